@@ -1,0 +1,80 @@
+#include "modal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+namespace Modal {
+
+namespace {
+void tentar(std::function<void(QWidget *)> acao, QElapsedTimer relogio, int timeoutMs)
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (w && w->isVisible()) {
+        acao(w);
+        return;
+    }
+    if (relogio.elapsed() > timeoutMs) {
+        qWarning("Modal: nenhuma janela modal apareceu em %d ms", timeoutMs);
+        return;
+    }
+    QTimer::singleShot(10, [=] { tentar(acao, relogio, timeoutMs); });
+}
+
+void registrar(QMessageBox *box, Caixa *registro)
+{
+    if (!registro)
+        return;
+    registro->vista = true;
+    registro->titulo = box->windowTitle();
+    registro->texto = box->text();
+    registro->icone = box->icon();
+}
+}
+
+void quandoAbrir(std::function<void(QWidget *)> acao, int timeoutMs)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer::singleShot(0, [=] { tentar(acao, relogio, timeoutMs); });
+}
+
+void responderCaixa(Caixa *registro, QMessageBox::StandardButton botao, int timeoutMs)
+{
+    quandoAbrir([=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            qWarning("Modal: a janela modal não é uma QMessageBox (%s)", w->metaObject()->className());
+            return;
+        }
+        registrar(box, registro);
+        if (QAbstractButton *b = box->button(botao))
+            b->click();
+        else
+            box->done(botao);
+    }, timeoutMs);
+}
+
+void clicarBotao(const QString &textoBotao, Caixa *registro, int timeoutMs)
+{
+    quandoAbrir([=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            qWarning("Modal: a janela modal não é uma QMessageBox");
+            return;
+        }
+        registrar(box, registro);
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == textoBotao) {
+                b->click();
+                return;
+            }
+        }
+        qWarning("Modal: botão %s não encontrado", qPrintable(textoBotao));
+        box->reject();
+    }, timeoutMs);
+}
+
+} // namespace Modal

@@ -1,0 +1,24 @@
+#include "testenv.h"
+
+#include <QByteArray>
+
+namespace {
+QString env(const char *name, const char *padrao)
+{
+    const QByteArray v = qgetenv(name);
+    return v.isEmpty() ? QString::fromLatin1(padrao) : QString::fromLocal8Bit(v);
+}
+}
+
+namespace TestEnv {
+
+QString amqpHost() { return env("DESK_AMQP_HOST", "127.0.0.1"); }
+int amqpPort() { return env("DESK_AMQP_PORT", "5672").toInt(); }
+QString amqpVhost() { return env("DESK_AMQP_VHOST", "desk"); }
+QString amqpUser() { return env("DESK_AMQP_USER", "desk"); }
+QString amqpPassword() { return env("DESK_AMQP_PASSWORD", "desk"); }
+
+QString sourceDir() { return QStringLiteral(DESK_SOURCE_DIR); }
+QString binaryDir() { return QStringLiteral(DESK_BINARY_DIR); }
+
+} // namespace TestEnv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where the servers started by scripts/services.sh listen. Each value can be
+// overridden by an environment variable of the same name.
+namespace TestEnv {
+
+QString amqpHost();        // DESK_AMQP_HOST, 127.0.0.1
+int amqpPort();            // DESK_AMQP_PORT, 5672
+QString amqpVhost();       // DESK_AMQP_VHOST, desk
+QString amqpUser();        // DESK_AMQP_USER, desk
+QString amqpPassword();    // DESK_AMQP_PASSWORD, desk
+
+QString sourceDir();
+QString binaryDir();
+
+} // namespace TestEnv
