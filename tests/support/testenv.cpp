@@ -18,6 +18,11 @@ QString amqpVhost() { return env("DESK_AMQP_VHOST", "desk"); }
 QString amqpUser() { return env("DESK_AMQP_USER", "desk"); }
 QString amqpPassword() { return env("DESK_AMQP_PASSWORD", "desk"); }
 
+QString dbHost() { return env("DESK_DB_HOST", "127.0.0.1"); }
+int dbPort() { return env("DESK_DB_PORT", "3307").toInt(); }
+QString dbUser() { return env("DESK_DB_USER", "desk"); }
+QString dbPassword() { return env("DESK_DB_PASSWORD", "desk"); }
+
 QString sourceDir() { return QStringLiteral(DESK_SOURCE_DIR); }
 QString binaryDir() { return QStringLiteral(DESK_BINARY_DIR); }
 

@@ -12,6 +12,11 @@ QString amqpVhost();       // DESK_AMQP_VHOST, desk
 QString amqpUser();        // DESK_AMQP_USER, desk
 QString amqpPassword();    // DESK_AMQP_PASSWORD, desk
 
+QString dbHost();          // DESK_DB_HOST, 127.0.0.1
+int dbPort();              // DESK_DB_PORT, 3307
+QString dbUser();          // DESK_DB_USER, desk
+QString dbPassword();      // DESK_DB_PASSWORD, desk
+
 QString sourceDir();
 QString binaryDir();
 
