@@ -1,0 +1,200 @@
+#include "editaritem.h"
+#include "ui_editaritem.h"
+
+#include <QMessageBox>
+
+#include "apimenu.h"
+#include "globals.h"
+#include "keypad.h"
+
+namespace {
+
+void adicionar(QJsonTableModel::Header &h, const QString &chave)
+{
+    QJsonTableModel::Header::value_type coluna;
+    coluna[QStringLiteral("title")] = chave;
+    coluna[QStringLiteral("index")] = chave;
+    h.push_back(coluna);
+}
+
+// Prompt entry with data 0, then one entry per row: text column 1, data column 0.
+void preencherCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *model)
+{
+    combo->addItem(prompt, 0);
+    for (int r = 0; r < model->rowCount(); ++r)
+        combo->addItem(model->data(model->index(r, 1)).toString(),
+                       model->data(model->index(r, 0)).toInt());
+}
+
+} // namespace
+
+EditarItem::EditarItem(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::EditarItem)
+{
+    ui->setupUi(this);
+    setWindowFlags({});
+}
+
+EditarItem::~EditarItem()
+{
+    delete ui;
+}
+
+void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, int mascara)
+{
+    this->idPizzaria = idPizzaria;
+    this->id = id;
+    this->menu = menu;
+    this->mascara = mascara;
+
+    adicionar(headerTipo, QStringLiteral("id_tipocardapio"));
+    adicionar(headerTipo, QStringLiteral("tipocardapio"));
+    docTipo = lerTipoOnline(idPizzaria, chaveApi);
+    modelTipo = new QJsonTableModel(headerTipo, this);
+    modelTipo->setJson(docTipo);
+    preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo);
+    tipo = ui->comboBox_tipo->currentData().toInt();
+
+    adicionar(headerTamanho, QStringLiteral("id_tamanho"));
+    adicionar(headerTamanho, QStringLiteral("nome"));
+    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
+    modelTamanho = new QJsonTableModel(headerTamanho, this);
+    modelTamanho->setJson(docTamanho);
+    ui->comboBox_tamanho->clear();
+    preencherCombo(ui->comboBox_tamanho, QStringLiteral("Escolha Tamanho..."), modelTamanho);
+    tamanho = ui->comboBox_tamanho->currentData().toInt();
+
+    ui->label_menu->setText(textoMenu);
+}
+
+void EditarItem::preencher(QString codigo, QString nome, QString descricao, QString tipo,
+                           QString tamanho, float preco, int idPrecoItem, int idItemCardapio,
+                           int semana, int info_cardapio)
+{
+    if (idItemCardapio == 0)
+        codigo.clear();
+    codigoOriginal = codigo;
+    ui->lineEdit_sku->setText(codigo);
+    ui->lineEdit_nome->setText(nome);
+    ui->lineEdit_descricao->setText(descricao);
+
+    const Qt::MatchFlags exato = Qt::MatchExactly | Qt::MatchCaseSensitive;
+    ui->comboBox_tipo->setCurrentIndex(ui->comboBox_tipo->findData(tipo, Qt::DisplayRole, exato));
+    ui->comboBox_tamanho->setCurrentIndex(
+            ui->comboBox_tamanho->findData(tamanho, Qt::DisplayRole, exato));
+
+    this->preco = preco;
+    mostrarPreco();
+
+    this->idPrecoItem = idPrecoItem;
+    this->idItemCardapio = idItemCardapio;
+    this->semana = semana;
+    this->info_cardapio = info_cardapio;
+
+    ui->checkBox_novidade->setChecked(info_cardapio & Novidade);
+    ui->checkBox_oferta->setChecked(info_cardapio & Oferta);
+    ui->checkBox_premium->setChecked(info_cardapio & Premium);
+    ui->checkBox_selespec->setChecked(info_cardapio & SelecaoEspecial);
+}
+
+bool EditarItem::checarSku(int idPizzaria, QString sku)
+{
+    if (sku.isEmpty())
+        return false;
+    return checkSkuApi(idPizzaria, sku, chaveApi);
+}
+
+bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, QString descr,
+                            int tipo, int tamanho, float preco, int menu, int idPrecoItem,
+                            int idItemCardapio, int semana, int mascara, int info_cardapio)
+{
+    if (id != 0)
+        return editarItemApi(idItemCardapio, nome, descr, tipo, idPrecoItem, tamanho, preco, sku,
+                             id, info_cardapio);
+    return inserirItemApi(idPizzaria, menu, nome, descr, tipo, tamanho, preco, sku, semana,
+                          mascara, info_cardapio);
+}
+
+void EditarItem::on_pushButton_preco_clicked()
+{
+    Keypad keypad(nullptr);
+    keypad.setValor(&preco);
+    keypad.setModal(true);
+    keypad.exec();
+    mostrarPreco();
+}
+
+void EditarItem::on_pushButton_ok_clicked()
+{
+    if (ui->lineEdit_nome->text().isEmpty()) {
+        erro(tr("Favor preencher nome do item"));
+        return;
+    }
+    const QString sku = ui->lineEdit_sku->text();
+    const QString nome = ui->lineEdit_nome->text();
+    QString descr = ui->lineEdit_descricao->text();
+    if (descr.isEmpty())
+        descr = nome;
+    ui->lineEdit_descricao->setText(descr);
+
+    // A combo that preencher could not match has no current entry (-1); its
+    // data would read as 0, which is never a type or size the staff meant.
+    if (ui->comboBox_tipo->currentIndex() <= 0 || ui->comboBox_tamanho->currentIndex() <= 0) {
+        erro(tr("Favor selecionar tipo e/ou tamanho"));
+        return;
+    }
+    tipo = ui->comboBox_tipo->currentData().toInt();
+    tamanho = ui->comboBox_tamanho->currentData().toInt();
+
+    if ((id == 0 || sku != codigoOriginal) && checarSku(idPizzaria, sku)) {
+        erro(tr("Código PDV já cadastrado"));
+        return;
+    }
+
+    if (gravarItem(id, idPizzaria, sku, nome, descr, tipo, tamanho, preco, menu, idPrecoItem,
+                   idItemCardapio, semana, mascara, info_cardapio))
+        close();
+    else
+        erro(tr("Erro na gravação de dados"));
+}
+
+void EditarItem::on_checkBox_novidade_clicked(bool checked)
+{
+    marcar(Novidade, checked);
+}
+
+void EditarItem::on_checkBox_oferta_clicked(bool checked)
+{
+    marcar(Oferta, checked);
+}
+
+void EditarItem::on_checkBox_premium_clicked(bool checked)
+{
+    marcar(Premium, checked);
+}
+
+void EditarItem::on_checkBox_selespec_clicked(bool checked)
+{
+    marcar(SelecaoEspecial, checked);
+}
+
+void EditarItem::marcar(int bit, bool checked)
+{
+    // The box always mirrors its bit, so adding and subtracting never touch
+    // the bits the service uses for other things.
+    if (checked)
+        info_cardapio += bit;
+    else
+        info_cardapio -= bit;
+}
+
+void EditarItem::mostrarPreco()
+{
+    ui->pushButton_preco->setText(QStringLiteral("R$") + QString::number(preco, 'f', 2));
+}
+
+void EditarItem::erro(const QString &texto)
+{
+    QMessageBox::critical(this, tr("Seleção"), texto);
+}

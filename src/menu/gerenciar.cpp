@@ -1,0 +1,431 @@
+#include "gerenciar.h"
+#include "ui_gerenciar.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+
+#include <functional>
+
+#include "apimenu.h"
+#include "apirest.h"
+#include "delegates.h"
+#include "editaritem.h"
+#include "globals.h"
+#include "iconedelegate.h"
+#include "keypad.h"
+
+namespace {
+
+// Column numbers of the item tables, shared by the reload and the actions.
+enum Coluna {
+    ColCodigo = 0,
+    ColNome = 1,
+    ColDescricao = 2,
+    ColPreco = 3,
+    ColDiaSemana = 4,
+    ColIdCardapio = 7,
+    ColIdPrecoItem = 8,
+    ColMascara = 11,
+    ColIdItemCardapio = 12,
+    ColIcones = 13,
+};
+
+void adicionar(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
+{
+    QJsonTableModel::Header::value_type coluna;
+    coluna[QStringLiteral("title")] = titulo;
+    coluna[QStringLiteral("index")] = indice;
+    h.push_back(coluna);
+}
+
+QJsonTableModel::Header headerItens(bool comIcones)
+{
+    QJsonTableModel::Header h;
+    adicionar(h, QStringLiteral("ID"), QStringLiteral("id"));
+    adicionar(h, QStringLiteral("Item"), QStringLiteral("nome_item"));
+    adicionar(h, QStringLiteral("Descrição"), QStringLiteral("descricao_item"));
+    adicionar(h, QStringLiteral("Preço"), QStringLiteral("preco"));
+    adicionar(h, QStringLiteral("Dia da Semana"), QStringLiteral("dia_semana"));
+    adicionar(h, QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
+    adicionar(h, QStringLiteral("Tamanho"), QStringLiteral("nome"));
+    for (const char *oculta : {"id_cardapio", "id_precoitem", "id_tamanho", "id_tipocardapio",
+                               "mask_cardapio", "id_itemcardapio"})
+        adicionar(h, QLatin1String(oculta), QLatin1String(oculta));
+    if (comIcones)
+        adicionar(h, QStringLiteral("Ícones"), QStringLiteral("info_cardapio"));
+    return h;
+}
+
+} // namespace
+
+struct Gerenciar::ListaFiltro {
+    QComboBox *combo;
+    std::function<QJsonDocument(int, const QString &)> ler;
+    QJsonDocument *doc;
+    QJsonTableModel *model;
+    QString prompt;
+    int *id;
+};
+
+Gerenciar::Gerenciar(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Gerenciar)
+{
+    ui->setupUi(this);
+    setWindowFlags({});
+    ui->tabWidget->setCurrentIndex(0);
+    proxyAtivos = new QSortFilterProxyModel(this);
+    proxyPausados = new QSortFilterProxyModel(this);
+    ui->pushButton_item->setEnabled(false);
+    ui->progressBar->hide();
+    ui->progressBar_pausa->hide();
+
+    adicionar(headerMenu, QStringLiteral("id_menu"), QStringLiteral("id_menu"));
+    adicionar(headerMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
+    for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
+        adicionar(headerMenu, QLatin1String(c), QLatin1String(c));
+    adicionar(headerTipo, QStringLiteral("id_tipocardapio"), QStringLiteral("id_tipocardapio"));
+    adicionar(headerTipo, QStringLiteral("tipocardapio"), QStringLiteral("tipocardapio"));
+    adicionar(headerTamanho, QStringLiteral("id_tamanho"), QStringLiteral("id_tamanho"));
+    adicionar(headerTamanho, QStringLiteral("nome"), QStringLiteral("nome"));
+    modelMenu = new QJsonTableModel(headerMenu, this);
+    modelTipo = new QJsonTableModel(headerTipo, this);
+    modelTamanho = new QJsonTableModel(headerTamanho, this);
+
+    connect(&timer, &QTimer::timeout, this, &Gerenciar::task);
+    timer.start(1000);
+}
+
+Gerenciar::~Gerenciar()
+{
+    delete ui;
+}
+
+void Gerenciar::iniciar(int idPizzaria)
+{
+    this->idPizzaria = idPizzaria;
+    headerAtivos = headerItens(true);
+    modelAtivos = new QJsonTableModel(headerAtivos, this);
+    headerPausados = headerItens(false);
+    modelPausados = new QJsonTableModel(headerPausados, this);
+}
+
+void Gerenciar::task()
+{
+    lerMenu();
+    lerTipo();
+    lerTamanho();
+    if (recarregar) {
+        AtualizarTela();
+        recarregar = false;
+    }
+    timer.start(1000);
+}
+
+bool Gerenciar::preencherCombo(const ListaFiltro &lista)
+{
+    *lista.doc = lista.ler(idPizzaria, chaveApi);
+    lista.model->setJson(*lista.doc);
+    const int linhas = lista.model->rowCount();
+    if (linhas == 0)
+        return false;
+    lista.combo->addItem(lista.prompt, 0);
+    for (int r = 0; r < linhas; ++r) {
+        lista.combo->addItem(lista.model->data(lista.model->index(r, 1)).toString(),
+                             lista.model->data(lista.model->index(r, 0)).toInt());
+    }
+    *lista.id = lista.combo->currentData().toInt();
+    return true;
+}
+
+void Gerenciar::lerMenu()
+{
+    if (ui->comboBox_menu->count() > 0)
+        return;
+    // An empty menu list still asks for a reload: the tables must show that
+    // nothing can be listed.
+    preencherCombo({ui->comboBox_menu, lerMenuOnline, &docMenu, modelMenu,
+                    QStringLiteral("Escolha Menu..."), &idMenu});
+    recarregar = true;
+}
+
+void Gerenciar::lerTipo()
+{
+    if (ui->comboBox_tipo->count() > 0)
+        return;
+    preencherCombo({ui->comboBox_tipo, lerTipoOnline, &docTipo, modelTipo,
+                    QStringLiteral("Escolha Tipo..."), &idTipo});
+}
+
+void Gerenciar::lerTamanho()
+{
+    if (ui->comboBox_tamanho->count() > 0)
+        return;
+    preencherCombo({ui->comboBox_tamanho, lerTamanhoOnline, &docTamanho, modelTamanho,
+                    QStringLiteral("Escolha Tamanho..."), &idTamanho});
+}
+
+void Gerenciar::AtualizarTela()
+{
+    if (!modelAtivos || !modelPausados)
+        return; // iniciar() not called yet
+    filtro = ui->lineEdit_filtro->text();
+    docAtivos = QJsonDocument();
+    docPausados = QJsonDocument();
+    modelAtivos->setJson(docAtivos);
+    modelPausados->setJson(docPausados);
+    if (idMenu == 0)
+        return;
+
+    QJsonTableModel *model;
+    QSortFilterProxyModel *proxy;
+    QTableView *view;
+    QJsonDocument *doc;
+    int status;
+    switch (ui->tabWidget->currentIndex()) {
+    case 0:
+        model = modelAtivos, proxy = proxyAtivos, view = ui->tableView_ativos, doc = &docAtivos;
+        status = 1;
+        break;
+    case 1:
+        model = modelPausados, proxy = proxyPausados, view = ui->tableView_pausados;
+        doc = &docPausados, status = 0;
+        break;
+    default:
+        return;
+    }
+
+    *doc = lerOVMenuItensbyStatus(idMenu, idTipo, idTamanho, status, filtro, chaveApi);
+    model->setJson(*doc);
+    proxy->setDynamicSortFilter(true);
+    proxy->setSourceModel(model);
+    view->setModel(proxy);
+    view->setSortingEnabled(true);
+    // One delegate per column for the dialog's life; a new one per reload would
+    // pile up until the dialog closes.
+    if (!view->itemDelegateForColumn(ColDiaSemana))
+        view->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
+    if (view == ui->tableView_ativos && !view->itemDelegateForColumn(ColIcones))
+        view->setItemDelegateForColumn(ColIcones, new IconeDelegate(this));
+    for (int c = ColIdCardapio; c <= ColIdItemCardapio; ++c)
+        view->hideColumn(c);
+    view->resizeColumnsToContents();
+}
+
+QJsonDocument Gerenciar::lerOVMenuItensbyStatus(int id, int tipo, int tamanho, int status,
+                                                QString filtro, QString apiKey)
+{
+    // One multi-argument arg(): an encoded text such as "%2F" must not be
+    // taken for a placeholder by a later pass.
+    const QString path = QStringLiteral("/api/itens/leritensmenubystatus/")
+            + QStringLiteral("%1/%2/%3/%4/%5")
+                      .arg(QString::number(id), QString::number(tipo), QString::number(tamanho),
+                           QString::number(status), segmentoCaminho(filtro));
+    return apiNetworkGet(path, apiKey);
+}
+
+QJsonDocument Gerenciar::lerOVMenuItensbyStatus2(int id, QString tipo, QString tamanho, int status,
+                                                 QString filtro, QString apiKey)
+{
+    const QString path = QStringLiteral("/api/itens/leritensmenubystatus2/")
+            + QStringLiteral("%1/%2/%3/%4/%5")
+                      .arg(QString::number(id), segmentoCaminho(tipo), segmentoCaminho(tamanho),
+                           QString::number(status), segmentoCaminho(filtro));
+    return apiNetworkGet(path, apiKey);
+}
+
+bool Gerenciar::AtualizaPreco(int id, float preco)
+{
+    return atualizaPrecoApi(id, preco);
+}
+
+bool Gerenciar::AtualizaAtivo(int id, int ativo)
+{
+    return atualizaAtivoApi(id, ativo);
+}
+
+void Gerenciar::on_pushButton_pausar_clicked()
+{
+    mudarStatus(0);
+}
+
+void Gerenciar::on_comboBox_menu_activated(QString arg1)
+{
+    const int i = ui->comboBox_menu->currentIndex();
+    textoMenu = i == 0 ? QString() : arg1;
+    idMenu = ui->comboBox_menu->currentData().toInt();
+    recarregar = true;
+    ui->pushButton_item->setEnabled(i != 0);
+}
+
+void Gerenciar::on_comboBox_tamanho_activated(QString arg1)
+{
+    textoTamanho = ui->comboBox_tamanho->currentIndex() == 0 ? QString() : arg1;
+    idTamanho = ui->comboBox_tamanho->currentData().toInt();
+    recarregar = true;
+}
+
+void Gerenciar::on_comboBox_tipo_activated(QString arg1)
+{
+    textoTipo = ui->comboBox_tipo->currentIndex() == 0 ? QString() : arg1;
+    idTipo = ui->comboBox_tipo->currentData().toInt();
+    recarregar = true;
+}
+
+void Gerenciar::on_pushButton_filtro_clicked()
+{
+    recarregar = true;
+}
+
+void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
+{
+    const int linha = proxyAtivos->mapToSource(index).row();
+    float valor = modelAtivos->data(modelAtivos->index(linha, ColPreco)).toFloat();
+    const int idPreco = modelAtivos->data(modelAtivos->index(linha, ColIdPrecoItem)).toInt();
+
+    Keypad keypad(nullptr);
+    keypad.setValor(&valor);
+    keypad.setModal(true);
+    keypad.exec();
+
+    if (atualizaPrecoApi(idPreco, valor))
+        recarregar = true;
+    else
+        QMessageBox::critical(this, tr("Seleção"), tr("Erro na atualização do preço online"));
+}
+
+void Gerenciar::on_pushButton_venda_clicked()
+{
+    mudarStatus(1);
+}
+
+void Gerenciar::mudarStatus(int ativo)
+{
+    const bool pausar = ativo == 0;
+    QJsonTableModel *model = pausar ? modelAtivos : modelPausados;
+    QSortFilterProxyModel *proxy = pausar ? proxyAtivos : proxyPausados;
+    QTableView *view = pausar ? ui->tableView_ativos : ui->tableView_pausados;
+    QProgressBar *barra = pausar ? ui->progressBar : ui->progressBar_pausa;
+
+    if (apiOcupada) {
+        QMessageBox::information(this, tr("Aguarde"), tr("Aguarde...aguardando resposta!!!"));
+        return;
+    }
+    if (!model || model->rowCount() == 0) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido para selecionar"));
+        return;
+    }
+    const QModelIndexList selecao = view->selectionModel() ? view->selectionModel()->selectedIndexes()
+                                                           : QModelIndexList();
+    if (selecao.isEmpty()) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido Selecionado"));
+        return;
+    }
+
+    enableWidgets(ui->tabWidget->currentIndex(), false);
+    barra->setValue(0);
+    barra->show();
+    const int n = selecao.size();
+    bool ok = true;
+    for (int i = 1; i <= n && ok; ++i) {
+        const int linha = proxy->mapToSource(selecao.at(i - 1)).row();
+        const int id = model->data(model->index(linha, ColIdCardapio)).toInt();
+        ok = atualizaAtivoApi(id, ativo);
+        if (ok)
+            barra->setValue(i * 100 / n);
+    }
+    barra->hide();
+    if (!ok)
+        QMessageBox::critical(this, tr("Seleção"), tr("Erro na atualização dos dados"));
+    else
+        recarregar = true;
+    enableWidgets(ui->tabWidget->currentIndex(), true);
+}
+
+void Gerenciar::on_pushButton_item_clicked()
+{
+    abrirEditor(true);
+}
+
+void Gerenciar::on_tableView_ativos_clicked(QModelIndex index)
+{
+    const int linha = proxyAtivos->mapToSource(index).row();
+    auto celula = [&](int coluna) { return modelAtivos->data(modelAtivos->index(linha, coluna)); };
+    idCardapio = celula(ColIdCardapio).toInt();
+    idPrecoItem = celula(ColIdPrecoItem).toInt();
+    mascara = celula(ColMascara).toInt();
+    idItemCardapio = celula(ColIdItemCardapio).toInt();
+    diaSemana = celula(ColDiaSemana).toInt();
+    infoCardapio = celula(ColIcones).toInt();
+    descricao = celula(ColDescricao).toString();
+    nome = celula(ColNome).toString();
+    codigo = celula(ColCodigo).toString();
+    // The editor preselects the filter's type and size, not the row's own.
+    tamanhoSel = ui->comboBox_tamanho->currentText();
+    tipoSel = ui->comboBox_tipo->currentText();
+    preco = celula(ColPreco).toFloat();
+}
+
+void Gerenciar::on_pushButton_editar_clicked()
+{
+    abrirEditor(false);
+}
+
+void Gerenciar::abrirEditor(bool duplicar)
+{
+    if (idCardapio == 0) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum Item Selecionado"));
+        return;
+    }
+    EditarItem editor(nullptr);
+    editor.iniciar(idPizzaria, duplicar ? 0 : idCardapio, idMenu, textoMenu, mascara);
+    editor.preencher(codigo, nome, descricao, tipoSel, tamanhoSel, preco, idPrecoItem,
+                     idItemCardapio, diaSemana, infoCardapio);
+    editor.setModal(true);
+    editor.exec();
+    recarregar = true;
+    if (!duplicar)
+        limparSel();
+}
+
+void Gerenciar::on_pushButton_promocoes_clicked()
+{
+    // The promotions dialog is not part of this build yet.
+}
+
+void Gerenciar::on_tabWidget_tabBarClicked(int index)
+{
+    if (index == abaAtual)
+        return;
+    abaAtual = index;
+    recarregar = true;
+}
+
+void Gerenciar::enableWidgets(int tab, bool enable)
+{
+    ui->comboBox_menu->setEnabled(enable);
+    ui->comboBox_tipo->setEnabled(enable);
+    ui->comboBox_tamanho->setEnabled(enable);
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        if (i != tab)
+            ui->tabWidget->setTabEnabled(i, enable);
+    }
+    ui->pushButton_filtro->setEnabled(enable);
+    ui->pushButton_item->setEnabled(enable);
+    ui->pushButton_pausar->setEnabled(enable);
+    ui->pushButton_promocoes->setEnabled(enable);
+    ui->pushButton_venda->setEnabled(enable);
+    ui->pushButton_editar->setEnabled(enable);
+}
+
+void Gerenciar::limparSel()
+{
+    idCardapio = idPrecoItem = mascara = idItemCardapio = diaSemana = infoCardapio = 0;
+    descricao.clear();
+    nome.clear();
+    codigo.clear();
+    tamanhoSel.clear();
+    tipoSel.clear();
+    preco = 0;
+}
