@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// True when the seconds field of `tempo` is a multiple of `periodo`.
+// The timers call it on every tick, so it holds for every tick that falls in
+// a matching second. A period that is not positive is a caller error and
+// always answers false.
+bool segundosMultiplo(const QDateTime &tempo, int periodo);
+
+// True once the desk's clock (agora()) has reached `tempo`.
+bool jaPassou(const QDateTime &tempo);
+
+// Modal Yes/No question with the buttons "Sim" and "Não". Only "Sim" answers
+// true; closing the box counts as "Não".
+bool perguntar(const QString &titulo, const QString &texto);

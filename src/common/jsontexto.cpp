@@ -1,0 +1,566 @@
+#include "jsontexto.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+#include <utility>
+
+namespace {
+
+bool indentado = false;
+QString formatoDataHora;
+QString formatoData;
+
+const QString espacos = QStringLiteral(" \t\n\r");
+const QString caracteresNumero = QStringLiteral("0123456789+-.eE");
+
+QByteArray recuo(int nivel)
+{
+    return QByteArray(4 * nivel, ' ');
+}
+
+QVariant lerObjeto(const QString &json, int &index, bool &success)
+{
+    QVariantMap mapa;
+    for (;;) {
+        int adiante = index;
+        const int token = jsonScanToken(json, adiante);
+        if (token == JsonTokenComma) {
+            // Commas between pairs are optional and may repeat.
+            index = adiante;
+            continue;
+        }
+        if (token == JsonTokenCurlyClose) {
+            index = adiante;
+            return mapa;
+        }
+        if (token != JsonTokenString) {
+            success = false;
+            return QVariantMap();
+        }
+        index = adiante;
+        const QString chave = jsonReadString(json, index, success).toString();
+        if (!success)
+            return QVariantMap();
+        if (jsonScanToken(json, index) != JsonTokenColon) {
+            success = false;
+            return QVariantMap();
+        }
+        const QVariant valor = jsonReadValue(json, index, success);
+        if (!success)
+            return QVariantMap();
+        mapa[chave] = valor;
+    }
+}
+
+QVariant lerLista(const QString &json, int &index, bool &success)
+{
+    QVariantList lista;
+    for (;;) {
+        int adiante = index;
+        const int token = jsonScanToken(json, adiante);
+        if (token == JsonTokenComma) {
+            index = adiante;
+            continue;
+        }
+        if (token == JsonTokenSquareClose) {
+            index = adiante;
+            return lista;
+        }
+        if (token == JsonTokenNone) {
+            success = false;
+            return QVariantList();
+        }
+        const QVariant valor = jsonReadValue(json, index, success);
+        if (!success)
+            return QVariantList();
+        lista.append(valor);
+    }
+}
+
+QVariant lerNumero(const QString &json, int &index)
+{
+    const int inicio = index;
+    while (index < json.size() && caracteresNumero.contains(json.at(index)))
+        ++index;
+    const QString texto = json.mid(inicio, index - inicio);
+
+    if (texto.contains(QLatin1Char('.')))
+        return texto.toDouble();
+
+    bool ok = false;
+    if (!texto.startsWith(QLatin1Char('-'))) {
+        const uint u = texto.toUInt(&ok);
+        if (ok)
+            return u;
+        const qulonglong ull = texto.toULongLong(&ok);
+        if (ok)
+            return ull;
+    } else {
+        const int i = texto.toInt(&ok);
+        if (ok)
+            return i;
+        const qlonglong ll = texto.toLongLong(&ok);
+        if (ok)
+            return ll;
+    }
+    // Exponent forms such as 1e5 fit neither; they are handed back as text.
+    return texto;
+}
+
+int valorHex(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+template<typename Mapa>
+QByteArray escreverPares(const Mapa &mapa, bool &success, int nivel)
+{
+    success = true;
+    if (mapa.isEmpty())
+        return QByteArrayLiteral("{}");
+
+    const bool bonito = jsonIsIndented();
+    QList<QByteArray> pares;
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
+        bool ok = true;
+        const QByteArray valor = jsonWrite(it.value(), ok, nivel + 1);
+        if (!ok) {
+            success = false;
+            return QByteArray();
+        }
+        const QByteArray chave = jsonQuote(it.key()).toUtf8();
+        if (bonito)
+            pares << "\n" + recuo(nivel + 1) + chave + ": " + valor;
+        else
+            pares << chave + ":" + valor;
+    }
+    QByteArray texto = "{" + jsonJoin(pares, ",");
+    if (bonito)
+        texto += "\n" + recuo(nivel);
+    return texto + "}";
+}
+
+template<typename Builder>
+QList<Builder *> &registro()
+{
+    static QList<Builder *> lista;
+    return lista;
+}
+
+template<typename Builder>
+void registrar(Builder *b)
+{
+    // Registered once, however often it is handed over, so the purge deletes
+    // it once.
+    if (b && !registro<Builder>().contains(b))
+        registro<Builder>().append(b);
+}
+
+template<typename Builder>
+void apagarRegistrados()
+{
+    // Taken out first: each destructor looks itself up in the list.
+    const QList<Builder *> lista = std::move(registro<Builder>());
+    registro<Builder>().clear();
+    qDeleteAll(lista);
+}
+
+} // namespace
+
+void jsonSetIndented(bool valor) { indentado = valor; }
+bool jsonIsIndented() { return indentado; }
+void jsonSetDateTimeFormat(const QString &formato) { formatoDataHora = formato; }
+QString jsonDateTimeFormat() { return formatoDataHora; }
+void jsonSetDateFormat(const QString &formato) { formatoData = formato; }
+QString jsonDateFormat() { return formatoData; }
+
+QVariant jsonParse(const QString &json)
+{
+    bool success = true;
+    return jsonParse(json, success);
+}
+
+QVariant jsonParse(const QString &json, bool &success)
+{
+    success = true;
+    if (json.isNull())
+        return QVariant();
+    int index = 0;
+    return jsonReadValue(json, index, success);
+}
+
+void jsonSkipSpaces(const QString &json, int &index)
+{
+    while (index < json.size() && espacos.contains(json.at(index)))
+        ++index;
+}
+
+int jsonScanToken(const QString &json, int &index)
+{
+    jsonSkipSpaces(json, index);
+    if (index >= json.size())
+        return JsonTokenNone;
+
+    const QChar c = json.at(index);
+    if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        return JsonTokenNumber;
+
+    static const struct { QLatin1Char c; int token; } simples[] = {
+        {QLatin1Char('{'), JsonTokenCurlyOpen},   {QLatin1Char('}'), JsonTokenCurlyClose},
+        {QLatin1Char('['), JsonTokenSquareOpen},  {QLatin1Char(']'), JsonTokenSquareClose},
+        {QLatin1Char(':'), JsonTokenColon},       {QLatin1Char(','), JsonTokenComma},
+        {QLatin1Char('"'), JsonTokenString},
+    };
+    for (const auto &s : simples) {
+        if (c == s.c) {
+            ++index;
+            return s.token;
+        }
+    }
+
+    static const struct { QLatin1String palavra; int token; } palavras[] = {
+        {QLatin1String("true"), JsonTokenTrue},
+        {QLatin1String("false"), JsonTokenFalse},
+        {QLatin1String("null"), JsonTokenNull},
+    };
+    for (const auto &p : palavras) {
+        if (c == p.palavra.at(0)) {
+            if (json.midRef(index, p.palavra.size()) != p.palavra)
+                return JsonTokenNone;
+            index += p.palavra.size();
+            return p.token;
+        }
+    }
+    return JsonTokenNone;
+}
+
+QVariant jsonReadString(const QString &json, int &index, bool &success)
+{
+    QString texto;
+    while (index < json.size()) {
+        const QChar c = json.at(index++);
+        if (c == QLatin1Char('"'))
+            return texto;
+        if (c != QLatin1Char('\\')) {
+            texto += c;
+            continue;
+        }
+        if (index >= json.size())
+            break;
+        const QChar e = json.at(index++);
+        switch (e.unicode()) {
+        case '"': texto += QLatin1Char('"'); break;
+        case '\\': texto += QLatin1Char('\\'); break;
+        case '/': texto += QLatin1Char('/'); break;
+        case 'b': texto += QLatin1Char('\b'); break;
+        case 'f': texto += QLatin1Char('\f'); break;
+        case 'n': texto += QLatin1Char('\n'); break;
+        case 'r': texto += QLatin1Char('\r'); break;
+        case 't': texto += QLatin1Char('\t'); break;
+        case 'u': {
+            if (json.size() - index < 4) {
+                success = false;
+                return QVariant();
+            }
+            ushort unidade = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int h = valorHex(json.at(index + i));
+                if (h < 0) {
+                    unidade = 0;
+                    break;
+                }
+                unidade = ushort(unidade * 16 + h);
+            }
+            index += 4;
+            texto += QChar(unidade);
+            break;
+        }
+        default:
+            success = false;
+            return QVariant();
+        }
+    }
+    // The text ended before the closing quote.
+    success = false;
+    return QVariant();
+}
+
+QVariant jsonReadValue(const QString &json, int &index, bool &success)
+{
+    switch (jsonScanToken(json, index)) {
+    case JsonTokenCurlyOpen:
+        return lerObjeto(json, index, success);
+    case JsonTokenSquareOpen:
+        return lerLista(json, index, success);
+    case JsonTokenString:
+        return jsonReadString(json, index, success);
+    case JsonTokenNumber:
+        return lerNumero(json, index);
+    case JsonTokenTrue:
+        return true;
+    case JsonTokenFalse:
+        return false;
+    case JsonTokenNull:
+        return QVariant();
+    default:
+        success = false;
+        return QVariant();
+    }
+}
+
+QByteArray jsonWrite(const QVariant &data)
+{
+    bool success = true;
+    return jsonWrite(data, success, 0);
+}
+
+QByteArray jsonWrite(const QVariant &data, bool &success, int level)
+{
+    success = true;
+    if (!data.isValid())
+        return QByteArrayLiteral("null");
+
+    const int tipo = data.userType();
+    if (tipo == QMetaType::QVariantList || tipo == QMetaType::QStringList) {
+        const QVariantList lista = data.toList();
+        if (lista.isEmpty())
+            return QByteArrayLiteral("[]");
+        const bool bonito = jsonIsIndented();
+        QList<QByteArray> partes;
+        for (const QVariant &v : lista) {
+            bool ok = true;
+            const QByteArray parte = jsonWrite(v, ok, level + 1);
+            if (!ok) {
+                success = false;
+                return QByteArray();
+            }
+            partes << (bonito ? "\n" + recuo(level + 1) + parte : parte);
+        }
+        QByteArray texto = "[" + jsonJoin(partes, ",");
+        if (bonito)
+            texto += "\n" + recuo(level);
+        return texto + "]";
+    }
+    if (tipo == QMetaType::QVariantMap)
+        return jsonWriteMap(data.toMap(), success, level);
+    if (tipo == QMetaType::QVariantHash)
+        return jsonWriteHash(data.toHash(), success, level);
+    if (tipo == QMetaType::QString || tipo == QMetaType::QByteArray)
+        return jsonQuote(data.toString()).toUtf8();
+    // A float is a double in a narrower box; left to the integer rule below
+    // it would lose its fraction.
+    if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
+        QByteArray texto = QByteArray::number(data.toDouble(), 'g', 6);
+        if (!texto.contains('.') && !texto.contains('e'))
+            texto += ".0";
+        return texto;
+    }
+    if (tipo == QMetaType::Bool)
+        return data.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    if (tipo == QMetaType::ULongLong)
+        return QByteArray::number(data.toULongLong());
+    if (data.canConvert<qlonglong>())
+        return QByteArray::number(data.toLongLong());
+    if (data.canConvert<long>())
+        return QByteArray::number(qlonglong(data.value<long>()));
+    if (tipo == QMetaType::QDateTime) {
+        const QDateTime dt = data.toDateTime();
+        const QString texto = formatoDataHora.isEmpty() ? dt.toString(Qt::TextDate)
+                                                        : dt.toString(formatoDataHora);
+        return jsonQuote(texto).toUtf8();
+    }
+    if (tipo == QMetaType::QDate) {
+        const QDate d = data.toDate();
+        const QString texto = formatoData.isEmpty() ? d.toString(Qt::TextDate) : d.toString(formatoData);
+        return jsonQuote(texto).toUtf8();
+    }
+    if (data.canConvert<QString>())
+        return jsonQuote(data.toString()).toUtf8();
+
+    success = false;
+    return QByteArray();
+}
+
+QString jsonWriteString(const QVariant &data)
+{
+    bool success = true;
+    return jsonWriteString(data, success);
+}
+
+QString jsonWriteString(const QVariant &data, bool &success)
+{
+    const QByteArray bytes = jsonWrite(data, success, 0);
+    return bytes.isNull() ? QString() : QString::fromUtf8(bytes);
+}
+
+QByteArray jsonWriteMap(const QVariantMap &map, bool &success, int level)
+{
+    return escreverPares(map, success, level);
+}
+
+QByteArray jsonWriteHash(const QVariantHash &hash, bool &success, int level)
+{
+    return escreverPares(hash, success, level);
+}
+
+QString jsonQuote(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    t.replace(QLatin1String("\""), QLatin1String("\\\""));
+    t.replace(QLatin1String("\b"), QLatin1String("\\b"));
+    t.replace(QLatin1String("\f"), QLatin1String("\\f"));
+    t.replace(QLatin1String("\n"), QLatin1String("\\n"));
+    t.replace(QLatin1String("\r"), QLatin1String("\\r"));
+    t.replace(QLatin1String("\t"), QLatin1String("\\t"));
+    return QStringLiteral("\"%1\"").arg(t);
+}
+
+QByteArray jsonJoin(const QList<QByteArray> &partes, const QByteArray &separador)
+{
+    QByteArray texto;
+    for (int i = 0; i < partes.size(); ++i) {
+        if (i > 0)
+            texto += separador;
+        texto += partes.at(i);
+    }
+    return texto;
+}
+
+QVariant jsonNormalize(const QVariant &data)
+{
+    const int tipo = data.userType();
+    if (tipo == QMetaType::QVariantMap || tipo == QMetaType::QVariantHash) {
+        QVariant mapa = QVariantMap();
+        if (tipo == QMetaType::QVariantMap) {
+            const QVariantMap m = data.toMap();
+            for (auto it = m.cbegin(); it != m.cend(); ++it)
+                jsonMapSet(mapa, it.key(), jsonNormalize(it.value()));
+        } else {
+            const QVariantHash h = data.toHash();
+            for (auto it = h.cbegin(); it != h.cend(); ++it)
+                jsonMapSet(mapa, it.key(), jsonNormalize(it.value()));
+        }
+        return mapa;
+    }
+    if (tipo == QMetaType::QVariantList) {
+        QVariantList lista;
+        for (const QVariant &v : data.toList())
+            jsonListAppend(lista, v);
+        return lista;
+    }
+    if (tipo == QMetaType::QStringList) {
+        QVariantList lista;
+        for (const QString &s : data.toStringList())
+            lista.append(s);
+        return lista;
+    }
+    return data;
+}
+
+void jsonMapSet(QVariant &alvo, const QString &key, const QVariant &value)
+{
+    if (!alvo.canConvert<QVariantMap>())
+        alvo = QVariantMap();
+    QVariantMap mapa = alvo.toMap();
+    mapa.insert(key, value);
+    alvo = mapa;
+}
+
+void jsonAppendToList(QVariant &alvo, const QVariant &value)
+{
+    if (!alvo.canConvert<QVariantList>())
+        alvo = QVariantList();
+    QVariantList lista = alvo.toList();
+    lista.append(value);
+    alvo = lista;
+}
+
+QVariantList &jsonListAppend(QVariantList &lista, const QVariant &value)
+{
+    lista.append(value);
+    return lista;
+}
+
+jsonObjectBuilder::~jsonObjectBuilder()
+{
+    registro<jsonObjectBuilder>().removeAll(this);
+}
+
+jsonObjectBuilder *jsonObjectBuilder::set(const QString &key, const QVariant &value)
+{
+    insert(key, value);
+    return this;
+}
+
+jsonObjectBuilder *jsonObjectBuilder::set(const QString &key, jsonObjectBuilder *builder)
+{
+    insert(key, QVariantMap(*builder));
+    registrar(builder);
+    return this;
+}
+
+jsonObjectBuilder *jsonObjectBuilder::set(const QString &key, jsonArrayBuilder *builder)
+{
+    insert(key, QVariantList(*builder));
+    registrar(builder);
+    return this;
+}
+
+jsonArrayBuilder::~jsonArrayBuilder()
+{
+    registro<jsonArrayBuilder>().removeAll(this);
+}
+
+jsonArrayBuilder *jsonArrayBuilder::add(const QVariant &value)
+{
+    append(value);
+    return this;
+}
+
+jsonArrayBuilder *jsonArrayBuilder::add(jsonObjectBuilder *builder)
+{
+    append(QVariant(QVariantMap(*builder)));
+    registrar(builder);
+    return this;
+}
+
+jsonArrayBuilder *jsonArrayBuilder::add(jsonArrayBuilder *builder)
+{
+    append(QVariant(QVariantList(*builder)));
+    registrar(builder);
+    return this;
+}
+
+jsonObjectBuilder *jsonNewObject()
+{
+    apagarRegistrados<jsonObjectBuilder>();
+    return new jsonObjectBuilder;
+}
+
+jsonObjectBuilder *jsonNewObject(const QVariantMap &map)
+{
+    apagarRegistrados<jsonObjectBuilder>();
+    return new jsonObjectBuilder(map);
+}
+
+jsonArrayBuilder *jsonNewArray()
+{
+    apagarRegistrados<jsonArrayBuilder>();
+    return new jsonArrayBuilder;
+}
+
+jsonArrayBuilder *jsonNewArray(const QVariantList &list)
+{
+    apagarRegistrados<jsonArrayBuilder>();
+    return new jsonArrayBuilder(list);
+}
