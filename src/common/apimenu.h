@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QString>
+#include <QVariantList>
+
+// Menu endpoints ("/api/itens/"). Writes return true only when the answer's
+// "status" is a JSON true; every failure of the request frame reads as false.
+// Reads return the answer document (a JSON array for the lists), null on
+// failure. Prices go out as text with two decimals ("7.50") or as a JSON
+// number, as each endpoint expects.
+
+// PUT and POST
+bool atualizaPrecoApi(int idPrecoItem, float preco);
+bool atualizaAtivoApi(int idCardapio, int ativo);
+bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descricao, int idTipo,
+                   int idPrecoItem, int idTamanho, float preco, const QString &codigo,
+                   int idCardapio, int infoCardapio);
+bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString &descricao,
+                    int tipo, int tamanho, float preco, const QString &codigo, int semana,
+                    int mascara, int infoCardapio);
+bool apagarFeriadoApi(int idPizzaria, const QString &data);
+bool inserirFeriadoApi(int idPizzaria, const QString &data, const QString &descricao,
+                       const QString &apiKey);
+bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, const QDateTime &fim,
+                        float preco, int diasemana);
+bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco);
+// One request per element of idPizzaria (the three lists run in parallel);
+// false when any of them failed, true for empty lists.
+bool atualizaStatusPdvApi(const QVariantList &idPizzaria, const QVariantList &codigo,
+                          const QVariantList &ativo);
+
+// GET
+QJsonDocument lerMenuApi(int id, const QString &apiKey);
+QJsonDocument lerMenuOnline(int id, const QString &apiKey);
+QJsonDocument lerTipoApi(int id, const QString &apiKey);
+QJsonDocument lerTipoOnline(int id, const QString &apiKey);
+QJsonDocument lerTamanhoApi(int id, const QString &apiKey);
+QJsonDocument lerTamanhoOnline(int id, const QString &apiKey);
+QJsonDocument lerFeriadoApi(int id, const QString &apiKey);
+QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const QString &filtro,
+                                  const QString &apiKey);
+bool checkSkuApi(int idPizzaria, const QString &codigo, const QString &apiKey);
+QJsonDocument lerComplementoApi(int id, const QString &apiKey);
+QJsonDocument lerItensMenuApi(int a, int b, int c, const QString &apiKey);

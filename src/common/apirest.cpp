@@ -1,0 +1,135 @@
+#include "apirest.h"
+
+#include "deskini.h"
+#include "globals.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+enum class Metodo { Get, Put, Post };
+
+const int limiteMs = 10000;
+
+const char *nomeErro(QNetworkReply::NetworkError erro)
+{
+    const char *nome = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(erro);
+    return nome ? nome : "UnknownNetworkError";
+}
+
+QString base(Metodo metodo)
+{
+    if (servidorHost == QLatin1String("localhost"))
+        return DeskIni::texto(metodo == Metodo::Get ? QStringLiteral("rest/devBaseGet")
+                                                     : QStringLiteral("rest/devBasePutPost"));
+    return QStringLiteral("https://") + servidorHost;
+}
+
+QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &path,
+                         const QString &apiKey)
+{
+    QJsonDocument resultado;
+    if (apiOcupada)
+        return resultado;
+    apiOcupada = true;
+
+    QUrl url(base(metodo) + path, QUrl::TolerantMode);
+    const QString usuario = DeskIni::texto(QStringLiteral("rest/user"));
+    const QString senha = DeskIni::texto(QStringLiteral("rest/password"));
+    if (!usuario.isEmpty()) {
+        url.setUserName(usuario);
+        url.setPassword(senha);
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("X-API-KEY", apiKey.toLocal8Bit());
+    // Qt offers the URL's credentials only after a 401 challenge, and a fresh
+    // manager per call remembers nothing, so every call would cost two round
+    // trips. Sending them up front makes one enough; a challenge is still
+    // answered from the URL.
+    if (!usuario.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64());
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = nullptr;
+    switch (metodo) {
+    case Metodo::Get:
+        reply = manager.get(request);
+        break;
+    case Metodo::Put:
+        reply = manager.put(request, QJsonDocument(body).toJson());
+        break;
+    case Metodo::Post:
+        reply = manager.post(request, QJsonDocument(body).toJson());
+        break;
+    }
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the limit is meant to the
+    // millisecond.
+    timer.setTimerType(Qt::PreciseTimer);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(limiteMs);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (!timer.isActive()) {
+        qDebug() << "timeout" << path << nomeErro(reply->error());
+        QObject::disconnect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        reply->abort();
+        apiOcupada = false;
+        delete reply;
+        return resultado;
+    }
+
+    timer.stop();
+    const QNetworkReply::NetworkError erro = reply->error();
+    if (erro != QNetworkReply::NoError) {
+        qDebug() << "saiu > error" << path << nomeErro(erro);
+    } else {
+        if (metodo != Metodo::Get)
+            qDebug() << "saiu > OK" << path << nomeErro(erro);
+        const QByteArray resposta = reply->readAll();
+        resultado = QJsonDocument::fromJson(resposta);
+        qDebug() << (metodo == Metodo::Post ? "apiNetworkPost" : "apiNetworkGet") << resultado
+                 << reply->errorString();
+        qDebug() << "object" << resultado.object();
+    }
+    apiOcupada = false;
+    delete reply;
+    return resultado;
+}
+
+} // namespace
+
+QJsonDocument apiNetworkGet(const QString &path, const QString &apiKey)
+{
+    return requisitar(Metodo::Get, QJsonObject(), path, apiKey);
+}
+
+QJsonDocument apiNetworkPut(const QJsonObject &body, const QString &path, const QString &apiKey)
+{
+    return requisitar(Metodo::Put, body, path, apiKey);
+}
+
+QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const QString &apiKey)
+{
+    return requisitar(Metodo::Post, body, path, apiKey);
+}
+
+QString segmentoCaminho(const QString &texto)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(texto));
+}
