@@ -1,0 +1,479 @@
+// The item manager's actions: pause and resume with their progress, the price
+// by double click, duplicate and edit through the item editor.
+
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "editaritem.h"
+#include "keypad.h"
+#include "modal.h"
+#include "tst_gerenciar_fixture.h"
+
+using namespace GerenciarTeste;
+
+namespace {
+
+const QString caminhoStatus = QStringLiteral("/prj/api/itens/statusbyid");
+const QString caminhoPreco = QStringLiteral("/prj/api/itens/pricebyid");
+
+// Enabled state of the controls pause and resume switch off, plus the ones
+// they must leave alone, taken at one moment.
+struct Controles {
+    bool combos, outraAba, botoes, abaAtual, filtroTexto, tabela;
+};
+
+Controles controles(Gerenciar &dlg, int aba)
+{
+    auto *tab = w<QTabWidget>(dlg, "tabWidget");
+    bool botoes = true;
+    for (const char *b : {"pushButton_filtro", "pushButton_item", "pushButton_pausar",
+                          "pushButton_promocoes", "pushButton_venda", "pushButton_editar"})
+        botoes = botoes && w<QPushButton>(dlg, b)->isEnabled();
+    return {w<QComboBox>(dlg, "comboBox_menu")->isEnabled()
+                    && w<QComboBox>(dlg, "comboBox_tipo")->isEnabled()
+                    && w<QComboBox>(dlg, "comboBox_tamanho")->isEnabled(),
+            tab->isTabEnabled(1 - aba), botoes, tab->isTabEnabled(aba),
+            w<QLineEdit>(dlg, "lineEdit_filtro")->isEnabled(),
+            w<QTableView>(dlg, aba == 0 ? "tableView_ativos" : "tableView_pausados")->isEnabled()};
+}
+
+QJsonObject status(bool ok)
+{
+    return QJsonObject{{"status", ok}};
+}
+
+void selecionar(QTableView *view, const QList<QPoint> &celulas)
+{
+    for (const QPoint &c : celulas)
+        view->selectionModel()->select(view->model()->index(c.x(), c.y()),
+                                       QItemSelectionModel::Select);
+}
+
+// QTest's double click on a widget sends the double-click event alone, but an
+// item view acts on it only after a press on the same cell, as a real one has.
+void duploClique(QTableView *view, const QPoint &pos)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
+}
+
+} // namespace
+
+class TstGerenciarAcoes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { apiOcupada = false; }
+
+    void pausarRetomar_data();
+    void pausarRetomar();
+    void pausarRetomarRecusados_data();
+    void pausarRetomarRecusados();
+    void precoPorDuploClique_data();
+    void precoPorDuploClique();
+    void duploCliqueNosPausadosNadaFaz();
+    void duplicarEditarSemSelecao_data();
+    void duplicarEditarSemSelecao();
+    void duplicarMantemSelecaoEditarLimpa();
+    void duplicarEGravar();
+};
+
+void TstGerenciarAcoes::pausarRetomar_data()
+{
+    QTest::addColumn<int>("aba");             // 0 pause (active table), 1 resume (paused)
+    QTest::addColumn<QList<QPoint>>("celulas");  // (row, column) of the proxy
+    QTest::addColumn<int>("falhaEm");         // request number that fails, 0 none
+    QTest::addColumn<QList<int>>("progresso");
+
+    QTest::newRow("pausar três células de uma linha")
+            << 0 << QList<QPoint>{{1, 0}, {1, 1}, {1, 2}} << 0 << QList<int>{33, 66, 100};
+    QTest::newRow("retomar três células de uma linha")
+            << 1 << QList<QPoint>{{2, 0}, {2, 3}, {2, 5}} << 0 << QList<int>{33, 66, 100};
+    QTest::newRow("pausar com a terceira de cinco falhando")
+            << 0 << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}} << 3
+            << QList<int>{20, 40};
+    QTest::newRow("retomar com a terceira de cinco falhando")
+            << 1 << QList<QPoint>{{4, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}} << 3
+            << QList<int>{20, 40};
+    QTest::newRow("retomar com a primeira falhando") << 1 << QList<QPoint>{{0, 0}} << 1
+                                                     << QList<int>{};
+}
+
+void TstGerenciarAcoes::pausarRetomar()
+{
+    QFETCH(int, aba);
+    QFETCH(QList<QPoint>, celulas);
+    QFETCH(int, falhaEm);
+    QFETCH(QList<int>, progresso);
+
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    clicarAba(dlg, aba);
+    tick(dlg);
+    auto *view = w<QTableView>(dlg, aba == 0 ? "tableView_ativos" : "tableView_pausados");
+    auto *barra = w<QProgressBar>(dlg, aba == 0 ? "progressBar" : "progressBar_pausa");
+    QVERIFY(!barra->isVisible());
+    selecionar(view, celulas);
+
+    QList<int> idsEsperados;
+    for (const QPoint &c : celulas)
+        idsEsperados << view->model()->index(c.x(), 7).data().toInt();
+    if (falhaEm)
+        idsEsperados = idsEsperados.mid(0, falhaEm);
+
+    // What the dialog looks like while each request waits for its answer.
+    QList<Controles> durante;
+    QList<bool> barraVisivel;
+    int n = 0;
+    s.srv.responder("PUT", caminhoStatus, [&](const FakeRest::Request &) {
+        durante << controles(dlg, aba);
+        barraVisivel << barra->isVisible();
+        return FakeRest::Reply::json(status(++n != falhaEm));
+    });
+    QSignalSpy valores(barra, &QProgressBar::valueChanged);
+    Modal::Caixa caixa;
+    if (falhaEm)
+        Modal::responderCaixa(&caixa);
+
+    w<QPushButton>(dlg, aba == 0 ? "pushButton_pausar" : "pushButton_venda")->click();
+
+    const QList<FakeRest::Request> pedidos = s.puts(caminhoStatus);
+    QList<int> ids;
+    for (const FakeRest::Request &p : pedidos) {
+        ids << p.json().value("id_cardapio").toInt(-1);
+        QCOMPARE(p.json().value("ativo"), QJsonValue(aba == 0 ? "0" : "1"));
+    }
+    QCOMPARE(ids, idsEsperados);
+
+    QList<int> vistos;
+    for (const QList<QVariant> &v : valores)
+        vistos << v.at(0).toInt();
+    vistos.removeAll(0);
+    QCOMPARE(vistos, progresso);
+
+    for (const Controles &c : durante) {
+        QVERIFY(!c.combos && !c.outraAba && !c.botoes);
+        QVERIFY(c.abaAtual && c.filtroTexto && c.tabela);
+    }
+    QCOMPARE(barraVisivel.size(), ids.size());
+    QVERIFY(!barraVisivel.contains(false));
+    QVERIFY(!barra->isVisible());
+    const Controles depois = controles(dlg, aba);
+    QVERIFY(depois.combos && depois.outraAba && depois.botoes);
+
+    QCOMPARE(caixa.vista, falhaEm != 0);
+    if (falhaEm) {
+        QCOMPARE(caixa.icone, QMessageBox::Critical);
+        QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
+        QCOMPARE(caixa.texto, QStringLiteral("Erro na atualização dos dados"));
+    }
+
+    // Success asks the next tick for a reload; a failure does not.
+    s.srv.clearRequests();
+    tick(dlg);
+    QCOMPARE(s.caminhosItens().size(), falhaEm ? 0 : 1);
+}
+
+void TstGerenciarAcoes::pausarRetomarRecusados_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<bool>("selecao");
+    QTest::addColumn<bool>("ocupada");
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("texto");
+
+    const int critica = QMessageBox::Critical;
+    QTest::newRow("pausar com pedido em andamento")
+            << "pushButton_pausar" << true << true << true << int(QMessageBox::Information)
+            << "Aguarde" << "Aguarde...aguardando resposta!!!";
+    QTest::newRow("retomar com pedido em andamento")
+            << "pushButton_venda" << true << true << true << int(QMessageBox::Information)
+            << "Aguarde" << "Aguarde...aguardando resposta!!!";
+    QTest::newRow("pausar com a tabela vazia") << "pushButton_pausar" << false << false << false
+                                               << critica << "Seleção"
+                                               << "Nenhum pedido para selecionar";
+    QTest::newRow("retomar com a tabela vazia") << "pushButton_venda" << false << false << false
+                                                << critica << "Seleção"
+                                                << "Nenhum pedido para selecionar";
+    QTest::newRow("pausar sem seleção") << "pushButton_pausar" << true << false << false << critica
+                                        << "Seleção" << "Nenhum pedido Selecionado";
+    QTest::newRow("retomar sem seleção") << "pushButton_venda" << true << false << false << critica
+                                         << "Seleção" << "Nenhum pedido Selecionado";
+}
+
+void TstGerenciarAcoes::pausarRetomarRecusados()
+{
+    QFETCH(QString, botao);
+    QFETCH(bool, menu);
+    QFETCH(bool, selecao);
+    QFETCH(bool, ocupada);
+    QFETCH(int, icone);
+    QFETCH(QString, titulo);
+    QFETCH(QString, texto);
+
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg, menu ? 1 : 0);
+    const int aba = botao == QLatin1String("pushButton_venda") ? 1 : 0;
+    clicarAba(dlg, aba);
+    tick(dlg);
+    if (selecao)
+        selecionar(w<QTableView>(dlg, aba ? "tableView_pausados" : "tableView_ativos"), {{0, 0}});
+
+    Modal::Caixa caixa;
+    Modal::responderCaixa(&caixa);
+    apiOcupada = ocupada;
+    w<QPushButton>(dlg, qPrintable(botao))->click();
+    apiOcupada = false;
+
+    QVERIFY(caixa.vista);
+    QCOMPARE(int(caixa.icone), icone);
+    QCOMPARE(caixa.titulo, titulo);
+    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(s.puts(caminhoStatus).size(), 0);
+    QVERIFY(controles(dlg, aba).combos && controles(dlg, aba).outraAba);
+}
+
+void TstGerenciarAcoes::precoPorDuploClique_data()
+{
+    QTest::addColumn<QStringList>("teclas");  // keypad keys; empty: closed without Enter
+    QTest::addColumn<bool>("servicoOk");
+    QTest::addColumn<QString>("precoEnviado");
+
+    QTest::newRow("fechado sem Enter envia o preço da linha") << QStringList() << true << "13.50";
+    QTest::newRow("novo preço") << QStringList{"AC", "9", "Dot", "9", "Enter"} << true << "9.90";
+    QTest::newRow("serviço recusa") << QStringList{"AC", "8", "Enter"} << false << "8.00";
+}
+
+void TstGerenciarAcoes::precoPorDuploClique()
+{
+    QFETCH(QStringList, teclas);
+    QFETCH(bool, servicoOk);
+    QFETCH(QString, precoEnviado);
+
+    Servico s;
+    s.srv.responder("PUT", caminhoPreco, 200, status(servicoOk));
+    Gerenciar dlg;
+    abrir(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    // Row 0 of the sorted table is not item 0: the price and its record come
+    // through the proxy.
+    int linha = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data() == QLatin1String("PDV1"))
+            linha = r;
+    QVERIFY(linha >= 0);
+
+    double naTela = -1;
+    Modal::quandoAbrir([&](QWidget *janela) {
+        auto *keypad = qobject_cast<Keypad *>(janela);
+        if (!keypad)
+            return;
+        naTela = keypad->findChild<QLCDNumber *>(QStringLiteral("lcdNumber"))->value();
+        for (const QString &t : teclas)
+            keypad->findChild<QPushButton *>("pushButtonKey" + t)->click();
+        if (keypad->isVisible())
+            keypad->close();
+    });
+    Modal::Caixa caixa;
+    if (!servicoOk)
+        Modal::responderCaixa(&caixa);
+    duploClique(view, centro(view, linha, 1));
+
+    QCOMPARE(naTela, 13.5);
+    const QList<FakeRest::Request> pedidos = s.puts(caminhoPreco);
+    QCOMPARE(pedidos.size(), 1);
+    QCOMPARE(pedidos.at(0).json(),
+             (QJsonObject{{"preco", precoEnviado}, {"id_precoitem", 81}}));
+    QCOMPARE(caixa.vista, !servicoOk);
+    if (!servicoOk) {
+        QCOMPARE(caixa.icone, QMessageBox::Critical);
+        QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
+        QCOMPARE(caixa.texto, QStringLiteral("Erro na atualização do preço online"));
+    }
+
+    s.srv.clearRequests();
+    tick(dlg);
+    QCOMPARE(s.caminhosItens().size(), servicoOk ? 1 : 0);
+}
+
+void TstGerenciarAcoes::duploCliqueNosPausadosNadaFaz()
+{
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    clicarAba(dlg, 1);
+    tick(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_pausados");
+    // A modal opened by the double click would run this timer inside its own
+    // event loop; without one it runs at the processEvents below.
+    QString aberta;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            aberta = QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        }
+    });
+    duploClique(view, centro(view, 0, 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(aberta, QString());
+    QCOMPARE(s.puts(caminhoPreco).size(), 0);
+}
+
+void TstGerenciarAcoes::duplicarEditarSemSelecao_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::newRow("Duplicar") << "pushButton_item";
+    QTest::newRow("Editar") << "pushButton_editar";
+}
+
+void TstGerenciarAcoes::duplicarEditarSemSelecao()
+{
+    QFETCH(QString, botao);
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    // A selected cell is not a selected row: only a click fills the row fields.
+    selecionar(w<QTableView>(dlg, "tableView_ativos"), {{0, 0}});
+    Modal::Caixa caixa;
+    Modal::responderCaixa(&caixa);
+    w<QPushButton>(dlg, qPrintable(botao))->click();
+    QVERIFY(caixa.vista);
+    QCOMPARE(caixa.icone, QMessageBox::Critical);
+    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
+    QCOMPARE(caixa.texto, QStringLiteral("Nenhum Item Selecionado"));
+}
+
+namespace {
+
+// What an opened editor shows, read before it is closed.
+struct Editor {
+    bool aberto = false;
+    QString menu, sku, nome, descricao, tipo, tamanho, preco;
+};
+
+void lerEFecharEditor(Editor *e)
+{
+    Modal::quandoAbrir([e](QWidget *janela) {
+        auto *ed = qobject_cast<EditarItem *>(janela);
+        if (!ed)
+            return;
+        e->aberto = true;
+        e->menu = ed->findChild<QLabel *>("label_menu")->text();
+        e->sku = ed->findChild<QLineEdit *>("lineEdit_sku")->text();
+        e->nome = ed->findChild<QLineEdit *>("lineEdit_nome")->text();
+        e->descricao = ed->findChild<QLineEdit *>("lineEdit_descricao")->text();
+        e->tipo = ed->findChild<QComboBox *>("comboBox_tipo")->currentText();
+        e->tamanho = ed->findChild<QComboBox *>("comboBox_tamanho")->currentText();
+        e->preco = ed->findChild<QPushButton *>("pushButton_preco")->text();
+        ed->close();
+    });
+}
+
+} // namespace
+
+void TstGerenciarAcoes::duplicarMantemSelecaoEditarLimpa()
+{
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    escolher(w<QComboBox>(dlg, "comboBox_tipo"), 2);  // "Doce"; the rows are "Salgada"
+    tick(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    int linha = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data() == QLatin1String("PDV2"))
+            linha = r;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centro(view, linha, 2));
+
+    for (int vez = 0; vez < 2; ++vez) {
+        Editor e;
+        lerEFecharEditor(&e);
+        w<QPushButton>(dlg, "pushButton_item")->click();
+        QVERIFY2(e.aberto, "Duplicar deve manter a linha selecionada");
+        QCOMPARE(e.menu, QStringLiteral("Pizzas"));
+        QCOMPARE(e.sku, QStringLiteral("PDV2"));
+        QCOMPARE(e.nome, QStringLiteral("Item 2"));
+        QCOMPARE(e.descricao, QStringLiteral("Descrição 2"));
+        // The manager's filters, not the row's own type and size.
+        QCOMPARE(e.tipo, QStringLiteral("Doce"));
+        QCOMPARE(e.tamanho, QStringLiteral("Escolha Tamanho..."));
+        QCOMPARE(e.preco, QStringLiteral("R$14.50"));
+        s.srv.clearRequests();
+        tick(dlg);
+        QCOMPARE(s.caminhosItens().size(), 1);  // reload whatever the editor did
+    }
+
+    Editor e;
+    lerEFecharEditor(&e);
+    w<QPushButton>(dlg, "pushButton_editar")->click();
+    QVERIFY(e.aberto);
+    QCOMPARE(e.sku, QStringLiteral("PDV2"));
+    s.srv.clearRequests();
+    tick(dlg);
+    QCOMPARE(s.caminhosItens().size(), 1);
+
+    Modal::Caixa caixa;
+    Modal::responderCaixa(&caixa);
+    w<QPushButton>(dlg, "pushButton_editar")->click();
+    QCOMPARE(caixa.texto, QStringLiteral("Nenhum Item Selecionado"));
+}
+
+void TstGerenciarAcoes::duplicarEGravar()
+{
+    Servico s;
+    s.srv.responderPrefix("GET", QStringLiteral("/prj/api/itens/checksku/"),
+                          FakeRest::Reply::json(status(false)));
+    s.srv.responderPrefix("POST", QStringLiteral("/prj/api/itens/insitem/"),
+                          FakeRest::Reply::json(status(true)));
+    Gerenciar dlg;
+    abrir(dlg);
+    escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
+    escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
+    tick(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    int linha = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data() == QLatin1String("PDV3"))
+            linha = r;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centro(view, linha, 0));
+
+    bool fechou = false;
+    Modal::quandoAbrir([&](QWidget *janela) {
+        auto *ed = qobject_cast<EditarItem *>(janela);
+        if (!ed)
+            return;
+        ed->findChild<QLineEdit *>("lineEdit_sku")->setText(QStringLiteral("PDV3-B"));
+        ed->findChild<QPushButton *>("pushButton_ok")->click();
+        fechou = !ed->isVisible();
+        if (!fechou)
+            ed->close();
+    });
+    w<QPushButton>(dlg, "pushButton_item")->click();
+
+    QVERIFY(fechou);
+    const QList<FakeRest::Request> pedidos =
+            s.srv.requests("POST", QStringLiteral("/prj/api/itens/insitem/7/PDV3-B"));
+    QCOMPARE(pedidos.size(), 1);
+    const QJsonObject corpo = pedidos.at(0).json();
+    QCOMPARE(corpo.value("menu").toInt(), 12);
+    QCOMPARE(corpo.value("tipo").toInt(), 3);
+    QCOMPARE(corpo.value("tamanho").toInt(), 2);
+    QCOMPARE(corpo.value("preco").toDouble(), 15.5);
+    QCOMPARE(corpo.value("semana").toInt(), 65);
+    QCOMPARE(corpo.value("mask_cardapio").toInt(), 127);
+    QCOMPARE(corpo.value("info_cardapio").toInt(), 3);
+    QCOMPARE(corpo.value("id").toString(), QStringLiteral("PDV3-B"));
+}
+
+QTEST_MAIN(TstGerenciarAcoes)
+#include "tst_gerenciar_acoes.moc"
