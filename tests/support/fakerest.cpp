@@ -261,7 +261,14 @@ FakeRest::FakeRest(Tls tls, QObject *parent) : QObject(parent), m_tls(tls)
         qWarning() << "FakeRest: listen falhou:" << m_server->errorString();
 }
 
-FakeRest::~FakeRest() = default;
+FakeRest::~FakeRest()
+{
+    // Sockets die with the server; their disconnected() must not reach a
+    // half-destroyed fake.
+    for (QTcpSocket *s : m_buffers.keys())
+        s->disconnect(this);
+    delete m_server;
+}
 
 bool FakeRest::isListening() const
 {

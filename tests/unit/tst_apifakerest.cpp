@@ -1,0 +1,115 @@
+#include <QtTest>
+
+#include "fakerest.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+// The fake REST service itself: other tests lean on its matching rules.
+
+namespace {
+
+struct Resposta {
+    int status = 0;
+    QByteArray corpo;
+    QByteArray desafio;
+};
+
+Resposta pedir(const QByteArray &metodo, const QString &url, bool comCredenciais = true)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req{QUrl(url)};
+    if (comCredenciais)
+        req.setRawHeader("Authorization", "Basic " + QByteArray("u:s").toBase64());
+    QNetworkReply *r = nam.sendCustomRequest(req, metodo, metodo == "GET" ? QByteArray() : QByteArray("{}"));
+    if (!QTest::qWaitFor([r] { return r->isFinished(); }, 5000))
+        return {};
+    Resposta x{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(),
+               r->rawHeader("WWW-Authenticate")};
+    delete r;
+    return x;
+}
+
+} // namespace
+
+class TstApiFakeRest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void latestMatchingScriptAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("metodo");
+        QTest::addColumn<QString>("alvo");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("exact") << QByteArray("GET") << "/a" << 200 << QByteArray("[1]");
+        QTest::newRow("query is not part of the path") << QByteArray("GET") << "/a?x=1" << 200 << QByteArray("[1]");
+        QTest::newRow("prefix, any method") << QByteArray("DELETE") << "/a/x" << 201 << QByteArray("[2]");
+        QTest::newRow("later exact over earlier prefix") << QByteArray("PUT") << "/a/b" << 202 << QByteArray("[3]");
+        QTest::newRow("other method falls to prefix") << QByteArray("POST") << "/a/b" << 201 << QByteArray("[2]");
+        QTest::newRow("encoded slash is one segment") << QByteArray("GET") << "/a%2Fb" << 404
+                                                      << QByteArray("{\"message\":\"sem script\"}");
+        QTest::newRow("no script") << QByteArray("GET") << "/z" << 404 << QByteArray("{\"message\":\"sem script\"}");
+    }
+
+    void latestMatchingScriptAnswers()
+    {
+        QFETCH(QByteArray, metodo);
+        QFETCH(QString, alvo);
+        QFETCH(int, status);
+        QFETCH(QByteArray, corpo);
+
+        FakeRest srv;
+        srv.responder("GET", QStringLiteral("/a"), 200, QJsonArray{1});
+        srv.responderPrefix("*", QStringLiteral("/a/"), FakeRest::Reply::json(QJsonArray{2}, 201));
+        srv.responder("PUT", QStringLiteral("/a/b"), 202, QByteArray("[3]"));
+
+        const Resposta r = pedir(metodo, srv.baseUrl() + alvo);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.corpo, corpo);
+        QCOMPARE(srv.count(), 1);
+        QCOMPARE(srv.last().method, metodo);
+        QCOMPARE(srv.last().target, alvo.toLatin1());
+        QCOMPARE(srv.last().status, status);
+    }
+
+    void requestsWithoutCredentialsAreChallenged()
+    {
+        FakeRest srv;
+        srv.responder("GET", QStringLiteral("/a"), 200, QJsonArray{1});
+        const Resposta r = pedir("GET", srv.baseUrl() + QStringLiteral("/a"), false);
+        QCOMPARE(r.status, 401);
+        QVERIFY(r.desafio.startsWith("Basic"));
+        QCOMPARE(srv.last().status, 401);
+    }
+
+    void handlerSeesTheRequest()
+    {
+        FakeRest srv;
+        srv.responderPrefix("PUT", QStringLiteral("/eco/"), [](const FakeRest::Request &q) {
+            return FakeRest::Reply::raw(q.path.toUtf8() + ' ' + q.basicUser().toUtf8() + ' ' + q.body);
+        });
+        QCOMPARE(pedir("PUT", srv.baseUrl() + QStringLiteral("/eco/7")).corpo, QByteArray("/eco/7 u {}"));
+        QCOMPARE(srv.requests("PUT", QStringLiteral("/eco/7")).size(), 1);
+    }
+
+    void unansweredRequestRecordsTheHangUp()
+    {
+        FakeRest srv;
+        srv.responder("GET", QStringLiteral("/mudo"), FakeRest::Reply::none());
+        QNetworkAccessManager nam;
+        QNetworkRequest req{QUrl(srv.baseUrl() + QStringLiteral("/mudo"))};
+        req.setRawHeader("Authorization", "Basic dTpz");
+        QNetworkReply *r = nam.get(req);
+        QVERIFY(srv.waitForRequest("GET", QStringLiteral("/mudo")));
+        QTest::qWait(100);
+        QVERIFY(!r->isFinished());
+        QCOMPARE(srv.last().status, 0);
+        r->abort();
+        delete r;
+        QVERIFY(srv.waitFor([&srv] { return srv.last().clientGone; }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstApiFakeRest)
+#include "tst_apifakerest.moc"
