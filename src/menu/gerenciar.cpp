@@ -199,7 +199,10 @@ void Gerenciar::AtualizarTela()
     *doc = lerOVMenuItensbyStatus(idMenu, idTipo, idTamanho, status, filtro, chaveApi);
     model->setJson(*doc);
     proxy->setDynamicSortFilter(true);
-    proxy->setSourceModel(model);
+    // Setting the same source again resets and re-sorts the proxy a second
+    // time: with thousands of items that is a quarter of the reload.
+    if (proxy->sourceModel() != model)
+        proxy->setSourceModel(model);
     view->setModel(proxy);
     view->setSortingEnabled(true);
     // One delegate per column for the dialog's life; a new one per reload would
