@@ -1,0 +1,815 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QHostInfo>
+#include <QIcon>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "amqpclient.h"
+#include "amqpexchange.h"
+#include "amqpqueue.h"
+#include "apiloja.h"
+#include "apirest.h"
+#include "configarquivo.h"
+#include "configuracao.h"
+#include "deskini.h"
+#include "funcoes.h"
+#include "globals.h"
+#include "keypad.h"
+#include "relogio.h"
+
+namespace {
+
+const QString releaseDesk = QStringLiteral("221121");
+const QString enderecoServico = QStringLiteral("www.orvanta.com.br");
+const QString exchangeLogs = QStringLiteral("logs");
+const int msTaskPrior = 300;
+const int msTaskPriorSemLogin = 3000;
+const int msTask = 5000;
+const int msLimiteInternet = 10000;
+const int msBalao = 10000;
+
+const QString estiloTransparente = QStringLiteral("QLabel{ background-color: transparent }");
+const QString estiloAmarelo = QStringLiteral("QLabel{ background-color: yellow }");
+const QString estiloVerde = QStringLiteral("QLabel{ background-color: green }");
+const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }");
+const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
+const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
+
+// The port is kept as typed; text that is no number gives port 0.
+quint16 portaBroker(const QString &texto)
+{
+    return static_cast<quint16>(texto.toInt());
+}
+
+// Shift times are placed on the desk's current date; a shift whose end is
+// before its start runs across midnight into the next day. A time that is not
+// "hh:mm" stays invalid (QDateTime would read it as midnight), so such a
+// shift is never current.
+QDateTime horaDeHoje(const QJsonValue &texto)
+{
+    const QTime hora = QTime::fromString(texto.toString(), "hh:mm");
+    return hora.isValid() ? QDateTime(hoje(), hora) : QDateTime();
+}
+
+void horarioTurno(const QJsonObject &turno, QDateTime *inicio, QDateTime *fim)
+{
+    *inicio = horaDeHoje(turno.value("hora_inicio"));
+    *fim = horaDeHoje(turno.value("hora_final"));
+    if (inicio->isValid() && fim->isValid() && *fim < *inicio)
+        *fim = fim->addDays(1);
+}
+
+QMediaContent somAlarme()
+{
+    const QDir dir(QDir::currentPath());
+    return QMediaContent(QUrl::fromLocalFile(dir.absoluteFilePath("sound/fone.mp3")));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent, Qt::WindowFlags()),
+      ui(new Ui::MainWindow),
+      relogio(),
+      inicioMs(agora().toMSecsSinceEpoch()),
+      proximaConsulta(agora().addSecs(300))
+{
+    ui->setupUi(this);
+    clienteEnvio = new Amqp::Client;
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    // Log-in and broker set-up can take a while on a slow link; the box tells
+    // the counter staff the program is alive. It goes when the constructor ends.
+    QMessageBox inicio(this);
+    inicio.setWindowTitle("Iniciando");
+    inicio.setText("Acessando Orvanta\nConectando Servidores\nAguarde...");
+    inicio.setWindowModality(Qt::ApplicationModal);
+    inicio.setStandardButtons(QMessageBox::NoButton);
+    inicio.show();
+
+    ui->label_release->setText(releaseDesk);
+    enableButtons(false);
+
+    player = new QMediaPlayer(this);
+    player->setMedia(somAlarme());
+
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setIcon(QIcon("images/ov_pq.png"));
+    trayIcon->setVisible(true);
+
+    relogio = agora();
+    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
+    ui->label_pic->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
+    status = 0;
+
+    connect(ui->tableView_pedidos->horizontalHeader(), SIGNAL(sectionResized(int, int, int)),
+            ui->tableView_pedidos, SLOT(resizeRowsToContents()));
+
+    if (!LerConf())
+        on_actionAbrir_CFG_triggered();
+
+    connect(&timerTask, &QTimer::timeout, this, &MainWindow::task);
+    timerTask.start(msTask);
+    connect(&timerTaskPrior, &QTimer::timeout, this, &MainWindow::taskPrior);
+    timerTaskPrior.start(msTaskPrior);
+
+    clienteRecepcao = new Amqp::Client;
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+    delete clienteRecepcao;
+    delete clienteAmqp;
+    delete clienteEnvio;
+}
+
+// ---------------------------------------------------------------- receiving
+
+void MainWindow::startReceiver()
+{
+    configurarCliente(clienteRecepcao);
+    connect(clienteRecepcao, SIGNAL(connected()), this, SLOT(clientConnected()));
+    clienteRecepcao->connectToHost();
+}
+
+void MainWindow::clientConnected()
+{
+    Amqp::Exchange *exchange = clienteRecepcao->createExchange(exchangeLogs);
+    // After an automatic reconnect the client hands out the same exchange
+    // again; one connection is enough.
+    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeDeclared()), Qt::UniqueConnection);
+    exchange->declare(Amqp::Exchange::FanOut);
+}
+
+void MainWindow::exchangeDeclared()
+{
+    Amqp::Queue *fila = clienteRecepcao->createQueue();
+    connect(fila, SIGNAL(declared()), this, SLOT(queueDeclared()));
+    connect(fila, SIGNAL(bound()), this, SLOT(queueBound()));
+    connect(fila, SIGNAL(messageReceived()), this, SLOT(messageReceived()));
+    fila->declare(Amqp::Queue::Exclusive);
+}
+
+void MainWindow::queueDeclared()
+{
+    auto *fila = qobject_cast<Amqp::Queue *>(sender());
+    if (!fila)
+        return;
+    fila->bind(exchangeLogs, fila->name());
+}
+
+void MainWindow::queueBound()
+{
+    auto *fila = qobject_cast<Amqp::Queue *>(sender());
+    if (!fila)
+        return;
+    qDebug() << " [*] Waiting for logs. To exit press CTRL+C";
+    fila->consume(Amqp::Queue::coNoAck);
+}
+
+void MainWindow::messageReceived()
+{
+    auto *fila = qobject_cast<Amqp::Queue *>(sender());
+    if (!fila)
+        return;
+    const Amqp::Message mensagem = fila->dequeue();
+    qDebug() << " [x] recebida " << mensagem.payload();
+    // Only the newest text of a tick is handled: a later one replaces it.
+    const QByteArray bytes = mensagem.payload();
+    const int fim = bytes.indexOf('\0');
+    textoRecebido = QString::fromUtf8(fim < 0 ? bytes : bytes.left(fim));
+}
+
+// ------------------------------------------------------------------ timers
+
+bool MainWindow::checkInternet()
+{
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido(QUrl(DeskIni::texto("internet/probeUrl")));
+    QNetworkReply *resposta = rede.get(pedido);
+
+    // A dead network can keep a reply open for minutes; the supervisor must
+    // not stall that long, so the probe has the REST frame's limit.
+    QTimer limite;
+    limite.setSingleShot(true);
+    limite.setTimerType(Qt::PreciseTimer);
+    QEventLoop espera;
+    connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
+    connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    limite.start(msLimiteInternet);
+    espera.exec();
+
+    bool ok = false;
+    if (!limite.isActive()) {
+        qDebug() << "checkInternet: sem resposta em" << msLimiteInternet << "ms";
+        disconnect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+        resposta->abort();
+    } else {
+        limite.stop();
+        ok = resposta->bytesAvailable() != 0;
+    }
+    delete resposta;
+    return ok;
+}
+
+void MainWindow::taskPrior()
+{
+    if (!iniciado) {
+        iniciado = initOrvanta();
+        timerTaskPrior.start(msTaskPriorSemLogin);
+        return;
+    }
+
+    relogio = agora();
+    ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
+
+    if (!apiOcupada) {
+        ui->label_api->setText(QString());
+        ui->label_api->setStyleSheet(estiloTransparente);
+    } else {
+        ui->label_api->setText("Atualizando informações no site...");
+        ui->label_api->setStyleSheet(estiloAmarelo);
+    }
+
+    if (segundosMultiplo(relogio, 60)) {
+        enviarMsg(QString("instancia:%1:%2:%3")
+                      .arg(id_pizzaria)
+                      .arg(QHostInfo::localHostName())
+                      .arg(inicioMs));
+    }
+
+    if (!alarme) {
+        if (!alarmeTeste)
+            player->stop();
+        if (jaPassou(proximaConsulta) && !apiOcupada) {
+            proximaConsulta = agora().addSecs(300);
+            if (checkNewOrder(id_pizzaria)) {
+                atualizarLista = true;
+                alarme = false;
+            }
+        }
+    } else {
+        ui->label_recepcao->setText("*** NOVOS PEDIDOS ***");
+        ui->label_recepcao->setStyleSheet(estiloAmarelo);
+        if (segundosMultiplo(relogio, 15)) {
+            player->play();
+            trayIcon->showMessage("Novo Pedido", "Novo pedido recebido!!!",
+                                  QSystemTrayIcon::Information, msBalao);
+        }
+    }
+
+    if (!textoRecebido.isEmpty())
+        tratarMensagemRecebida();
+
+    timerTaskPrior.start(msTaskPrior);
+}
+
+void MainWindow::task()
+{
+    if (!iniciado) {
+        timerTask.start(msTask);
+        return;
+    }
+
+    internetOk = checkInternet();
+    ui->label_conexaoIinternet->setText("Internet");
+    if (!internetOk) {
+        internetCaiu = true;
+        if (segundosMultiplo(relogio, 15))
+            trayIcon->showMessage("Internet", "Erro de Internet", QSystemTrayIcon::Information,
+                                  msBalao);
+        ui->label_conexaoIinternet->setStyleSheet(estiloVermelho);
+    } else {
+        ui->label_conexaoIinternet->setStyleSheet(estiloVerde);
+        if (internetCaiu) {
+            internetCaiu = false;
+            qDebug() << "vai atualizar lista de pedidos";
+            atualizarLista = true;
+        }
+    }
+
+    if (clienteRecepcao->isConnected()) {
+        ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
+        ui->label_recepcao->setStyleSheet(estiloVerde);
+        if (reconectado) {
+            atualizarLista = true;
+            reconectado = false;
+        }
+    } else {
+        ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
+        ui->label_recepcao->setStyleSheet(estiloVermelho);
+        if (segundosMultiplo(relogio, 15))
+            trayIcon->showMessage("Mensagem", "Erro no Broker para recepção de pedidos",
+                                  QSystemTrayIcon::Information, msBalao);
+        QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
+        delete clienteRecepcao;
+        clienteRecepcao = new Amqp::Client;
+        startReceiver();
+        reconectado = true;
+    }
+
+    if (atualizarLista && !apiOcupada) {
+        atualizarlista();
+        if (!botoesLiberados) {
+            enableButtons(true);
+            botoesLiberados = true;
+        }
+    }
+
+    VerificaPeriodoAbertura();
+    AtualizaTela();
+
+    timerTask.start(msTask);
+}
+
+// ---------------------------------------------------- shifts and the store
+
+void MainWindow::AtualizaTela()
+{
+    ui->label_conexao->setText(mensagemConexao);
+    ui->label_usuario->setText(mensagemApi);
+    const QString estilo = logado ? estiloVerde : estiloVermelho;
+    ui->label_conexao->setStyleSheet(estilo);
+    ui->label_usuario->setStyleSheet(estilo);
+
+    if (status == 0) {
+        ui->pushButton_status->setStyleSheet(botaoVermelho);
+        ui->pushButton_status->setText("FECHADO");
+    } else {
+        ui->pushButton_status->setStyleSheet(botaoVerde);
+        ui->pushButton_status->setText("ABERTO");
+    }
+
+    ui->lcdNumber->display(QString::number(espera));
+    ui->lcdNumber_retirar->display(QString::number(takeoff));
+    ui->label_funcionamento->setText(textoModo);
+}
+
+void MainWindow::VerificaPeriodoAbertura()
+{
+    if (apiOcupada)
+        return;
+
+    if (status != ultimoStatusEnviado) {
+        atualizaStatusApi(id_pizzaria, status);
+        lerStatusLoja();
+        ultimoStatusEnviado = status;
+    }
+
+    if (modo == 0) {
+        if (checkShift(diario)) {
+            status = 1;
+            textoModo = QString("Automático (Abertura: %1 Fechamento: %2)")
+                            .arg(abertura.toString("hh:mm"), fechamento.toString("hh:mm"));
+        } else {
+            status = 0;
+        }
+    } else {
+        textoModo = "Manual";
+    }
+}
+
+void MainWindow::enableButtons(bool enable)
+{
+    ui->pushButton_espera->setEnabled(enable);
+    ui->pushButton_status->setEnabled(enable);
+    ui->pushButton_gerenciar->setEnabled(enable);
+    ui->pushButton_numpedido->setEnabled(enable);
+}
+
+// The order list, its poll and opening an order are filled in by the order
+// list work; until then the poll reports nothing new and a refresh only
+// takes the request off the supervisor's list.
+bool MainWindow::checkNewOrder(int)
+{
+    return false;
+}
+
+QJsonDocument MainWindow::LerUltimosPedidos(int)
+{
+    return QJsonDocument();
+}
+
+QString MainWindow::LerTokenTelegram(int id)
+{
+    return lerTokenTelegramApi(id, chaveApi);
+}
+
+bool MainWindow::AtualizaEspera(int id, int tempo)
+{
+    return updateWait(id, tempo);
+}
+
+bool MainWindow::AtualizaTakeOff(int id, int tempo)
+{
+    return updateTakeOff(id, tempo);
+}
+
+QJsonDocument MainWindow::LerOVDiarioApi(int id, int dia)
+{
+    return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(id).arg(dia), chaveApi);
+}
+
+// ------------------------------------------------------------------ log-in
+
+int MainWindow::LerIDOrvantaApi(QString user, QString pass)
+{
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(pass.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QVariantMap dados = lerIdApi(user, hash).toVariant().toMap();
+    nomePizzaria = dados.value("nome_da_pizzaria").toString();
+    enderecoPizzaria = dados.value("endereco").toString();
+    bairroPizzaria = dados.value("bairro").toString();
+    cidadePizzaria = dados.value("cidade").toString();
+    fonePizzaria = dados.value("fone1").toString();
+    cnpjPizzaria = dados.value("cnpj").toString();
+    return dados.value("id_pizzaria").toInt();
+}
+
+bool MainWindow::checkShift(QJsonDocument diario)
+{
+    relogio = agora();
+    const QJsonArray turnos = diario.array();
+    for (const QJsonValue &turno : turnos) {
+        QDateTime inicio, fim;
+        horarioTurno(turno.toObject(), &inicio, &fim);
+        // Whole seconds towards zero: the store opens one full second after
+        // the shift starts and closes one full second before it ends.
+        if (relogio.secsTo(inicio) < 0 && relogio.secsTo(fim) > 0) {
+            abertura = inicio;
+            fechamento = fim;
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainWindow::defineTurnoOVjson(QJsonDocument diario)
+{
+    qDebug() << "defineTurnoOVjson" << diario;
+    relogio = agora();
+    abertura = QDateTime(hoje(), QTime(0, 0, 0));
+    fechamento = QDateTime(hoje(), QTime(23, 59, 59));
+    const QJsonArray turnos = diario.array();
+    for (const QJsonValue &turno : turnos)
+        horarioTurno(turno.toObject(), &abertura, &fechamento);
+    if (turnos.isEmpty())
+        fechamento = abertura;
+}
+
+bool MainWindow::startAPI()
+{
+    qDebug() << "Orvanta API init";
+    id_pizzaria = LerIDOrvantaApi(usuario, senha);
+    if (id_pizzaria != 0) {
+        mensagemApi = "Usuário logado!";
+        diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
+        defineTurnoOVjson(diario);
+        logado = true;
+        return true;
+    }
+    mensagemApi = "Nome de usuário ou senha incorretos!!!";
+    logado = false;
+    return false;
+}
+
+bool MainWindow::AtualizaStatus(int id, int status)
+{
+    return atualizaStatusApi(id, status);
+}
+
+bool MainWindow::LerConf()
+{
+    ConfigDesk conf;
+    if (!lerConfigDesk(conf))
+        return false;
+    usuario = conf.usuario;
+    senha = conf.senha;
+    userbroker = conf.userbroker;
+    passbroker = conf.passbroker;
+    virtualhost = conf.virtualhost;
+    portbroker = conf.portbroker;
+    return true;
+}
+
+// ----------------------------------------------------------------- sending
+
+void MainWindow::defMsdg()
+{
+    delete clienteEnvio;
+    clienteEnvio = new Amqp::Client;
+    configurarCliente(clienteEnvio);
+}
+
+void MainWindow::enviarMsg(QString msg)
+{
+    textoEnviar = msg;
+    textoEnviado = false;
+    delete clienteEnvio;
+    clienteEnvio = new Amqp::Client;
+    configurarCliente(clienteEnvio);
+    connect(clienteEnvio, SIGNAL(connected()), this, SLOT(sendMsgConnected()));
+    // A broker that drops or refuses the sender must not end the desk (the
+    // store would stop hearing about orders); the text is only lost.
+    connect(clienteEnvio, &Amqp::Client::disconnected, this, [this, avisado = false]() mutable {
+        if (!textoEnviado && !avisado) {
+            avisado = true;
+            qWarning() << "mensagem não enviada:" << textoEnviar;
+        }
+    });
+    clienteEnvio->connectToHost();
+}
+
+void MainWindow::sendMsgConnected()
+{
+    Amqp::Exchange *exchange = clienteEnvio->createExchange(exchangeLogs);
+    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeSendMsgDeclared()),
+            Qt::UniqueConnection);
+    exchange->declare(Amqp::Exchange::FanOut);
+}
+
+void MainWindow::exchangeSendMsgDeclared()
+{
+    auto *exchange = qobject_cast<Amqp::Exchange *>(sender());
+    if (!exchange) {
+        qDebug() << "aqui sendMsg";
+        return;
+    }
+    exchange->publish(textoEnviar, QString());
+    textoEnviado = true;
+    qDebug() << " [x] Message Sent - " << textoEnviar;
+}
+
+// ---------------------------------------------------------- store controls
+
+void MainWindow::on_actionSair_triggered()
+{
+    close();
+}
+
+void MainWindow::atualizarlista()
+{
+    atualizarLista = false;
+}
+
+void MainWindow::on_actionAbrir_CFG_triggered()
+{
+    {
+        Configuracao configuracao;
+        configuracao.setModal(true);
+        configuracao.exec();
+    }
+    LerConf();
+    ui->pushButton_gerenciar->setEnabled(startAPI());
+    // The old player stays a child of the window; the new one picks up a
+    // sound file that may have been put in place meanwhile.
+    player = new QMediaPlayer(this);
+    player->setMedia(somAlarme());
+}
+
+void MainWindow::on_pushButton_gerenciar_clicked()
+{
+    qDebug() << "teste";
+}
+
+void MainWindow::on_pushButton_play_clicked()
+{
+    player->play();
+    ui->label_alarme->setText("Teste de Alarme ON");
+    ui->label_alarme->setStyleSheet(estiloAmarelo);
+    alarmeTeste = true;
+}
+
+void MainWindow::on_pushButton_stop_clicked()
+{
+    player->stop();
+    ui->label_alarme->setText("Alarme");
+    ui->label_alarme->setStyleSheet(estiloTransparente);
+    alarmeTeste = false;
+}
+
+void MainWindow::on_pushButton_espera_clicked()
+{
+    editarTempo(&espera, updateWait);
+}
+
+void MainWindow::on_pushButton_status_clicked()
+{
+    // In automatic mode the supervisor owns the status (it follows the shifts).
+    if (modo == 0)
+        return;
+    status = status == 0 ? 1 : 0;
+    publicarStatusSite();
+}
+
+void MainWindow::on_pushButton_numpedido_clicked()
+{
+}
+
+void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex)
+{
+}
+
+void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
+                         QString userbroker, QString passbroker)
+{
+    delete clienteAmqp;
+    clienteAmqp = new Amqp::Client;
+    clienteAmqp->setHost(servername);
+    clienteAmqp->setVirtualHost(virtualhost);
+    clienteAmqp->setPort(portaBroker(portbroker));
+    clienteAmqp->setAutoReconnect(true, 0);
+    clienteAmqp->setUsername(userbroker);
+    clienteAmqp->setPassword(passbroker);
+}
+
+void MainWindow::on_radioButton_auto_clicked(bool msg)
+{
+    modo = 0;
+    ui->radioButton_auto->setChecked(true);
+    if (msg)
+        publicarStatusSite();
+}
+
+void MainWindow::on_radioButton_manual_clicked(bool msg)
+{
+    modo = 1;
+    ui->radioButton_manual->setChecked(true);
+    if (msg)
+        publicarStatusSite();
+}
+
+void MainWindow::on_pushButton_fechar_clicked()
+{
+    QMessageBox aviso(this);
+    aviso.setWindowTitle("Encerrar Programa");
+    aviso.setText("Fechando Orvanta\nAguarde...");
+    aviso.setWindowModality(Qt::ApplicationModal);
+    aviso.setStandardButtons(QMessageBox::NoButton);
+    aviso.show();
+    // Every desk of the store, this one included, closes the store and itself
+    // when the message comes back.
+    enviarMsg(QString("closeloja:%1:0:4").arg(id_pizzaria));
+}
+
+void MainWindow::FecharPrograma()
+{
+    atualizaStatusApi(id_pizzaria, 0);
+    close();
+}
+
+void MainWindow::FecharLoja()
+{
+    atualizaStatusApi(id_pizzaria, 0);
+}
+
+void MainWindow::on_tableView_pedidos_clicked(QModelIndex)
+{
+}
+
+void MainWindow::on_pushButton_retirar_clicked()
+{
+    editarTempo(&takeoff, updateTakeOff);
+}
+
+void MainWindow::botoes(bool liga)
+{
+    ui->pushButton_espera->setEnabled(liga);
+    ui->pushButton_retirar->setEnabled(liga);
+}
+
+bool MainWindow::initOrvanta()
+{
+    mensagemConexao = enderecoServico;
+    if (startAPI()) {
+        ui->label_nomeRest->setText(nomePizzaria);
+        qDebug() << diario;
+        // A day without any shift cannot run automatically.
+        if (!diario.array().isEmpty()) {
+            ui->radioButton_auto->setChecked(true);
+            on_radioButton_auto_clicked(true);
+        } else {
+            ui->radioButton_auto->setEnabled(false);
+            ui->radioButton_manual->setChecked(true);
+            on_radioButton_manual_clicked(true);
+        }
+        qDebug() << "initOrvanta ok";
+        return true;
+    }
+    ui->pushButton_gerenciar->setEnabled(false);
+    qDebug() << "initOrvanta nok";
+    return false;
+}
+
+// ----------------------------------------------------------------- helpers
+
+void MainWindow::tratarMensagemRecebida()
+{
+    qDebug() << textoRecebido;
+    const QStringList campos = textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const int n = campos.size();
+
+    // A text shorter than its kind needs is never read past its end: the
+    // kind's action is skipped, and only what its field count allows runs.
+    if (n >= 2 && campos.at(1).toInt() == id_pizzaria) {
+        const QString &tipo = campos.at(0);
+        if (tipo == "statussite" && n >= 5) {
+            status = campos.at(2).toInt();
+            modo = campos.at(3).toInt();
+            if (modo == 0)
+                on_radioButton_auto_clicked(false);
+            else
+                on_radioButton_manual_clicked(false);
+            ultimoStatusEnviado = -1;
+            espera = campos.at(4).toInt();
+        }
+        if (tipo == "closeloja") {
+            atualizaStatusApi(id_pizzaria, 0);
+            close();
+        }
+        if (tipo == "aprovado" || tipo == "cancelado") {
+            atualizarLista = true;
+            alarme = false;
+        }
+        if (tipo == "pedido_novo") {
+            qDebug() << "atualizarlista ";
+            proximaConsulta = agora().addSecs(300);
+            alarme = true;
+            atualizarLista = true;
+        }
+        if (tipo == "instancia" && n >= 4) {
+            // Same computer, earlier start: this instance is the extra one.
+            // Start times are 13-digit texts, so text order is numeric order.
+            if (campos.at(2) == QHostInfo::localHostName()
+                && campos.at(3) < QString::number(inicioMs))
+                close();
+            qDebug() << "checando instancia do programa ";
+        }
+    }
+
+    if (n >= 4) {
+        pedidoFechar = campos.at(2).toInt();
+        qDebug() << "pedidoFechar" << pedidoFechar;
+    }
+
+    textoRecebido.clear();
+}
+
+void MainWindow::configurarCliente(Amqp::Client *cliente) const
+{
+    cliente->setHost(servidorHost);
+    cliente->setVirtualHost(virtualhost);
+    cliente->setPort(portaBroker(portbroker));
+    cliente->setAutoReconnect(true, 0);
+    cliente->setUsername(userbroker);
+    cliente->setPassword(passbroker);
+}
+
+void MainWindow::publicarStatusSite()
+{
+    enviarMsg(QString("statussite:%1:%2:%3:%4").arg(id_pizzaria).arg(status).arg(modo).arg(espera));
+}
+
+void MainWindow::lerStatusLoja()
+{
+    statusLojaDoc = lerStatusLoja2Api(id_pizzaria);
+    const QJsonObject loja = statusLojaDoc.object();
+    espera = loja.value("espera").toString().toInt();
+    takeoff = loja.value("takeoff").toString().toInt();
+    status = loja.value("status").toString().toInt();
+}
+
+void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
+{
+    // The keypad's result is not looked at: leaving it without Enter keeps
+    // the old value, which is sent again.
+    float valor = *tempo;
+    {
+        Keypad teclado;
+        teclado.setValor(&valor);
+        teclado.setModal(true);
+        teclado.exec();
+    }
+    botoes(false);
+    enviar(id_pizzaria, static_cast<int>(valor));
+    lerStatusLoja();
+    publicarStatusSite();
+    botoes(true);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+
+#include "qjsontablemodel.h"
+
+class QMediaPlayer;
+class QSystemTrayIcon;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace Amqp {
+class Client;
+}
+
+// The desk's one window. Two timers drive everything on the GUI thread:
+// taskPrior (the fast loop: clock, heartbeat, new-order poll, alarm, broker
+// message) and task (the supervisor: Internet, broker receiver, list refresh,
+// store status). Slots are declared in a fixed order that the rest of the
+// desk relies on; add helpers as plain private functions, not as slots.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+public slots:
+    void startReceiver();
+
+private slots:
+    void clientConnected();
+    void exchangeDeclared();
+    void queueDeclared();
+    void queueBound();
+    void messageReceived();
+    bool checkInternet();
+    void taskPrior();
+    void AtualizaTela();
+    void VerificaPeriodoAbertura();
+    void enableButtons(bool enable);
+    bool checkNewOrder(int id);
+    QJsonDocument LerUltimosPedidos(int id);
+    QString LerTokenTelegram(int id);
+    bool AtualizaEspera(int id, int tempo);
+    bool AtualizaTakeOff(int id, int tempo);
+    QJsonDocument LerOVDiarioApi(int id, int dia);
+    int LerIDOrvantaApi(QString user, QString pass);
+    bool checkShift(QJsonDocument diario);
+    void defineTurnoOVjson(QJsonDocument diario);
+    bool startAPI();
+    bool AtualizaStatus(int id, int status);
+    bool LerConf();
+    void defMsdg();
+    void enviarMsg(QString msg);
+    void sendMsgConnected();
+    void exchangeSendMsgDeclared();
+    void on_actionSair_triggered();
+    void atualizarlista();
+    void task();
+    void on_actionAbrir_CFG_triggered();
+    void on_pushButton_gerenciar_clicked();
+    void on_pushButton_play_clicked();
+    void on_pushButton_stop_clicked();
+    void on_pushButton_espera_clicked();
+    void on_pushButton_status_clicked();
+    void on_pushButton_numpedido_clicked();
+    void on_tableView_pedidos_doubleClicked(QModelIndex index);
+    void SetAmqp(QString servername, QString virtualhost, QString portbroker, QString userbroker,
+                 QString passbroker);
+    void on_radioButton_auto_clicked(bool msg = true);
+    void on_radioButton_manual_clicked(bool msg = true);
+    void on_pushButton_fechar_clicked();
+    void FecharPrograma();
+    void FecharLoja();
+    void on_tableView_pedidos_clicked(QModelIndex index);
+    void on_pushButton_retirar_clicked();
+    void botoes(bool liga);
+    bool initOrvanta();
+
+private:
+    // Tests look inside through this probe (tests/support/deskfixture.h).
+    friend class MainWindowSonda;
+
+    void tratarMensagemRecebida();
+    void configurarCliente(Amqp::Client *cliente) const;
+    void publicarStatusSite();
+    void lerStatusLoja();
+    void editarTempo(int *tempo, bool (*enviar)(int, int));
+
+    Amqp::Client *clienteEnvio = nullptr;
+    Ui::MainWindow *ui;
+    QString caminhoImagens;
+    QString textoModo;
+    QString usuario;
+    QString senha;
+    QString userbroker;
+    QString passbroker;
+    QString virtualhost;
+    QString portbroker;
+    int id_pizzaria = 0;
+    int espera = 0;
+    int takeoff = 0;
+    int status = 0;
+    int ultimoStatusEnviado = -1;
+    int modo = 0;
+    QDateTime relogio;
+    qint64 inicioMs = 0;
+    QDateTime abertura;
+    QDateTime fechamento;
+    QDateTime proximaConsulta;
+    QTimer timerTask;
+    QTimer timerTaskPrior;
+    QMediaPlayer *player = nullptr;
+    QString textoRecebido;
+    QString textoEnviar;
+    Amqp::Client *clienteAmqp = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    Amqp::Client *clienteRecepcao = nullptr;
+    bool alarmeTeste = false;
+    bool reconectado = false;
+    bool internetCaiu = false;
+    bool logado = false;
+    bool atualizarLista = true;
+    bool botoesLiberados = false;
+    bool iniciado = false;
+    QJsonDocument diario;
+    QJsonDocument statusLojaDoc;
+    QJsonTableModel::Header cabecalhoPedidos;
+    QJsonDocument pedidosDoc;
+    QJsonTableModel *modelo = nullptr;
+    bool alarme = false;
+    // Whether the current sending client has published textoEnviar, so that
+    // a drop before that is logged as a message not sent.
+    bool textoEnviado = false;
+};

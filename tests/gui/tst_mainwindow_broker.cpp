@@ -1,0 +1,457 @@
+// The desk's broker messages through the real RabbitMQ of the test scripts:
+// what the desk publishes (seen by a consumer of the test's own) and what it
+// does with every kind of text it receives on "logs".
+
+#include <QApplication>
+#include <QHostInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "amqpclient.h"
+#include "brokerespiao.h"
+#include "deskfixture.h"
+#include "globals.h"
+#include "modal.h"
+#include "relogio.h"
+#include "testenv.h"
+
+namespace {
+
+QDateTime em(const QTime &hora)
+{
+    return QDateTime(QDate(2024, 5, 15), hora);
+}
+
+// Other test programs publish on the same exchange at the same time; a store
+// id of this process keeps their texts from ever matching ours.
+int lojaDoTeste()
+{
+    return 100000 + int(QCoreApplication::applicationPid() % 800000);
+}
+
+} // namespace
+
+class TestMainWindowBroker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void batimento();
+    void statusManualPublicado();
+    void modoPublicado();
+    void esperaPublicada();
+    void mensagens_data();
+    void mensagens();
+    void duasMensagensNoMesmoTick();
+    void duasInstancias();
+    void fecharSite();
+    void envioCaiSemEncerrar();
+    void recepcaoReconstruida();
+
+private:
+    // A logged-in desk whose receiver consumes from "logs".
+    std::unique_ptr<MainWindow> desk(bool comTurnos = true);
+    bool entregar(MainWindowSonda &s, const QString &texto);
+    static bool naoEncerra(int ms);
+
+    int loja = 0;
+    std::unique_ptr<DeskFixture> fx;
+    std::unique_ptr<BrokerEspiao> espiao;
+};
+
+void TestMainWindowBroker::initTestCase()
+{
+    loja = lojaDoTeste();
+}
+
+void TestMainWindowBroker::init()
+{
+    fx = std::make_unique<DeskFixture>();
+    QVERIFY2(fx->pronto(), "fixture do desk não montou");
+    fx->usarLoja(loja);
+    espiao = std::make_unique<BrokerEspiao>();
+    QString erro;
+    QVERIFY2(espiao->conectar(&erro), qPrintable("broker de teste ausente: " + erro));
+    apiOcupada = false;
+    pedidoFechar = 0;
+}
+
+void TestMainWindowBroker::cleanup()
+{
+    espiao.reset();
+    fx.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindowBroker::desk(bool comTurnos)
+{
+    if (!comTurnos)
+        fx->turnos = QJsonArray();
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    if (!s.logar(1))
+        return nullptr;
+    // The log-in publishes the mode; let it pass before this desk listens.
+    if (!espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)))
+        return nullptr;
+    s.startReceiver();
+    const QString sonda = QString("sonda:%1:%2").arg(loja).arg(quintptr(janela.get()));
+    bool pronto = false;
+    for (int i = 0; i < 50 && !pronto; ++i) {
+        espiao->publicar(sonda.toUtf8());
+        pronto = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
+    }
+    s.textoRecebido().clear();
+    espiao->limpar();
+    return pronto ? std::move(janela) : nullptr;
+}
+
+bool TestMainWindowBroker::entregar(MainWindowSonda &s, const QString &texto)
+{
+    s.textoRecebido().clear();
+    if (!espiao->publicar(texto.toUtf8()))
+        return false;
+    return QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000);
+}
+
+// The old desk tied the sender's disconnected() to quit(); quit() ends every
+// running event loop, so a loop that reaches its own exit code proves that
+// nothing asked the program to end.
+bool TestMainWindowBroker::naoEncerra(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, [&] { laco.exit(7); });
+    return laco.exec() == 7;
+}
+
+void TestMainWindowBroker::batimento()
+{
+    auto janela = desk();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    const QString texto = QString("instancia:%1:%2:%3")
+                              .arg(loja)
+                              .arg(QHostInfo::localHostName())
+                              .arg(s.inicioMs());
+
+    for (const QTime &hora : {QTime(10, 21, 0), QTime(10, 21, 0, 300), QTime(10, 21, 0, 900)}) {
+        fixarRelogio(em(hora));
+        espiao->limpar();
+        s.taskPrior();
+        QVERIFY2(espiao->esperarTexto(texto), qPrintable(hora.toString("hh:mm:ss.zzz")));
+    }
+    espiao->limpar();
+    for (const QTime &hora : {QTime(10, 21, 1), QTime(10, 21, 59, 700), QTime(10, 22, 15)}) {
+        fixarRelogio(em(hora));
+        s.taskPrior();
+    }
+    espiao->coletar(800);
+    for (const QString &t : espiao->recebidas())
+        QVERIFY2(!t.startsWith(QString("instancia:%1:").arg(loja)), qPrintable(t));
+}
+
+void TestMainWindowBroker::statusManualPublicado()
+{
+    auto janela = desk(false);
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    QCOMPARE(s.modo(), 1);
+    s.task();   // status pushed and read back (25 min), buttons enabled
+    QCOMPARE(s.status(), 0);
+
+    s.widget<QPushButton>("pushButton_status")->click();
+    const QString texto = QString("statussite:%1:1:1:25").arg(loja);
+    QVERIFY(espiao->esperarTexto(texto));
+    // The desk hears itself too; the next supervisor tick opens the store.
+    QTRY_COMPARE(s.textoRecebido(), texto);
+    s.taskPrior();
+    s.task();
+    QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("ABERTO"));
+}
+
+void TestMainWindowBroker::modoPublicado()
+{
+    auto janela = desk();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    s.task();
+    s.widget<QRadioButton>("radioButton_manual")->click();
+    QCOMPARE(s.modo(), 1);
+    QVERIFY(espiao->esperarTexto(QString("statussite:%1:%2:1:25").arg(loja).arg(s.status())));
+    espiao->limpar();
+    s.widget<QRadioButton>("radioButton_auto")->click();
+    QCOMPARE(s.modo(), 0);
+    QVERIFY(espiao->esperarTexto(QString("statussite:%1:%2:0:25").arg(loja).arg(s.status())));
+}
+
+void TestMainWindowBroker::esperaPublicada()
+{
+    auto janela = desk();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    s.task();
+    Modal::quandoAbrir([](QWidget *w) {
+        for (const char *tecla : {"AC", "1", "2", "Dot", "9", "Enter"})
+            w->findChild<QPushButton *>(QString("pushButtonKey") + tecla)->click();
+    });
+    s.widget<QPushButton>("pushButton_espera")->click();
+    QVERIFY(espiao->esperarTexto(QString("statussite:%1:%2:0:12").arg(loja).arg(s.status())));
+}
+
+void TestMainWindowBroker::mensagens_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("alarmeAntes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("espera");
+    QTest::addColumn<int>("ultimoEnviado");
+    QTest::addColumn<int>("pedidoFechar");
+    QTest::addColumn<bool>("alarme");
+    QTest::addColumn<bool>("atualizarLista");
+    QTest::addColumn<bool>("proximaConsulta");   // moved to now + 300 s
+    QTest::addColumn<bool>("fechada");
+
+    // Before each text: status 0, manual mode, waiting time 10, status 0
+    // already sent, pedidoFechar 99, no refresh asked for.
+    const int l = lojaDoTeste();
+    const QString eu = QString::number(l);
+    const QString outra = QString::number(l + 1);
+    const QString host = QHostInfo::localHostName();
+    auto r = [](const QString &nome, const QString &texto, bool alarmeAntes, int status, int modo,
+                int espera, int ultimo, int pf, bool alarme, bool lista, bool proxima, bool fechada) {
+        QTest::newRow(qPrintable(nome)) << texto << alarmeAntes << status << modo << espera << ultimo
+                                        << pf << alarme << lista << proxima << fechada;
+    };
+    r("statussite aberto manual", "statussite:" + eu + ":1:1:25", false, 1, 1, 25, -1, 1, false, false, false, false);
+    r("statussite aberto automático", "statussite:" + eu + ":1:0:30", false, 1, 0, 30, -1, 1, false, false, false, false);
+    r("statussite de outra loja", "statussite:" + outra + ":1:1:25", false, 0, 1, 10, 0, 1, false, false, false, false);
+    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 0, 1, 10, 0, 1, false, false, false, false);
+    r("statussite curto", "statussite:" + eu + ":1", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("statussite não numérico", "statussite:" + eu + ":x:y:z", false, 0, 0, 0, -1, 0, false, false, false, false);
+    r("closeloja", "closeloja:" + eu + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, true);
+    r("closeloja curto", "closeloja:" + eu, false, 0, 1, 10, 0, 99, false, false, false, true);
+    r("closeloja de outra loja", "closeloja:" + outra + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("aprovado", "aprovado:" + eu, true, 0, 1, 10, 0, 99, false, true, false, false);
+    r("cancelado", "cancelado:" + eu, true, 0, 1, 10, 0, 99, false, true, false, false);
+    r("aprovado de outra loja", "aprovado:" + outra, true, 0, 1, 10, 0, 99, true, false, false, false);
+    r("pedido_novo", "pedido_novo:" + eu, false, 0, 1, 10, 0, 99, true, true, true, false);
+    r("pedido_novo com mais campos", "pedido_novo:" + eu + ":123:x", false, 0, 1, 10, 0, 123, true, true, true, false);
+    r("pedido_novo de outra loja", "pedido_novo:" + outra, false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("pedido_novo maiúsculo", "Pedido_novo:" + eu, false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("pedido_novo sem loja", "pedido_novo", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
+    r("status de outra loja", "status:" + outra + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
+    r("instancia de outro computador", "instancia:" + eu + ":outro-pc:1", false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("instancia curta", "instancia:" + eu + ":" + host, false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("tipo desconhecido", "qualquer:" + eu + ":5:6", false, 0, 1, 10, 0, 5, false, false, false, false);
+    r("sem separador", "lixo", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("só separadores", ":::", false, 0, 1, 10, 0, 0, false, false, false, false);
+}
+
+void TestMainWindowBroker::mensagens()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, alarmeAntes);
+
+    auto janela = desk(false);
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    janela->show();
+    s.status() = 0;
+    s.modo() = 1;
+    s.espera() = 10;
+    s.ultimoStatusEnviado() = 0;
+    s.alarme() = alarmeAntes;
+    s.atualizarLista() = false;
+    const QDateTime proxima = agora().addSecs(100);
+    s.proximaConsulta() = proxima;
+    pedidoFechar = 99;
+    const int putsAntes = fx->statusEnviados().size();
+    const QString enviadoAntes = s.textoEnviar();
+
+    QVERIFY(entregar(s, texto));
+    fixarRelogio(agora().addSecs(2));
+    s.taskPrior();
+
+    QTEST(s.status(), "status");
+    QTEST(s.modo(), "modo");
+    QFETCH(int, modo);
+    QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), modo == 1);
+    QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isChecked(), modo == 0);
+    QTEST(s.espera(), "espera");
+    QTEST(s.ultimoStatusEnviado(), "ultimoEnviado");
+    QTEST(pedidoFechar, "pedidoFechar");
+    QTEST(s.alarme(), "alarme");
+    QTEST(s.atualizarLista(), "atualizarLista");
+    QFETCH(bool, proximaConsulta);
+    QCOMPARE(s.proximaConsulta(), proximaConsulta ? agora().addSecs(300) : proxima);
+    QFETCH(bool, fechada);
+    QCOMPARE(!janela->isVisible(), fechada);
+    const QStringList puts = fx->statusEnviados().mid(putsAntes);
+    QCOMPARE(puts, fechada ? QStringList{"CLOSED"} : QStringList());
+    QVERIFY(s.textoRecebido().isEmpty());
+    // Nothing received is published again.
+    QCOMPARE(s.textoEnviar(), enviadoAntes);
+}
+
+void TestMainWindowBroker::duasMensagensNoMesmoTick()
+{
+    auto janela = desk(false);
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    pedidoFechar = 0;
+    const QString primeira = QString("status:%1:111:1").arg(loja);
+    const QString segunda = QString("status:%1:222:1").arg(loja);
+    QVERIFY(espiao->publicar(primeira.toUtf8()));
+    QVERIFY(espiao->publicar(segunda.toUtf8()));
+    QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == segunda; }, 5000));
+    s.taskPrior();
+    QCOMPARE(pedidoFechar, 222);
+    s.taskPrior();
+    QCOMPARE(pedidoFechar, 222);
+}
+
+void TestMainWindowBroker::duasInstancias()
+{
+    auto primeira = desk();
+    QVERIFY(primeira);
+    avancarRelogio(1000);
+    auto segunda = desk();
+    QVERIFY(segunda);
+    MainWindowSonda a(primeira.get());
+    MainWindowSonda b(segunda.get());
+    QVERIFY(a.inicioMs() < b.inicioMs());
+    primeira->show();
+    segunda->show();
+
+    // The later desk's heartbeat changes nothing at either desk.
+    fixarRelogio(em(QTime(10, 21, 0)));
+    b.taskPrior();
+    const QString deB = b.textoEnviar();
+    QVERIFY(deB.startsWith("instancia:"));
+    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == deB && b.textoRecebido() == deB; }, 5000));
+    fixarRelogio(em(QTime(10, 21, 1)));
+    a.taskPrior();
+    b.taskPrior();
+    QVERIFY(primeira->isVisible());
+    QVERIFY(segunda->isVisible());
+
+    // At the next minute's second 0 the earlier desk's heartbeat closes the
+    // later one; its own heartbeat leaves the earlier desk running.
+    fixarRelogio(em(QTime(10, 22, 0)));
+    a.taskPrior();
+    const QString deA = a.textoEnviar();
+    QCOMPARE(deA, QString("instancia:%1:%2:%3").arg(loja).arg(QHostInfo::localHostName()).arg(a.inicioMs()));
+    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == deA && b.textoRecebido() == deA; }, 5000));
+    fixarRelogio(em(QTime(10, 22, 0, 300)));
+    a.taskPrior();
+    b.taskPrior();
+    QVERIFY(primeira->isVisible());
+    QVERIFY(!segunda->isVisible());
+    // Closing a desk says nothing to the service.
+    QVERIFY(fx->statusEnviados().isEmpty());
+}
+
+void TestMainWindowBroker::fecharSite()
+{
+    auto primeira = desk();
+    QVERIFY(primeira);
+    auto segunda = desk();
+    QVERIFY(segunda);
+    MainWindowSonda a(primeira.get());
+    MainWindowSonda b(segunda.get());
+    primeira->show();
+    segunda->show();
+
+    pedidoFechar = 5;
+    a.widget<QPushButton>("pushButton_fechar")->click();
+    // Nothing happens until the message comes back.
+    QVERIFY(primeira->isVisible());
+    QVERIFY(fx->statusEnviados().isEmpty());
+
+    const QString texto = QString("closeloja:%1:0:4").arg(loja);
+    QVERIFY(espiao->esperarTexto(texto));
+    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == texto && b.textoRecebido() == texto; }, 5000));
+    a.taskPrior();
+    b.taskPrior();
+    QVERIFY(!primeira->isVisible());
+    QVERIFY(!segunda->isVisible());
+    QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "CLOSED"}));
+    QCOMPARE(pedidoFechar, 0);
+}
+
+void TestMainWindowBroker::envioCaiSemEncerrar()
+{
+    auto janela = desk();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+
+    // A drop before the text went out: logged, the desk keeps running.
+    s.passbroker() = "senha-errada";
+    s.enviarMsg(QString("status:%1:1:1").arg(loja));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mensagem não enviada"));
+    QTimer::singleShot(0, s.clienteEnvio(), [c = s.clienteEnvio()] { emit c->disconnected(); });
+    QVERIFY(naoEncerra(500));
+
+    // A drop after the text went out: nothing to report, and still running.
+    s.passbroker() = TestEnv::amqpPassword();
+    const QString texto = QString("status:%1:2:1").arg(loja);
+    s.enviarMsg(texto);
+    QVERIFY(espiao->esperarTexto(texto));
+    s.clienteEnvio()->disconnectFromHost();
+    QVERIFY(naoEncerra(1000));
+    QVERIFY(!s.clienteEnvio()->isConnected());
+}
+
+void TestMainWindowBroker::recepcaoReconstruida()
+{
+    auto janela = desk();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    auto *rotulo = s.widget<QLabel>("label_recepcao");
+    s.task();
+    QCOMPARE(rotulo->text(), QString("*** RECEPÇÃO NOVOS PEDIDOS ***"));
+    QCOMPARE(rotulo->styleSheet(), QString("QLabel{ background-color: green }"));
+
+    // The receiver drops (and cannot come back with a wrong password): every
+    // supervisor tick throws it away and builds a new one.
+    s.passbroker() = "senha-errada";
+    s.clienteRecepcao()->disconnectFromHost();
+    QTRY_VERIFY(!s.clienteRecepcao()->isConnected());
+    Amqp::Client *antes = s.clienteRecepcao();
+    QPointer<Amqp::Client> vigia(antes);
+    s.task();
+    QVERIFY(vigia.isNull());
+    QVERIFY(s.reconectado());
+    QCOMPARE(rotulo->text(), QString("RECEPÇÃO NOVOS PEDIDOS"));
+    QCOMPARE(rotulo->styleSheet(), QString("QLabel{ background-color: red }"));
+    QVERIFY(naoEncerra(300));
+
+    // With the broker reachable again the new receiver connects, and the
+    // first connected tick asks for the order list.
+    s.passbroker() = TestEnv::amqpPassword();
+    s.task();
+    QTRY_VERIFY(s.clienteRecepcao()->isConnected());
+    apiOcupada = true;   // keep the refresh from running in the same tick
+    s.task();
+    apiOcupada = false;
+    QVERIFY(!s.reconectado());
+    QVERIFY(s.atualizarLista());
+    QCOMPARE(rotulo->text(), QString("*** RECEPÇÃO NOVOS PEDIDOS ***"));
+    // The rebuilt receiver hears the store again.
+    QVERIFY(entregar(s, QString("status:%1:77:1").arg(loja)));
+}
+
+QTEST_MAIN(TestMainWindowBroker)
+#include "tst_mainwindow_broker.moc"

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "configarquivo.h"
+#include "fakerest.h"
+#include "mainwindow.h"
+
+// A look inside a MainWindow for tests (the window names it as a friend).
+// State comes back by reference, so a test can also set it up.
+class MainWindowSonda
+{
+public:
+    explicit MainWindowSonda(MainWindow *janela) : w(janela) {}
+
+    int &idPizzaria() { return w->id_pizzaria; }
+    int &status() { return w->status; }
+    int &modo() { return w->modo; }
+    int &espera() { return w->espera; }
+    int &takeoff() { return w->takeoff; }
+    int &ultimoStatusEnviado() { return w->ultimoStatusEnviado; }
+    qint64 inicioMs() const { return w->inicioMs; }
+    QDateTime &relogio() { return w->relogio; }
+    QDateTime &abertura() { return w->abertura; }
+    QDateTime &fechamento() { return w->fechamento; }
+    QDateTime &proximaConsulta() { return w->proximaConsulta; }
+    QString &textoModo() { return w->textoModo; }
+    QString &textoRecebido() { return w->textoRecebido; }
+    QString &textoEnviar() { return w->textoEnviar; }
+    QString &usuario() { return w->usuario; }
+    QString &senha() { return w->senha; }
+    QString &userbroker() { return w->userbroker; }
+    QString &passbroker() { return w->passbroker; }
+    QString &virtualhost() { return w->virtualhost; }
+    QString &portbroker() { return w->portbroker; }
+    bool &alarme() { return w->alarme; }
+    bool &alarmeTeste() { return w->alarmeTeste; }
+    bool &atualizarLista() { return w->atualizarLista; }
+    bool &iniciado() { return w->iniciado; }
+    bool &logado() { return w->logado; }
+    bool &reconectado() { return w->reconectado; }
+    bool &internetCaiu() { return w->internetCaiu; }
+    bool &botoesLiberados() { return w->botoesLiberados; }
+    QJsonDocument &diario() { return w->diario; }
+    QTimer &timerTask() { return w->timerTask; }
+    QTimer &timerTaskPrior() { return w->timerTaskPrior; }
+    Amqp::Client *clienteRecepcao() { return w->clienteRecepcao; }
+    Amqp::Client *clienteEnvio() { return w->clienteEnvio; }
+    QMediaPlayer *player() { return w->player; }
+
+    // The timers are stopped after every driven slot, so that nothing runs
+    // behind the test's back; each slot restarts its own timer, which the
+    // test can look at first through ultimoIntervalo*.
+    void pararTimers();
+    void taskPrior();
+    void task();
+    int ultimoIntervaloTaskPrior() const { return m_intervaloTaskPrior; }
+    int ultimoIntervaloTask() const { return m_intervaloTask; }
+
+    bool checkInternet() { return w->checkInternet(); }
+    bool checkShift(const QJsonDocument &d) { return w->checkShift(d); }
+    void defineTurnoOVjson(const QJsonDocument &d) { w->defineTurnoOVjson(d); }
+    void VerificaPeriodoAbertura() { w->VerificaPeriodoAbertura(); }
+    void AtualizaTela() { w->AtualizaTela(); }
+    bool initOrvanta() { return w->initOrvanta(); }
+    bool startAPI() { return w->startAPI(); }
+    bool LerConf() { return w->LerConf(); }
+    int LerIDOrvantaApi(const QString &u, const QString &p) { return w->LerIDOrvantaApi(u, p); }
+    void startReceiver() { w->startReceiver(); }
+    void enviarMsg(const QString &m) { w->enviarMsg(m); }
+    void abrirConfiguracao() { w->on_actionAbrir_CFG_triggered(); }
+
+    // Drives the fast loop until the first log-in succeeds (false if it
+    // does not within `tentativas` ticks).
+    bool logar(int tentativas = 3);
+
+    template<class T>
+    T *widget(const char *nome) { return w->findChild<T *>(QLatin1String(nome)); }
+
+private:
+    MainWindow *w;
+    int m_intervaloTaskPrior = 0;
+    int m_intervaloTask = 0;
+};
+
+// A desk in a temporary working folder: config.conf written by the settings
+// code, desk.ini pointing the REST client (host "localhost") and the Internet
+// probe at a fake service, the broker settings at the test RabbitMQ, and the
+// clock pinned. The fake behaves like the service for the calls the main
+// window makes: log-in, shifts, status push and read-back, waiting times.
+class DeskFixture
+{
+public:
+    DeskFixture();
+    ~DeskFixture();
+
+    bool pronto() const { return m_pronto; }
+    QString pasta() const { return dir.path(); }
+
+    // config.conf with the test values; `trocas` overrides single lines.
+    ValoresConfig configPadrao() const;
+    bool escreverConfig(const ValoresConfig &trocas = {});
+
+    // A window built as main() builds it, with its timers stopped. The
+    // window is not shown and its receiver not started.
+    std::unique_ptr<MainWindow> criarJanela();
+
+    // Requests that reached the fake, by method and path below "/prj".
+    QList<FakeRest::Request> pedidos(const QByteArray &metodo, const QString &caminho) const;
+    // The "status" texts of every PUT to /api/merchants/status, in order.
+    QStringList statusEnviados() const;
+
+    static QString md5Hex(const QString &texto);
+
+    QTemporaryDir dir;
+    FakeRest rest;
+
+    // Tests that share the broker with other test programs give their store
+    // an id of its own, so that foreign texts on "logs" never match it.
+    void usarLoja(int id);
+
+    // What the fake service answers.
+    int idLoja = 7;
+    bool loginAceito = true;
+    QJsonObject dadosLoja;
+    QJsonArray turnos;
+    bool turnosFalham = false;
+    int statusServico = 0;
+    int esperaServico = 25;
+    int takeoffServico = 15;
+    bool statusComoNumeros = false;
+    FakeRest::Reply sondaInternet = FakeRest::Reply::raw("<html>ok</html>");
+
+private:
+    void scripts();
+
+    QString m_pastaAnterior;
+    bool m_pronto = false;
+};
