@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK cups
 #include "impressao.h"
 #include "recibo.h"
 
