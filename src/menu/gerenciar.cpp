@@ -326,15 +326,21 @@ void Gerenciar::mudarStatus(int ativo)
         return;
     }
 
+    // The ids are read before the first request: a timer tick inside a request's
+    // wait may reload and reset the table, and the selected indexes with it.
+    QVector<int> ids;
+    for (const QModelIndex &indice : selecao) {
+        const int linha = proxy->mapToSource(indice).row();
+        ids << model->data(model->index(linha, ColIdCardapio)).toInt();
+    }
+
     enableWidgets(ui->tabWidget->currentIndex(), false);
     barra->setValue(0);
     barra->show();
-    const int n = selecao.size();
+    const int n = ids.size();
     bool ok = true;
     for (int i = 1; i <= n && ok; ++i) {
-        const int linha = proxy->mapToSource(selecao.at(i - 1)).row();
-        const int id = model->data(model->index(linha, ColIdCardapio)).toInt();
-        ok = atualizaAtivoApi(id, ativo);
+        ok = atualizaAtivoApi(ids.at(i - 1), ativo);
         if (ok)
             barra->setValue(i * 100 / n);
     }

@@ -73,6 +73,7 @@ private slots:
 
     void pausarRetomar_data();
     void pausarRetomar();
+    void recargaDuranteOLaco();
     void pausarRetomarRecusados_data();
     void pausarRetomarRecusados();
     void precoPorDuploClique_data();
@@ -179,6 +180,36 @@ void TstGerenciarAcoes::pausarRetomar()
     s.srv.clearRequests();
     tick(dlg);
     QCOMPARE(s.caminhosItens().size(), falhaEm ? 0 : 1);
+}
+
+void TstGerenciarAcoes::recargaDuranteOLaco()
+{
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    const QList<QPoint> celulas{{0, 0}, {2, 0}, {4, 0}};
+    selecionar(view, celulas);
+    QList<int> idsEsperados;
+    for (const QPoint &c : celulas)
+        idsEsperados << view->model()->index(c.x(), 7).data().toInt();
+
+    // A reload asked for just before the click comes due while the first
+    // request waits: the tick empties the table under the loop.
+    w<QPushButton>(dlg, "pushButton_filtro")->click();
+    int n = 0;
+    s.srv.responder("PUT", caminhoStatus, [&](const FakeRest::Request &) {
+        if (++n == 1)
+            tick(dlg);
+        return FakeRest::Reply::json(status(true));
+    });
+    w<QPushButton>(dlg, "pushButton_pausar")->click();
+
+    QCOMPARE(view->model()->rowCount(), 0);
+    QList<int> ids;
+    for (const FakeRest::Request &p : s.puts(caminhoStatus))
+        ids << p.json().value("id_cardapio").toInt(-1);
+    QCOMPARE(ids, idsEsperados);
 }
 
 void TstGerenciarAcoes::pausarRetomarRecusados_data()
