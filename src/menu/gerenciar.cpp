@@ -123,20 +123,19 @@ void Gerenciar::task()
     timer.start(1000);
 }
 
-bool Gerenciar::preencherCombo(const ListaFiltro &lista)
+void Gerenciar::preencherCombo(const ListaFiltro &lista)
 {
     *lista.doc = lista.ler(idPizzaria, chaveApi);
     lista.model->setJson(*lista.doc);
     const int linhas = lista.model->rowCount();
     if (linhas == 0)
-        return false;
+        return;
     lista.combo->addItem(lista.prompt, 0);
     for (int r = 0; r < linhas; ++r) {
         lista.combo->addItem(lista.model->data(lista.model->index(r, 1)).toString(),
                              lista.model->data(lista.model->index(r, 0)).toInt());
     }
     *lista.id = lista.combo->currentData().toInt();
-    return true;
 }
 
 void Gerenciar::lerMenu()

@@ -60,7 +60,7 @@ private:
     // Filling one filter combo: the list request, its model and where the
     // chosen id goes. Menu, type and size differ only in these.
     struct ListaFiltro;
-    bool preencherCombo(const ListaFiltro &lista);
+    void preencherCombo(const ListaFiltro &lista);
     void mudarStatus(int ativo);
     void abrirEditor(bool duplicar);
 
