@@ -1,0 +1,518 @@
+#include "promocao.h"
+#include "ui_promocao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+
+#include "apimenu.h"
+#include "calendario.h"
+#include "delegates.h"
+#include "funcoes.h"
+#include "globals.h"
+#include "keypad.h"
+#include "relogio.h"
+
+namespace {
+
+// Columns of the happy-hour list; a clicked or pasted row is read back by them.
+enum ColunaHH {
+    ColInicio = 0,
+    ColFinal = 1,
+    ColItem = 3,
+    ColPrecoHH = 5,
+    ColPrecoNormal = 6,
+    ColDiaSemana = 7,
+    ColIdCardapio = 8,
+    ColIdPrecoItem = 9,
+};
+
+enum ColunaFeriado {
+    ColIdFeriado = 0,
+    ColIdPizzariaFeriado = 1,
+    ColData = 2,
+};
+
+const int abaEntregaGratis = 0;
+const int abaFeriados = 2;
+
+const QString formatoDataHora = QStringLiteral("dd/MM/yyyy hh:mm");
+const QString formatoDia = QStringLiteral("dd/MM/yyyy");
+const QTime inicioDoDia(0, 0, 0, 0);
+const QTime fimDoDia(23, 59, 59, 0);
+
+void adicionar(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
+{
+    QJsonTableModel::Header::value_type coluna;
+    coluna[QStringLiteral("title")] = titulo;
+    coluna[QStringLiteral("index")] = indice;
+    h.push_back(coluna);
+}
+
+void adicionar(QJsonTableModel::Header &h, const char *chave)
+{
+    adicionar(h, QLatin1String(chave), QLatin1String(chave));
+}
+
+// Placeholder first, then one entry per row (text column 1, id column 0).
+// The placeholder goes in even when the read failed, so the combo is never
+// empty again and its loader does not ask the service a second time.
+void encherCombo(QComboBox *combo, QJsonTableModel *modelo, const QString &placeholder)
+{
+    combo->addItem(placeholder, 0);
+    for (int r = 0; r < modelo->rowCount(); ++r)
+        combo->addItem(modelo->index(r, 1).data().toString(), modelo->index(r, 0).data().toInt());
+}
+
+QString precoEmReais(float preco)
+{
+    return QStringLiteral("R$") + QString::number(preco, 'f', 2);
+}
+
+} // namespace
+
+Promocao::Promocao(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Promocao)
+{
+    ui->setupUi(this);
+    setWindowFlags({});
+    ui->calendarWidget_feriado->setSelectedDate(hoje());
+    ui->progressBar->hide();
+
+    dataInicio = dataFim = hoje();
+    horaInicio = inicioDoDia;
+    horaFim = fimDoDia;
+    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
+    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    mostrarDataHora();
+
+    connect(&timer, &QTimer::timeout, this, &Promocao::task);
+    timer.start(1000);
+
+    // The free-delivery form is shown but not in use yet.
+    ui->tabWidget->setTabEnabled(abaEntregaGratis, false);
+    proxy = new QSortFilterProxyModel(this);
+}
+
+Promocao::~Promocao()
+{
+    delete ui;
+}
+
+void Promocao::iniciar(int idPizzaria)
+{
+    this->idPizzaria = idPizzaria;
+
+    adicionar(cabecalhoFeriado, "id_feriado");
+    adicionar(cabecalhoFeriado, "id_pizzaria");
+    adicionar(cabecalhoFeriado, QStringLiteral("Data"), QStringLiteral("data"));
+    adicionar(cabecalhoFeriado, QStringLiteral("Descrição"), QStringLiteral("descricao"));
+    modeloFeriado = new QJsonTableModel(cabecalhoFeriado, this);
+
+    ui->pushButton_inihh->setText(QStringLiteral("Data Inicial: ")
+                                  + dataHoraInicio.date().toString(formatoDia));
+    ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ")
+                                  + dataHoraFim.date().toString(formatoDia));
+
+    adicionar(cabecalhoMenu, "id_menu");
+    adicionar(cabecalhoMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
+    for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
+        adicionar(cabecalhoMenu, c);
+    modeloMenu = new QJsonTableModel(cabecalhoMenu, this);
+
+    adicionar(cabecalhoTamanho, "id_tamanho");
+    adicionar(cabecalhoTamanho, "nome");
+    modeloTamanho = new QJsonTableModel(cabecalhoTamanho, this);
+
+    adicionar(cabecalhoHH, QStringLiteral("Início"), QStringLiteral("Início"));
+    adicionar(cabecalhoHH, QStringLiteral("Final"), QStringLiteral("Final"));
+    adicionar(cabecalhoHH, "ID");
+    adicionar(cabecalhoHH, "Item");
+    adicionar(cabecalhoHH, QStringLiteral("Desconto"), QStringLiteral("desconto"));
+    adicionar(cabecalhoHH, QStringLiteral("Promoção"), QStringLiteral("precohh"));
+    adicionar(cabecalhoHH, QStringLiteral("Preço"), QStringLiteral("preconorm"));
+    adicionar(cabecalhoHH, QStringLiteral("Dia da Semana"), QStringLiteral("diasemanahh"));
+    adicionar(cabecalhoHH, "id_cardapio");
+    adicionar(cabecalhoHH, "id_precoitem");
+    modeloHH = new QJsonTableModel(cabecalhoHH, this);
+}
+
+void Promocao::task()
+{
+    lerTamanhoHH();
+    lerTipoHH();
+    lerMenuHH();
+    if (recarregar) {
+        mostrarItens();
+        recarregar = false;
+    }
+}
+
+void Promocao::lerTamanhoHH()
+{
+    if (ui->comboBox_tamanhoHH->count() > 0)
+        return;
+    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
+    modeloTamanho->setJson(docTamanho);
+    ui->comboBox_tamanhoHH->clear();
+    encherCombo(ui->comboBox_tamanhoHH, modeloTamanho, QStringLiteral("Escolha Tamanho..."));
+    idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
+}
+
+void Promocao::lerTipoHH()
+{
+    if (ui->comboBox_tipoHH->count() > 0)
+        return;
+    docTipo = lerTipoOnline(idPizzaria, chaveApi);
+    adicionar(cabecalhoTipo, "id_tipocardapio");
+    adicionar(cabecalhoTipo, "tipocardapio");
+    modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
+    modeloTipo->setJson(docTipo);
+    encherCombo(ui->comboBox_tipoHH, modeloTipo, QStringLiteral("Escolha Tipo..."));
+    idTipo = ui->comboBox_tipoHH->currentData().toInt();
+}
+
+void Promocao::lerMenuHH()
+{
+    if (ui->comboBox_menuHH->count() > 0)
+        return;
+    docMenu = lerMenuOnline(idPizzaria, chaveApi);
+    modeloMenu->setJson(docMenu);
+    encherCombo(ui->comboBox_menuHH, modeloMenu, QStringLiteral("Escolha Menu..."));
+    idMenu = ui->comboBox_menuHH->currentData().toInt();
+}
+
+QJsonDocument Promocao::lerFeriadoOnline(int id, QString apiKey)
+{
+    return lerFeriadoApi(id, apiKey);
+}
+
+QJsonDocument Promocao::lerItensOnlinebyHH(int idMenu, int idTipo, int idTamanho, QString filtro,
+                                           QString apiKey)
+{
+    return lerItensMenuByHHApi(idMenu, idTipo, idTamanho, filtro, apiKey);
+}
+
+void Promocao::on_tabWidget_tabBarClicked(int index)
+{
+    if (index == abaFeriados)
+        showFeriado();
+}
+
+void Promocao::on_pushButton_inserir_clicked()
+{
+    if (ui->lineEdit_descricao->text().isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              QStringLiteral("Preencher descrição do feriado!!!"));
+        return;
+    }
+    // The calendar's selection counts whether or not it was clicked: at
+    // opening that is today.
+    const QString data = ui->calendarWidget_feriado->selectedDate().toString(QStringLiteral("dd/MM"));
+    if (inserirFeriadoApi(idPizzaria, data, ui->lineEdit_descricao->text(), chaveApi))
+        ui->lineEdit_descricao->clear();
+    else
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              QStringLiteral("Erro na atualização do site online!"));
+    showFeriado();
+}
+
+void Promocao::on_calendarWidget_feriado_clicked(QDate)
+{
+    ui->label_data->setText(
+        ui->calendarWidget_feriado->selectedDate().toString(QStringLiteral("dd/MM")));
+}
+
+void Promocao::showFeriado()
+{
+    modeloFeriado->setJson(lerFeriadoOnline(idPizzaria, chaveApi));
+    ui->tableView_feriado->setModel(modeloFeriado);
+    ui->tableView_feriado->hideColumn(ColIdFeriado);
+    ui->tableView_feriado->hideColumn(ColIdPizzariaFeriado);
+}
+
+void Promocao::on_tableView_feriado_doubleClicked(QModelIndex index)
+{
+    const QString data = modeloFeriado->index(index.row(), ColData).data().toString();
+    if (apagarFeriadoApi(idPizzaria, data))
+        showFeriado();
+    else
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              QStringLiteral("Erro na atualização do site online!"));
+}
+
+void Promocao::on_comboBox_menuHH_activated(int)
+{
+    idMenu = ui->comboBox_menuHH->currentData().toInt();
+    recarregar = true;
+}
+
+void Promocao::mostrarItens()
+{
+    // Without a section, a type and a size the list would be the whole menu.
+    if (idMenu == 0 || idTipo == 0 || idTamanho == 0)
+        docItens = QJsonDocument();
+    else
+        docItens = lerItensOnlinebyHH(idMenu, idTipo, idTamanho, filtro, chaveApi);
+    modeloHH->setJson(docItens);
+    proxy->setDynamicSortFilter(true);
+    proxy->setSourceModel(modeloHH);
+    ui->tableView_hh->setModel(proxy);
+    ui->tableView_hh->setSortingEnabled(true);
+    ui->tableView_hh->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
+    ui->tableView_hh->hideColumn(ColIdCardapio);
+    ui->tableView_hh->hideColumn(ColIdPrecoItem);
+    ui->tableView_hh->resizeColumnsToContents();
+}
+
+void Promocao::on_comboBox_tipoHH_activated(int)
+{
+    idTipo = ui->comboBox_tipoHH->currentData().toInt();
+    recarregar = true;
+}
+
+void Promocao::on_comboBox_tamanhoHH_activated(int)
+{
+    idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
+    recarregar = true;
+}
+
+void Promocao::on_pushButton_filtrarHH_clicked()
+{
+    filtro = ui->lineEdit_filtrarHH->text();
+    recarregar = true;
+}
+
+void Promocao::on_tableView_hh_clicked(QModelIndex index)
+{
+    const int linha = proxy->mapToSource(index).row();
+    ui->label_itemHH->setText(textoHH(linha, ColItem));
+
+    // A row without a happy hour yet starts now and ends today at this time.
+    const QString inicio = textoHH(linha, ColInicio);
+    if (inicio.isEmpty()) {
+        dataInicio = hoje();
+        horaInicio = agora().time();
+    } else {
+        const QDateTime lido = QDateTime::fromString(inicio, formatoDataHora);
+        dataInicio = lido.date();
+        horaInicio = lido.time();
+    }
+    const QString fim = textoHH(linha, ColFinal);
+    if (fim.isEmpty()) {
+        dataFim = hoje();
+        horaFim = agora().time();
+    } else {
+        const QDateTime lido = QDateTime::fromString(fim, formatoDataHora);
+        dataFim = lido.date();
+        horaFim = lido.time();
+    }
+    mostrarDataHora();
+
+    idPrecoItem = textoHH(linha, ColIdPrecoItem).toInt();
+    preco = precoDaLinha(linha);
+    mostrarPreco();
+
+    diasSemana = textoHH(linha, ColDiaSemana).toInt();
+    marcarDias(diasSemana);
+}
+
+void Promocao::on_pushButton_inihh_clicked()
+{
+    dataInicio = escolherDia(dataHoraInicio);
+    if (dataInicio > dataFim) {
+        dataInicio = dataFim;
+        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
+    }
+    ui->pushButton_inihh->setText(QStringLiteral("Data Inicial: ") + dataInicio.toString(formatoDia));
+    qDebug() << "inicio" << dataInicio;
+}
+
+void Promocao::on_pushButton_fimhh_clicked()
+{
+    dataFim = escolherDia(dataHoraFim);
+    if (dataInicio > dataFim) {
+        dataFim = dataInicio;
+        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
+    }
+    ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ") + dataFim.toString(formatoDia));
+    qDebug() << "final" << dataFim;
+}
+
+void Promocao::on_pushButton_precopromo_clicked()
+{
+    editarValor(&preco, nullptr);
+    mostrarPreco();
+}
+
+void Promocao::on_pushButton_gravar_hh_clicked()
+{
+    horaInicio = ui->timeEdit_ini->time();
+    horaFim = ui->timeEdit_fim->time();
+    const int mascara = diasMarcados();
+    qDebug() << "Dia Semana " << mascara;
+
+    if (apiOcupada) {
+        QMessageBox::information(this, QStringLiteral("Aguarde"),
+                                 QStringLiteral("Aguarde...aguardando resposta!!!"));
+        return;
+    }
+    if (idPrecoItem == 0) {
+        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Favor Selecionar Item!"));
+        return;
+    }
+
+    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
+    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    if (!gravarHappyHourApi(idPizzaria, idPrecoItem, dataHoraInicio, dataHoraFim, preco, mascara)) {
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              QStringLiteral("Erro na atualização do site online!"));
+        return;
+    }
+
+    idPrecoItem = 0;
+    ui->tableView_hh->clearSelection();
+    ui->label_itemHH->setText(QStringLiteral("[item selec.]"));
+    dataInicio = dataFim = hoje();
+    horaInicio = inicioDoDia;
+    horaFim = fimDoDia;
+    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
+    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    mostrarDataHora();
+    marcarDias(0);
+    recarregar = true;
+}
+
+void Promocao::on_pushButton_copiarHH_clicked()
+{
+    // The times and days are those of the last row click or save: what the
+    // operator changed in the editors since then is not copied.
+    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
+    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    copiaInicio = dataHoraInicio;
+    copiaFim = dataHoraFim;
+    copiaDias = diasSemana;
+    copiado = true;
+}
+
+void Promocao::on_pushButton_colarHH_clicked()
+{
+    if (apiOcupada) {
+        QMessageBox::information(this, QStringLiteral("Aguarde"),
+                                 QStringLiteral("Aguarde...aguardando resposta!!!"));
+        return;
+    }
+    if (!copiado) {
+        QMessageBox::information(this, QStringLiteral("ERRO"),
+                                 QStringLiteral("Selecione antes de copiar!!!"));
+        return;
+    }
+    selecao = ui->tableView_hh->selectionModel()
+                  ? ui->tableView_hh->selectionModel()->selectedIndexes()
+                  : QList<QModelIndex>();
+    if (selecao.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("Erro"),
+                              QStringLiteral("Nenhum item selecionado!"));
+        return;
+    }
+
+    if (perguntar(QStringLiteral("Confirme"), QStringLiteral("Colar nos itens selecionados?"))) {
+        ui->progressBar->show();
+        const int n = selecao.size();
+        bool gravou = true;
+        // The view selects cells, so a row with several selected cells is
+        // written once per cell.
+        for (int i = 1; i <= n && gravou; ++i) {
+            const int linha = proxy->mapToSource(selecao.at(i - 1)).row();
+            ui->progressBar->setValue(i * 100 / n);
+            idPrecoItem = textoHH(linha, ColIdPrecoItem).toInt();
+            preco = precoDaLinha(linha);
+            gravou = gravarHappyHourApi(idPizzaria, idPrecoItem, copiaInicio, copiaFim, preco,
+                                        copiaDias);
+            if (gravou) {
+                ui->label_contador->setText(QStringLiteral("Copiando %1 de %2").arg(i).arg(n));
+                ui->label_contador->setStyleSheet(
+                    QStringLiteral("QLabel{ background-color: yellow }"));
+            }
+        }
+        ui->progressBar->hide();
+        ui->label_contador->clear();
+
+        if (gravou) {
+            recarregar = true;
+            QMessageBox::information(this, QStringLiteral("Gravação de Dados"),
+                                     QStringLiteral("Gravação de Dados Ok!!!"));
+            copiaInicio = copiaFim = agora();
+            copiaDias = 0;
+            copiado = false;
+        } else {
+            // The copy stays, so the rest can be pasted again.
+            QMessageBox::critical(this, QStringLiteral("Erro"),
+                                  QStringLiteral("Erro na gravação de dados!!!"));
+        }
+    }
+    ui->label_contador->clear();
+    ui->label_contador->setStyleSheet(QStringLiteral("QLabel{ background-color: transparent }"));
+}
+
+void Promocao::mostrarDataHora()
+{
+    ui->pushButton_inihh->setText(QStringLiteral("Data Inicial: ") + dataInicio.toString(formatoDia));
+    ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ") + dataFim.toString(formatoDia));
+    ui->timeEdit_ini->setTime(horaInicio);
+    ui->timeEdit_fim->setTime(horaFim);
+}
+
+QDate Promocao::escolherDia(const QDateTime &momento)
+{
+    // Opens on the moment last composed (construction, save or copy), which
+    // need not be the day the button shows.
+    Calendario calendario(nullptr);
+    calendario.setSecs(momento.toSecsSinceEpoch());
+    calendario.setModal(true);
+    calendario.exec();
+    return calendario.selectedDate();
+}
+
+void Promocao::mostrarPreco()
+{
+    ui->pushButton_precopromo->setText(precoEmReais(preco));
+}
+
+// Monday is bit 0 here, unlike the "Dia da Semana" column, whose delegate
+// reads bit 0 as Sunday; the service stores the mask as this dialog writes it.
+int Promocao::diasMarcados() const
+{
+    int mascara = 0;
+    const QCheckBox *caixas[] = {ui->checkBox_seg_hh, ui->checkBox_ter_hh, ui->checkBox_qua_hh,
+                                 ui->checkBox_qui_hh, ui->checkBox_sex_hh, ui->checkBox_sab_hh,
+                                 ui->checkBox_dom_hh};
+    for (int bit = 0; bit < 7; ++bit)
+        if (caixas[bit]->isChecked())
+            mascara |= 1 << bit;
+    return mascara;
+}
+
+void Promocao::marcarDias(int mascara)
+{
+    QCheckBox *caixas[] = {ui->checkBox_seg_hh, ui->checkBox_ter_hh, ui->checkBox_qua_hh,
+                           ui->checkBox_qui_hh, ui->checkBox_sex_hh, ui->checkBox_sab_hh,
+                           ui->checkBox_dom_hh};
+    for (int bit = 0; bit < 7; ++bit)
+        caixas[bit]->setChecked(mascara & (1 << bit));
+}
+
+float Promocao::precoDaLinha(int linha) const
+{
+    const float promocional = textoHH(linha, ColPrecoHH).toFloat();
+    return promocional == 0 ? textoHH(linha, ColPrecoNormal).toFloat() : promocional;
+}
+
+QString Promocao::textoHH(int linha, int coluna) const
+{
+    return modeloHH->index(linha, coluna).data().toString();
+}

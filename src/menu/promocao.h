@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QTime>
+#include <QTimer>
+
+#include "qjsontablemodel.h"
+
+class QSortFilterProxyModel;
+
+namespace Ui {
+class Promocao;
+}
+
+// "Promoções": happy-hour prices per price row and the store's holidays.
+// The item manager constructs it without parent, calls iniciar() with the
+// store id and runs it modally. Nothing is kept between openings: the combos
+// fill on the first tick, the happy-hour list when a filter asks for it and
+// the holidays when their tab is clicked.
+class Promocao : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Promocao(QWidget *parent = nullptr);
+    ~Promocao() override;
+
+    void iniciar(int idPizzaria);
+
+private slots:
+    void task();
+    void lerTamanhoHH();
+    void lerTipoHH();
+    void lerMenuHH();
+    QJsonDocument lerFeriadoOnline(int id, QString apiKey);
+    QJsonDocument lerItensOnlinebyHH(int idMenu, int idTipo, int idTamanho, QString filtro,
+                                     QString apiKey);
+    void on_tabWidget_tabBarClicked(int index);
+    void on_pushButton_inserir_clicked();
+    void on_calendarWidget_feriado_clicked(QDate date);
+    void showFeriado();
+    void on_tableView_feriado_doubleClicked(QModelIndex index);
+    void on_comboBox_menuHH_activated(int index);
+    void mostrarItens();
+    void on_comboBox_tipoHH_activated(int index);
+    void on_comboBox_tamanhoHH_activated(int index);
+    void on_pushButton_filtrarHH_clicked();
+    void on_tableView_hh_clicked(QModelIndex index);
+    void on_pushButton_inihh_clicked();
+    void on_pushButton_fimhh_clicked();
+    void on_pushButton_precopromo_clicked();
+    void on_pushButton_gravar_hh_clicked();
+    void on_pushButton_copiarHH_clicked();
+    void on_pushButton_colarHH_clicked();
+    void mostrarDataHora();
+
+private:
+    QDate escolherDia(const QDateTime &momento);
+    void mostrarPreco();
+    int diasMarcados() const;
+    void marcarDias(int mascara);
+    // Price of a happy-hour row: the promotional one, or the normal one when
+    // no promotion is set yet.
+    float precoDaLinha(int linha) const;
+    QString textoHH(int linha, int coluna) const;
+
+    Ui::Promocao *ui;
+    int idPizzaria = 0;
+    QJsonTableModel::Header cabecalhoFeriado;
+    QJsonTableModel::Header cabecalhoMenu;
+    QJsonTableModel::Header cabecalhoTipo;
+    QJsonTableModel::Header cabecalhoTamanho;
+    QJsonTableModel::Header cabecalhoHH;
+    QJsonTableModel *modeloFeriado = nullptr;
+    QJsonTableModel *modeloMenu = nullptr;
+    QJsonTableModel *modeloTipo = nullptr;
+    QJsonTableModel *modeloTamanho = nullptr;
+    QJsonTableModel *modeloHH = nullptr;
+    QDateTime dataHoraInicio;
+    QDateTime dataHoraFim;
+    QDateTime copiaInicio;
+    QDateTime copiaFim;
+    QDate dataInicio;
+    QDate dataFim;
+    QTime horaInicio;
+    QTime horaFim;
+    QJsonDocument docMenu;
+    QJsonDocument docTipo;
+    QJsonDocument docTamanho;
+    QJsonDocument docItens;
+    QSortFilterProxyModel *proxy = nullptr;
+    QList<QModelIndex> selecao;
+    int idMenu = 0;
+    int idTipo = 0;
+    int idTamanho = 0;
+    QString filtro;
+    int diasSemana = 0;
+    int copiaDias = 0;
+    int idPrecoItem = 0;
+    float preco = 0;
+    bool copiado = false;
+    bool recarregar = false;
+    QTimer timer;
+};
