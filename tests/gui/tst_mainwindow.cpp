@@ -134,6 +134,7 @@ private slots:
     void checkInternet();
     void internetVoltaPedeLista();
     void relogioERestOcupado();
+    void alarmeEConsulta();
 
 private:
     std::unique_ptr<DeskFixture> fx;
@@ -915,6 +916,50 @@ void TestMainWindow::relogioERestOcupado()
     QCOMPARE(s.widget<QLabel>("label_relogio")->text(), QString("10:20:09"));
     QCOMPARE(s.widget<QLabel>("label_api")->text(), QString("Atualizando informações no site..."));
     QCOMPARE(s.widget<QLabel>("label_api")->styleSheet(), QString("QLabel{ background-color: yellow }"));
+}
+
+void TestMainWindow::alarmeEConsulta()
+{
+    QVERIFY(QDir(fx->pasta()).mkpath("sound"));
+    QVERIFY(QFile::copy(TestEnv::sourceDir() + "/sound/fone.mp3", fx->dir.filePath("sound/fone.mp3")));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    auto *recepcao = s.widget<QLabel>("label_recepcao");
+
+    // Alarm on: the banner on every tick, the sound only in seconds that are
+    // multiples of 15, and no poll meanwhile.
+    s.alarme() = true;
+    s.proximaConsulta() = agora();
+    fixarRelogio(em(QTime(10, 20, 14, 900)));
+    s.taskPrior();
+    QCOMPARE(recepcao->text(), QString("*** NOVOS PEDIDOS ***"));
+    QCOMPARE(recepcao->styleSheet(), QString("QLabel{ background-color: yellow }"));
+    QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+    fixarRelogio(em(QTime(10, 20, 15, 100)));
+    s.taskPrior();
+    QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+    QCOMPARE(s.proximaConsulta(), em(QTime(10, 20, 7)));
+
+    // Alarm off: the player is stopped on the next tick and the poll that is
+    // due runs, moving the next one 300 s on.
+    s.alarme() = false;
+    fixarRelogio(em(QTime(10, 20, 15, 400)));
+    s.taskPrior();
+    QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+    QCOMPARE(s.proximaConsulta(), em(QTime(10, 25, 15, 400)));
+
+    // The alarm test keeps the sound going; a busy REST layer delays the poll.
+    s.widget<QPushButton>("pushButton_play")->click();
+    s.proximaConsulta() = agora();
+    apiOcupada = true;
+    fixarRelogio(em(QTime(10, 20, 16)));
+    s.taskPrior();
+    apiOcupada = false;
+    QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+    QCOMPARE(s.proximaConsulta(), em(QTime(10, 20, 15, 400)));
+    s.widget<QPushButton>("pushButton_stop")->click();
+    QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
 }
 
 QTEST_MAIN(TestMainWindow)
