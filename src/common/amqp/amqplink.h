@@ -1,0 +1,104 @@
+#pragma once
+
+// Internal to the broker adapter: what the Client (GUI thread) and its worker
+// thread share. Include amqpclient.h instead.
+
+#include "amqpmessage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace Amqp {
+
+class Client;
+
+namespace detail {
+
+struct Settings
+{
+    QByteArray host;
+    quint16 port = 5672;
+    QByteArray virtualHost;
+    QByteArray username;
+    QByteArray password;
+    int heartbeat = 10;
+};
+
+// GUI thread -> worker.
+struct Command
+{
+    enum Kind { Connect, Disconnect, Reconnect, DeclareExchange, DeclareQueue, Bind, Consume, Publish, Forget };
+    Kind kind = Connect;
+    int channel = 0;
+    Settings settings;          // Connect
+    bool autoReconnect = false; // Connect, Reconnect
+    int reconnectDelay = 0;     // Connect, Reconnect
+    QByteArray name;            // exchange or queue name; Bind, Publish: the exchange
+    QByteArray key;             // routing or binding key
+    QByteArray payload;         // Publish
+    int type = 0;               // DeclareExchange: Exchange::ExchangeType
+    int options = 0;            // option flags of the declare or consume
+};
+
+// Worker -> GUI thread.
+struct Event
+{
+    enum Kind { Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages, PublishFailed };
+    Kind kind = Failed;
+    int channel = 0;
+    QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
+    QByteArray payload;         // PublishFailed
+    QVector<Message> messages;  // Messages
+};
+
+// Shared by a Client, its channels and its worker thread; outlives whichever
+// of them goes first.
+class Link
+{
+public:
+    Link();
+    ~Link();
+    Link(const Link &) = delete;
+    Link &operator=(const Link &) = delete;
+
+    // GUI side.
+    void setOwner(Client *owner);
+    void post(Command command);
+    void startWorker(const std::shared_ptr<Link> &self);
+    bool workerStarted() const { return m_started; }
+    // The Client is going: no event is delivered any more and the worker
+    // closes the connection and ends on its own.
+    void detach();
+
+    // Worker side.
+    bool takeCommands(std::deque<Command> &into);  // false once stopped
+    bool stopped();
+    void emitEvent(Event event);
+    void setSocket(int fd);
+    void setPolling(bool polling);
+    int wakeFd() const { return m_wakeFd; }
+    void clearWake();
+
+private:
+    void wake();
+
+    std::mutex m_mutex;
+    std::deque<Command> m_commands;
+    Client *m_owner = nullptr;
+    bool m_stop = false;
+    bool m_polling = false;
+    int m_socket = -1;
+    int m_wakeFd = -1;
+    bool m_started = false;  // GUI thread only
+};
+
+// Waits (bounded) for every worker still winding down; run at exit.
+void waitForWorkers(int msecs);
+
+} // namespace detail
+} // namespace Amqp
