@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 #include "apimenu.h"
 #include "calendario.h"
@@ -420,17 +421,24 @@ void Promocao::on_pushButton_colarHH_clicked()
         return;
     }
 
+    // The rows are read now: a timer tick inside the question box or inside a
+    // write's wait may reload the list and reset the selected indexes with it.
+    // The view selects cells, so a row with several selected cells is written
+    // once per cell.
+    QVector<QPair<int, float>> linhas;
+    for (const QModelIndex &indice : selecao) {
+        const int linha = proxy->mapToSource(indice).row();
+        linhas << qMakePair(textoHH(linha, ColIdPrecoItem).toInt(), precoDaLinha(linha));
+    }
+
     if (perguntar(QStringLiteral("Confirme"), QStringLiteral("Colar nos itens selecionados?"))) {
         ui->progressBar->show();
-        const int n = selecao.size();
+        const int n = linhas.size();
         bool gravou = true;
-        // The view selects cells, so a row with several selected cells is
-        // written once per cell.
         for (int i = 1; i <= n && gravou; ++i) {
-            const int linha = proxy->mapToSource(selecao.at(i - 1)).row();
             ui->progressBar->setValue(i * 100 / n);
-            idPrecoItem = textoHH(linha, ColIdPrecoItem).toInt();
-            preco = precoDaLinha(linha);
+            idPrecoItem = linhas.at(i - 1).first;
+            preco = linhas.at(i - 1).second;
             gravou = gravarHappyHourApi(idPizzaria, idPrecoItem, copiaInicio, copiaFim, preco,
                                         copiaDias);
             if (gravou) {

@@ -135,6 +135,7 @@ private slots:
     void copiarIgnoraEditoresDeHoraEDias();
     void colarTresCelulasDeUmaLinha();
     void colarParaNaSegundaRecusa();
+    void recargaDuranteAColagem();
     void colarRecusado_data();
     void colarRecusado();
 };
@@ -759,6 +760,38 @@ void TstPromocao::colarParaNaSegundaRecusa()
     }
     QCOMPARE(ids, (QList<int>{81, 82, 83}));
     QCOMPARE(vigia.caixas.last().texto, QStringLiteral("Gravação de Dados Ok!!!"));
+}
+
+void TstPromocao::recargaDuranteAColagem()
+{
+    Servico s;
+    Promocao dlg;
+    abrir(dlg);
+    Vigia vigia;
+    clicarLinha(dlg, "Mussarela");
+    w<QPushButton>(dlg, "pushButton_copiarHH")->click();
+    selecionar(dlg, {{"Portuguesa", 3}, {"Calabresa", 0}, {"Mussarela", 6}});
+
+    // A reload asked for just before the paste comes due while the first write
+    // waits; its own read is refused meanwhile, so the list empties under the
+    // loop.
+    w<QPushButton>(dlg, "pushButton_filtrarHH")->click();
+    int n = 0;
+    s.srv.responder("PUT", caminhoGravarHH, [&](const FakeRest::Request &) {
+        if (++n == 1)
+            tick(dlg);
+        return FakeRest::Reply::json(status(true));
+    });
+    s.srv.clearRequests();
+
+    w<QPushButton>(dlg, "pushButton_colarHH")->click();
+
+    QCOMPARE(w<QTableView>(dlg, "tableView_hh")->model()->rowCount(), 0);
+    QList<QPair<int, QString>> escritos;
+    for (const QJsonObject &corpo : s.gravacoes())
+        escritos << qMakePair(corpo.value("id_preco").toInt(), corpo.value("preco").toString());
+    QCOMPARE(escritos, (QList<QPair<int, QString>>{{83, "12.50"}, {81, "19.90"}, {82, "25.00"}}));
+    QCOMPARE(vigia.textos().last(), QStringLiteral("Gravação de Dados Ok!!!"));
 }
 
 void TstPromocao::colarRecusado_data()
