@@ -1,0 +1,188 @@
+#include "pedidofixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace PedidoTeste {
+
+int lojaDoProcesso(int base)
+{
+    return base + int(QCoreApplication::applicationPid() % 700000);
+}
+
+int pedidoDoProcesso()
+{
+    return 800000 + int(QCoreApplication::applicationPid() % 100000);
+}
+
+QJsonObject cabecalhoPadrao()
+{
+    return QJsonObject{{"sts", "Pedido novo"},
+                       {"nome_user", "Maria Souza"},
+                       {"userfone", "41 99999-0000"},
+                       {"rua", "Rua XV de Novembro"},
+                       {"numero", "120"},
+                       {"apto_num", "42"},
+                       {"complemento", "Bloco B"},
+                       {"bairro", "Centro"},
+                       {"cidade", "Curitiba"},
+                       {"referencia", "Perto da praça"},
+                       {"info_final", "sem cebola"},
+                       {"valor", "50.5"},
+                       {"desconto", "5"},
+                       {"taxa_entrega", "7"},
+                       {"modopag", "Pix"},
+                       {"descricao", ""},
+                       {"troco_txt", ""},
+                       {"cpf", "123.456.789-00"},
+                       {"horario", "15/05/24 10:12"},
+                       {"limite", "15/05/24 11:00"}};
+}
+
+QJsonObject linha(const QString &qty, const QString &menu, const QString &tamanho,
+                  const QString &item, int maxItem, const QString &info, int tipo,
+                  const QJsonValue &status, int time, const QString &categoria)
+{
+    return QJsonObject{{"qty", qty},           {"item_menu", menu},    {"nome", tamanho},
+                       {"nome_item", item},    {"max_item", maxItem},  {"info", info},
+                       {"tipo", tipo},         {"status", status},     {"time", time},
+                       {"data", "2024-05-15"}, {"tipocardapio", categoria}};
+}
+
+QJsonArray linhasPadrao(const QJsonValue &status)
+{
+    return QJsonArray{
+        linha("1", "Pizzas", "Grande", "Calabresa", 2, "bem assada", 0, status, 1001, "Pizza"),
+        linha("1", "Pizzas", "Grande", "Muçarela", 2, "", 0, status, 1001, "Pizza"),
+        linha("2", "Bebidas", "", "Guaraná 2L", 1, "gelado", 1, status, 1002, "Bebida")};
+}
+
+QJsonArray linhasComStatus(const QList<int> &status)
+{
+    QJsonArray a;
+    int t = 1;
+    for (int s : status)
+        a.append(linha("1", "Pizzas", "Média", "Portuguesa", 1, "", 0, QString::number(s), t++,
+                       "Pizza"));
+    return a;
+}
+
+PedidoServico::PedidoServico(FakeRest &rest, int loja, int numero, const QString &prefixo)
+    : m_rest(rest), m_loja(loja), m_numero(numero), m_prefixo(prefixo)
+{
+    using Req = FakeRest::Request;
+    using Reply = FakeRest::Reply;
+    m_rest.responder("GET", caminhoCabecalho(), [this](const Req &) { return Reply::json(cab); });
+    m_rest.responder("GET", caminhoItens(), [this](const Req &) { return Reply::json(linhas); });
+    m_rest.responder("PUT", caminhoStatus(), [this](const Req &) {
+        return Reply::json(respostaStatus, codigoStatus);
+    });
+}
+
+QString PedidoServico::caminhoCabecalho() const
+{
+    return QString("%1/api/orders/userorder/%2/%3").arg(m_prefixo).arg(m_loja).arg(m_numero);
+}
+
+QString PedidoServico::caminhoItens() const
+{
+    return QString("%1/api/orders/readorder/%2/%3").arg(m_prefixo).arg(m_loja).arg(m_numero);
+}
+
+QString PedidoServico::caminhoStatus() const
+{
+    return m_prefixo + "/api/orders/orderstatus";
+}
+
+QList<FakeRest::Request> PedidoServico::statusEnviados() const
+{
+    return m_rest.requests("PUT", caminhoStatus());
+}
+
+namespace {
+
+void proximoPasso(std::shared_ptr<QList<Passo>> passos, QPointer<QWidget> anterior,
+                  QElapsedTimer relogio)
+{
+    if (passos->isEmpty())
+        return;
+    QWidget *w = QApplication::activeModalWidget();
+    if (w && w->isVisible() && w != anterior) {
+        const Passo passo = passos->takeFirst();
+        const QPointer<QWidget> este(w);
+        passo(w);
+        QTimer::singleShot(10, [=] { proximoPasso(passos, este, relogio); });
+        return;
+    }
+    if (relogio.elapsed() > 15000) {
+        qWarning("emSequencia: %d passo(s) sem janela modal", int(passos->size()));
+        return;
+    }
+    QTimer::singleShot(10, [=] { proximoPasso(passos, anterior, relogio); });
+}
+
+} // namespace
+
+void emSequencia(const QList<Passo> &passos)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    auto lista = std::make_shared<QList<Passo>>(passos);
+    QTimer::singleShot(0, [=] { proximoPasso(lista, QPointer<QWidget>(), relogio); });
+}
+
+Passo clicar(const QString &texto, Modal::Caixa *registro)
+{
+    return [=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            qWarning("clicar: a janela modal não é uma QMessageBox (%s)", w->metaObject()->className());
+            w->close();
+            return;
+        }
+        if (registro) {
+            registro->vista = true;
+            registro->titulo = box->windowTitle();
+            registro->texto = box->text();
+            registro->icone = box->icon();
+        }
+        if (texto.isEmpty()) {
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == texto) {
+                b->click();
+                return;
+            }
+        }
+        qWarning("clicar: botão %s não encontrado", qPrintable(texto));
+        box->reject();
+    };
+}
+
+VigiaModal::VigiaModal()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            visto = true;
+            w->close();
+        }
+    });
+    m_timer.start(1);
+}
+
+bool naoEncerra(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, [&] { laco.exit(7); });
+    return laco.exec() == 7;
+}
+
+} // namespace PedidoTeste

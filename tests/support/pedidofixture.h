@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+#include "fakerest.h"
+#include "modal.h"
+
+class QWidget;
+
+// Orders as the service sends them, the fake service's answers to the order
+// dialog's three calls, and helpers for the chains of modal windows that the
+// dialog's actions open.
+namespace PedidoTeste {
+
+// Store and order numbers of this process: other test programs share the
+// broker, and their texts must never match ours (nor close our dialogs).
+int lojaDoProcesso(int base);
+int pedidoDoProcesso();
+
+// A header with every key the dialog and the receipt read, all strings.
+QJsonObject cabecalhoPadrao();
+QJsonObject linha(const QString &qty, const QString &menu, const QString &tamanho,
+                  const QString &item, int maxItem, const QString &info, int tipo,
+                  const QJsonValue &status, int time, const QString &categoria);
+// A two-flavour pizza (two parts of one product) and a drink.
+QJsonArray linhasPadrao(const QJsonValue &status = QStringLiteral("0"));
+// One line per status, each its own product.
+QJsonArray linhasComStatus(const QList<int> &status);
+
+// The service's side of one order, on a fake whose paths start with `prefixo`
+// ("/prj" for a fake used as the desk's development server). The members
+// are read when a request arrives, so a test may change them at any time.
+class PedidoServico
+{
+public:
+    PedidoServico(FakeRest &rest, int loja, int numero, const QString &prefixo = QStringLiteral("/prj"));
+
+    QString caminhoCabecalho() const; // GET of the header
+    QString caminhoItens() const;     // GET of the lines
+    QString caminhoStatus() const;    // PUT of a status change
+    QList<FakeRest::Request> statusEnviados() const;
+
+    QJsonObject cab = cabecalhoPadrao();
+    QJsonArray linhas = linhasPadrao();
+    QJsonObject respostaStatus{{"status", true}};
+    int codigoStatus = 200;
+
+private:
+    FakeRest &m_rest;
+    int m_loja;
+    int m_numero;
+    QString m_prefixo;
+};
+
+// Answers modal windows one after the other: each step waits (up to 15 s) for
+// a visible modal window other than the one the step before it answered.
+using Passo = std::function<void(QWidget *)>;
+void emSequencia(const QList<Passo> &passos);
+// Clicks the message box button with that text; an empty text clicks Ok.
+Passo clicar(const QString &texto, Modal::Caixa *registro = nullptr);
+
+// Records whether any modal window shows while it lives (and closes it).
+class VigiaModal
+{
+public:
+    VigiaModal();
+    bool visto = false;
+
+private:
+    QTimer m_timer;
+};
+
+// quit() ends every running event loop, so a loop that reaches its own exit
+// code shows that nothing asked the program to end.
+bool naoEncerra(int ms);
+
+} // namespace PedidoTeste

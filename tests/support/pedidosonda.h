@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QString>
+#include <QTimer>
+
+#include "amqpclient.h"
+#include "pedido.h"
+
+// A look inside an order dialog for tests (the dialog names it as a friend).
+class PedidoSonda
+{
+public:
+    explicit PedidoSonda(Pedido *dialogo) : p(dialogo) {}
+
+    Amqp::Client *client() const { return p->client; }
+    int numpedido() const { return p->numpedido; }
+    int idPizzaria() const { return p->id_pizzaria; }
+    int status() const { return p->status; }
+    QString receipt() const { return p->receipt; }
+    QString message() const { return p->message; }
+    QTimer &timer() { return p->timer; }
+    QJsonDocument cabecalho() const { return p->cabecalho; }
+    QJsonDocument itens() const { return p->itens; }
+    QJsonTableModel::Header header() const { return p->header; }
+    QJsonTableModel *model() const { return p->model; }
+
+    void spoolerTimeout() { p->spoolerTimeout(); }
+    // Called the way a signal from something that is no exchange would.
+    void exchangeDeclared() { QMetaObject::invokeMethod(p, "exchangeDeclared"); }
+    QString inserirEndereco(const QString &e, float d, float t) { return p->inserirEndereco(e, d, t); }
+
+    template<class T>
+    T *widget(const char *nome) { return p->findChild<T *>(QLatin1String(nome)); }
+
+private:
+    Pedido *p;
+};
