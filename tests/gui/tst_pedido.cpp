@@ -542,7 +542,7 @@ void TestPedido::recusado()
     if (botao != "pushButton_entrega")
         passos << clicar("Sim");
     if (botao == "pushButton_cancelar")
-        passos << [](QWidget *w) { w->close(); }; // the reason dialog
+        passos << naJanela("frase", [](QWidget *w) { w->close(); });
     passos << clicar(QString(), &caixa);
     emSequencia(passos);
 
@@ -590,10 +590,11 @@ void TestPedido::cancelar()
                      classeMotivo = janela->metaObject()->className();
                      if (motivo.isEmpty()) {
                          janela->close();
-                         return;
+                         return true;
                      }
                      janela->findChild<QLineEdit *>("lineEdit_frase")->setText(motivo);
                      janela->findChild<QPushButton *>("pushButton")->click();
+                     return true;
                  }});
     s.widget<QPushButton>("pushButton_cancelar")->click();
 

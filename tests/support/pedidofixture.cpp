@@ -113,10 +113,9 @@ void proximoPasso(std::shared_ptr<QList<Passo>> passos, QPointer<QWidget> anteri
     if (passos->isEmpty())
         return;
     QWidget *w = QApplication::activeModalWidget();
-    if (w && w->isVisible() && w != anterior) {
-        const Passo passo = passos->takeFirst();
+    if (w && w->isVisible() && w != anterior && passos->first()(w)) {
+        passos->removeFirst();
         const QPointer<QWidget> este(w);
-        passo(w);
         QTimer::singleShot(10, [=] { proximoPasso(passos, este, relogio); });
         return;
     }
@@ -141,29 +140,37 @@ Passo clicar(const QString &texto, Modal::Caixa *registro)
 {
     return [=](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box) {
-            qWarning("clicar: a janela modal não é uma QMessageBox (%s)", w->metaObject()->className());
-            w->close();
-            return;
-        }
+        if (!box)
+            return false;
         if (registro) {
             registro->vista = true;
             registro->titulo = box->windowTitle();
             registro->texto = box->text();
             registro->icone = box->icon();
         }
-        if (texto.isEmpty()) {
+        if (texto.isEmpty() && box->button(QMessageBox::Ok)) {
             box->button(QMessageBox::Ok)->click();
-            return;
+            return true;
         }
         for (QAbstractButton *b : box->buttons()) {
             if (b->text() == texto) {
                 b->click();
-                return;
+                return true;
             }
         }
-        qWarning("clicar: botão %s não encontrado", qPrintable(texto));
-        box->reject();
+        // A box without that button (a loading box) is not this step's.
+        return false;
+    };
+}
+
+Passo naJanela(const char *classe, std::function<void(QWidget *)> acao)
+{
+    const QByteArray nome(classe);
+    return [=](QWidget *w) {
+        if (nome != w->metaObject()->className())
+            return false;
+        acao(w);
+        return true;
     };
 }
 

@@ -59,11 +59,15 @@ private:
 };
 
 // Answers modal windows one after the other: each step waits (up to 15 s) for
-// a visible modal window other than the one the step before it answered.
-using Passo = std::function<void(QWidget *)>;
+// a visible modal window other than the one the step before it answered, and
+// returns false to let a window pass that is not its own (a loading box).
+// A step that opens a further modal window must post that work, not run it.
+using Passo = std::function<bool(QWidget *)>;
 void emSequencia(const QList<Passo> &passos);
 // Clicks the message box button with that text; an empty text clicks Ok.
 Passo clicar(const QString &texto, Modal::Caixa *registro = nullptr);
+// Runs `acao` on the first modal window of class `classe`.
+Passo naJanela(const char *classe, std::function<void(QWidget *)> acao);
 
 // Records whether any modal window shows while it lives (and closes it).
 class VigiaModal
