@@ -14,6 +14,7 @@
 #include "globals.h"
 #include "iconedelegate.h"
 #include "keypad.h"
+#include "promocao.h"
 
 namespace {
 
@@ -399,7 +400,10 @@ void Gerenciar::abrirEditor(bool duplicar)
 
 void Gerenciar::on_pushButton_promocoes_clicked()
 {
-    // The promotions dialog is not part of this build yet.
+    Promocao promocao(nullptr);
+    promocao.iniciar(idPizzaria);
+    promocao.setModal(true);
+    promocao.exec();
 }
 
 void Gerenciar::on_tabWidget_tabBarClicked(int index)
