@@ -86,7 +86,6 @@ QMediaContent somAlarme()
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()),
       ui(new Ui::MainWindow),
-      relogio(),
       inicioMs(agora().toMSecsSinceEpoch()),
       proximaConsulta(agora().addSecs(300))
 {
@@ -94,8 +93,8 @@ MainWindow::MainWindow(QWidget *parent)
     clienteEnvio = new Amqp::Client;
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
-    // Log-in and broker set-up can take a while on a slow link; the box tells
-    // the counter staff the program is alive. It goes when the constructor ends.
+    // Tells the counter staff the desk is starting, also while a first run's
+    // settings dialog is open; it goes when the constructor returns.
     QMessageBox inicio(this);
     inicio.setWindowTitle("Iniciando");
     inicio.setText("Acessando Orvanta\nConectando Servidores\nAguarde...");
