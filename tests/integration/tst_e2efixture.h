@@ -1,0 +1,232 @@
+#pragma once
+
+// The local stand-in of the ordering service (desk-servico) for the
+// end-to-end tests: a database of its own on the test MariaDB, loaded with
+// the schema and the demo data, and the program started on a free port.
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QThread>
+
+#include "testenv.h"
+
+class ServicoLocal
+{
+public:
+    // `nome` tells test programs apart: each gets a database of its own.
+    explicit ServicoLocal(const QString &nome, int portaBroker = TestEnv::amqpPort())
+        : m_portaBroker(portaBroker)
+    {
+        nomeBanco = QStringLiteral("desk_%1_%2").arg(nome).arg(QCoreApplication::applicationPid());
+        chaveApi = QStringLiteral("chave-%1").arg(QCoreApplication::applicationPid());
+        m_conexao = QStringLiteral("verificacao-%1").arg(nome);
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost, 0);
+        m_porta = livre.serverPort();
+    }
+
+    ~ServicoLocal()
+    {
+        parar();
+        if (QSqlDatabase::contains(m_conexao)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+                if (db.isOpen()) {
+                    QSqlQuery q(db);
+                    q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(nomeBanco));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(m_conexao);
+        }
+    }
+
+    static QString programa() { return TestEnv::binaryDir() + QStringLiteral("/desk-servico"); }
+    QString pasta() const { return m_dir.path(); }
+    QString ini() const { return m_dir.filePath(QStringLiteral("servico.ini")); }
+    int porta() const { return m_porta; }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
+
+    // Writes the ini and loads a fresh database (schema and demo data).
+    bool preparar(QString *erro, int atrasoAvisoMs = 200)
+    {
+        if (!escreverIni(ini(), senha, atrasoAvisoMs)) {
+            *erro = QStringLiteral("servico.ini não gravado");
+            return false;
+        }
+        return rodar({QStringLiteral("--preparar-banco")}, erro);
+    }
+
+    bool iniciar(QString *erro)
+    {
+        m_processo.setProgram(programa());
+        m_processo.setArguments({QStringLiteral("--config"), ini()});
+        m_processo.setStandardOutputFile(log());
+        m_processo.setStandardErrorFile(log(), QIODevice::Append);
+        m_processo.start();
+        if (!m_processo.waitForStarted(5000)) {
+            *erro = m_processo.errorString();
+            return false;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (textoLog().contains(QLatin1String("desk-servico: pronto")))
+                return true;
+            if (m_processo.state() != QProcess::Running)
+                break;
+            QTest::qWait(20);
+        }
+        *erro = QStringLiteral("desk-servico não ficou pronto: %1").arg(textoLog());
+        return false;
+    }
+
+    void parar()
+    {
+        if (m_processo.state() == QProcess::NotRunning)
+            return;
+        m_processo.terminate();
+        if (!m_processo.waitForFinished(5000)) {
+            m_processo.kill();
+            m_processo.waitForFinished(2000);
+        }
+    }
+
+    QString log() const { return m_dir.filePath(QStringLiteral("servico.log")); }
+    QString textoLog() const
+    {
+        QFile f(log());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // Runs desk-servico once with this ini and the given arguments.
+    bool rodar(const QStringList &args, QString *saida, int *codigo = nullptr)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa(), QStringList{QStringLiteral("--config"), ini()} + args);
+        // Not waitForFinished: the test's own event loop keeps serving its
+        // objects (the broker spy, desks) meanwhile.
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < 60000)
+            QTest::qWait(10);
+        *saida = QString::fromUtf8(p.readAll());
+        if (codigo)
+            *codigo = p.exitCode();
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // A customer's order through the command line; its number, 0 on failure.
+    int novoPedido(int loja, QString *saida)
+    {
+        if (!rodar({QStringLiteral("--novo-pedido"), QString::number(loja)}, saida))
+            return 0;
+        const QString marca = QStringLiteral("pedido ");
+        const int i = saida->indexOf(marca);
+        return i < 0 ? 0 : saida->mid(i + marca.size()).section(QLatin1Char(' '), 0, 0).toInt();
+    }
+
+    // A desk's working folder with desk.ini and config.conf as the local
+    // stack writes them; `trocas` changes the stand-in's view for this desk
+    // (a wrong password or key).
+    bool gravarConfigDesk(const QString &pastaDesk, QString *erro, const QString &senhaDesk = QString(),
+                          const QString &chaveDesk = QString())
+    {
+        QString iniDesk = ini();
+        if (!senhaDesk.isEmpty()) {
+            iniDesk = m_dir.filePath(QStringLiteral("servico-outra-senha.ini"));
+            if (!escreverIni(iniDesk, senhaDesk, 200))
+                return false;
+        }
+        QStringList args{QStringLiteral("--config"), iniDesk,
+                         QStringLiteral("--gravar-config"), pastaDesk,
+                         QStringLiteral("--desk-ini"), TestEnv::sourceDir() + QStringLiteral("/desk.ini"),
+                         QStringLiteral("--usuario"), QStringLiteral("bellanapoli"),
+                         QStringLiteral("--senha"), QStringLiteral("pizza123"),
+                         QStringLiteral("--impressoras"), QStringLiteral("Recibo1:")};
+        if (!chaveDesk.isEmpty())
+            args << QStringLiteral("--chave-api") << chaveDesk;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa(), args);
+        const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
+        if (!ok)
+            *erro = QString::fromUtf8(p.readAll());
+        return ok;
+    }
+
+    // The test's own look at the database.
+    QSqlDatabase banco()
+    {
+        if (!QSqlDatabase::contains(m_conexao)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_conexao);
+            db.setHostName(TestEnv::dbHost());
+            db.setPort(TestEnv::dbPort());
+            db.setUserName(TestEnv::dbUser());
+            db.setPassword(TestEnv::dbPassword());
+        }
+        QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+        if (!db.isOpen()) {
+            db.setDatabaseName(nomeBanco);
+            db.open();
+        }
+        return db;
+    }
+
+    // The first column of the first row of a query ("" when none).
+    QVariant valor(const QString &sql)
+    {
+        QSqlQuery q(banco());
+        if (!q.exec(sql) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+
+    static QString md5(const QString &texto)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
+    }
+
+    QString nomeBanco;
+    QString chaveApi;
+    QString usuario = QStringLiteral("admin");
+    QString senha = QStringLiteral("Senha-De-Teste-42");
+
+private:
+    bool escreverIni(const QString &arquivo, const QString &senhaRest, int atrasoAvisoMs)
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+            return false;
+        QTextStream s(&f);
+        s.setCodec("UTF-8");
+        s << "[http]\nendereco=127.0.0.1\nporta=" << m_porta << "\nbase=/prj\n"
+          << "[acesso]\nusuario=" << usuario << "\nsenha=" << senhaRest << "\nchaveApi=" << chaveApi << "\n"
+          << "[banco]\nhost=" << TestEnv::dbHost() << "\nporta=" << TestEnv::dbPort() << "\nnome=" << nomeBanco
+          << "\nusuario=" << TestEnv::dbUser() << "\nsenha=" << TestEnv::dbPassword() << "\n"
+          << "[broker]\nhost=" << TestEnv::amqpHost() << "\nporta=" << m_portaBroker
+          << "\nvhost=" << TestEnv::amqpVhost() << "\nusuario=" << TestEnv::amqpUser()
+          << "\nsenha=" << TestEnv::amqpPassword() << "\n"
+          << "[web]\natrasoAviso=" << atrasoAvisoMs << "\n";
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_processo;
+    QString m_conexao;
+    int m_porta = 0;
+    int m_portaBroker;
+};

@@ -1,0 +1,253 @@
+// desk-servico: a local stand-in of the ordering service for the desk.
+//
+//   desk-servico [--config servico.ini]                 serve the REST API
+//   desk-servico --preparar-banco [--sem-demo]          (re)create the database
+//   desk-servico --novo-pedido <loja>                   a customer places an order
+//   desk-servico --gravar-config <pasta> --usuario <u> --senha <s>
+//                                                       desk.ini + config.conf for a desk
+//
+// All modes read the same ini (see configservico.h).
+
+#include "avisos.h"
+#include "banco.h"
+#include "configarquivo.h"
+#include "configservico.h"
+#include "deskini.h"
+#include "servico.h"
+#include "servidorhttp.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &erros()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int servir(const ConfigServico &cfg)
+{
+    QString erro;
+    if (!Banco::abrir(cfg, QStringLiteral("servico"), &erro)) {
+        erros() << erro << Qt::endl;
+        return 1;
+    }
+    Avisos avisos(cfg);
+    avisos.conectar();
+    Servico servico(cfg, &avisos);
+    ServidorHttp http([&servico](const RequisicaoHttp &r) { return servico.tratar(r); });
+    if (!http.escutar(cfg.enderecoHttp, quint16(cfg.portaHttp))) {
+        erros() << "http " << cfg.enderecoHttp << ':' << cfg.portaHttp << ": " << http.erro() << Qt::endl;
+        return 1;
+    }
+    saida() << "desk-servico: pronto em http://" << cfg.enderecoHttp << ':' << http.porta() << cfg.base
+            << " (banco " << cfg.nomeBanco << ')' << Qt::endl;
+    return QCoreApplication::exec();
+}
+
+int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
+{
+    bool ok = false;
+    const int loja = textoLoja.toInt(&ok);
+    if (!ok || loja <= 0) {
+        erros() << "loja inválida: " << textoLoja << Qt::endl;
+        return 2;
+    }
+    QString erro;
+    if (!Banco::abrir(cfg, QStringLiteral("pedido"), &erro)) {
+        erros() << erro << Qt::endl;
+        return 1;
+    }
+    const int pedido = Banco::novoPedido(QSqlDatabase::database(QStringLiteral("pedido")), loja, &erro);
+    if (!pedido) {
+        erros() << "pedido não criado: " << erro << Qt::endl;
+        return 1;
+    }
+    saida() << "pedido " << pedido << " criado para a loja " << loja << Qt::endl;
+    Avisos avisos(cfg);
+    if (!avisos.publicarUmaVez(QStringLiteral("pedido_novo:%1").arg(loja), 5000))
+        saida() << "aviso pedido_novo não publicado (broker fora); os desks o acham na consulta de 5 minutos"
+                << Qt::endl;
+    return 0;
+}
+
+// Copies the desk.ini template, setting the keys that point the desk at this
+// stand-in; every other line (comments, cipher key) stays as it was.
+bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QString, QString> &valores,
+                   QString *erro)
+{
+    QFile in(modelo);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *erro = QStringLiteral("%1: %2").arg(modelo, in.errorString());
+        return false;
+    }
+    QStringList linhas = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    QMap<QString, QString> faltam = valores;
+    QString secao;
+    QMap<QString, int> fimSecao;   // where to add a key the template lacks
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString t = linhas.at(i).trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            secao = t.mid(1, t.size() - 2);
+            fimSecao[secao] = i + 1;
+            continue;
+        }
+        if (!t.isEmpty() && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('#')))
+            fimSecao[secao] = i + 1;
+        const int igual = t.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        const QString chave = secao + QLatin1Char('/') + t.left(igual).trimmed();
+        if (valores.contains(chave)) {
+            linhas[i] = t.left(igual).trimmed() + QLatin1Char('=') + valores.value(chave);
+            faltam.remove(chave);
+        }
+    }
+    for (auto it = faltam.constBegin(); it != faltam.constEnd(); ++it) {
+        const QString s = it.key().section(QLatin1Char('/'), 0, 0);
+        const QString linha = it.key().section(QLatin1Char('/'), 1) + QLatin1Char('=') + it.value();
+        if (fimSecao.contains(s)) {
+            const int onde = fimSecao.value(s);
+            linhas.insert(onde, linha);
+            for (auto f = fimSecao.begin(); f != fimSecao.end(); ++f) {
+                if (f.value() >= onde)
+                    ++f.value();
+            }
+        } else {
+            linhas << QString() << QStringLiteral("[%1]").arg(s) << linha;
+            fimSecao[s] = linhas.size();
+        }
+    }
+    QFile out(destino);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        *erro = QStringLiteral("%1: %2").arg(destino, out.errorString());
+        return false;
+    }
+    out.write((linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return true;
+}
+
+int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandLineParser &p)
+{
+    if (p.value(QStringLiteral("usuario")).isEmpty() || p.value(QStringLiteral("senha")).isEmpty()) {
+        erros() << "--gravar-config pede --usuario e --senha da loja" << Qt::endl;
+        return 2;
+    }
+    if (!QDir().mkpath(pasta)) {
+        erros() << "não foi possível criar " << pasta << Qt::endl;
+        return 1;
+    }
+    const QString base = QStringLiteral("http://%1:%2").arg(cfg.enderecoHttp).arg(cfg.portaHttp);
+    const QMap<QString, QString> ini{
+        {QStringLiteral("rest/user"), cfg.usuario},
+        {QStringLiteral("rest/password"), cfg.senha},
+        {QStringLiteral("rest/devBaseGet"), base + cfg.base},
+        {QStringLiteral("rest/devBasePutPost"), base + cfg.base},
+        // The stand-in answers "/" with a page, so the desk's Internet
+        // probe works without the Internet.
+        {QStringLiteral("internet/probeUrl"), base + QLatin1Char('/')},
+    };
+    const QString deskIni = QDir(pasta).filePath(QStringLiteral("desk.ini"));
+    QString erro;
+    if (!gravarDeskIni(p.value(QStringLiteral("desk-ini")), deskIni, ini, &erro)) {
+        erros() << erro << Qt::endl;
+        return 1;
+    }
+
+    // config.conf is written by the desk's own settings code, enciphered
+    // with the key of the desk.ini just written.
+    DeskIni::usarArquivo(deskIni);
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(pasta);
+    ValoresConfig v;
+    v[CampoConfig::Usuario] = p.value(QStringLiteral("usuario"));
+    v[CampoConfig::Senha] = p.value(QStringLiteral("senha"));
+    v[CampoConfig::Host] = QStringLiteral("localhost");
+    v[CampoConfig::UsuarioBroker] = cfg.usuarioBroker;
+    v[CampoConfig::SenhaBroker] = cfg.senhaBroker;
+    v[CampoConfig::VirtualHost] = cfg.vhostBroker;
+    v[CampoConfig::PortaBroker] = QString::number(cfg.portaBroker);
+    v[CampoConfig::Impressoras] = p.value(QStringLiteral("impressoras"));
+    v[CampoConfig::ChaveApi] = p.isSet(QStringLiteral("chave-api")) ? p.value(QStringLiteral("chave-api"))
+                                                                    : cfg.chaveApi;
+    v[CampoConfig::TamanhoFonte] = QStringLiteral("13");
+    v[CampoConfig::ModoRelatorio] = textoModoRelatorio(false);
+    v[CampoConfig::Margem] = QStringLiteral("1");
+    const bool ok = gravarArquivoConfig(LayoutConfig::Desk, v);
+    QDir::setCurrent(anterior);
+    if (!ok) {
+        erros() << "não foi possível gravar " << QDir(pasta).filePath(QLatin1String(arquivoConfig)) << Qt::endl;
+        return 1;
+    }
+    saida() << "config.conf e desk.ini gravados em " << pasta << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("desk-servico"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Substituto local do serviço de pedidos para o desk."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("config"), QStringLiteral("Arquivo de configuração (ini)."), QStringLiteral("arquivo"),
+         QStringLiteral("servico.ini")},
+        {QStringLiteral("preparar-banco"), QStringLiteral("Recria o banco com o esquema e os dados de demonstração.")},
+        {QStringLiteral("sem-demo"), QStringLiteral("Com --preparar-banco: só o esquema.")},
+        {QStringLiteral("sql"), QStringLiteral("Pasta de schema.sql e demo.sql."), QStringLiteral("pasta"),
+         QStringLiteral(DESK_SQL_DIR)},
+        {QStringLiteral("novo-pedido"), QStringLiteral("Um cliente faz um pedido na loja."), QStringLiteral("loja")},
+        {QStringLiteral("gravar-config"), QStringLiteral("Grava desk.ini e config.conf de um desk na pasta."),
+         QStringLiteral("pasta")},
+        {QStringLiteral("desk-ini"), QStringLiteral("Modelo do desk.ini."), QStringLiteral("arquivo"),
+         QStringLiteral(DESK_DESK_INI)},
+        {QStringLiteral("usuario"), QStringLiteral("Usuário da loja no config.conf."), QStringLiteral("usuario")},
+        {QStringLiteral("senha"), QStringLiteral("Senha da loja no config.conf."), QStringLiteral("senha")},
+        {QStringLiteral("impressoras"), QStringLiteral("Linha das impressoras no config.conf."),
+         QStringLiteral("impressoras"), QStringLiteral("Recibo1:")},
+        {QStringLiteral("chave-api"), QStringLiteral("Chave da API no config.conf (padrão: a do ini)."),
+         QStringLiteral("chave")},
+    });
+    p.process(app);
+
+    ConfigServico cfg;
+    QStringList problemas;
+    if (!cfg.ler(p.value(QStringLiteral("config")), &problemas)) {
+        for (const QString &e : qAsConst(problemas))
+            erros() << e << Qt::endl;
+        return 2;
+    }
+
+    if (p.isSet(QStringLiteral("preparar-banco"))) {
+        QString erro;
+        if (!Banco::preparar(cfg, p.value(QStringLiteral("sql")), !p.isSet(QStringLiteral("sem-demo")), &erro)) {
+            erros() << erro << Qt::endl;
+            return 1;
+        }
+        saida() << "banco " << cfg.nomeBanco << " pronto" << Qt::endl;
+        return 0;
+    }
+    if (p.isSet(QStringLiteral("novo-pedido")))
+        return novoPedido(cfg, p.value(QStringLiteral("novo-pedido")));
+    if (p.isSet(QStringLiteral("gravar-config")))
+        return gravarConfig(cfg, p.value(QStringLiteral("gravar-config")), p);
+    return servir(cfg);
+}

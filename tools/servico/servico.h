@@ -1,0 +1,99 @@
+#pragma once
+
+#include "configservico.h"
+#include "servidorhttp.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Avisos;
+
+// The REST API of the ordering service as the desk calls it, under the
+// development base ("/prj" by default), read from and written into the
+// service's MariaDB database:
+//   /api/merchants/  getid getstatus getstatus2 getdiario lertokentelegram,
+//                    status wait takeoff (PUT)
+//   /api/orders/     orderlist userorder readorder checkopen openorders
+//                    openordersV2, orderstatus aproveorder (PUT)
+//   /api/itens/      menu lertipo lertamanho feriado leritensmenubyhh checksku
+//                    complemento leritensmenu leritensmenubystatus
+//                    leritensmenubystatus2, pricebyid statusbyid edititem
+//                    happyhourbyidpreco pricebypdv statusbypdv feriado (PUT),
+//                    insitem feriado (POST)
+// Every request under the base needs the configured basic-auth user and
+// password and the "X-API-KEY" header; otherwise 401, with the Basic
+// challenge when no credentials came at all. Path segments are
+// percent-decoded. "/" answers a small page for the desks' Internet probe.
+class Servico : public QObject
+{
+    Q_OBJECT
+public:
+    Servico(const ConfigServico &cfg, Avisos *avisos, QObject *parent = nullptr);
+
+    RespostaHttp tratar(const RequisicaoHttp &req);
+
+private:
+    struct Chamada {
+        QStringList args;      // decoded segments after /api/<resource>/<action>/
+        QJsonObject corpo;
+    };
+    using Tratador = std::function<RespostaHttp(const Chamada &)>;
+
+    void rotas();
+    void rota(const char *metodo, const char *caminho, Tratador t);
+    // True, with the 401 answer in `r`, when the credentials or the key are wrong.
+    bool acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const;
+    QSqlQuery consulta(const QString &sql);
+    RespostaHttp falhaBanco(const QSqlQuery &q) const;
+
+    // merchants
+    RespostaHttp getId(const Chamada &c);
+    RespostaHttp getStatus(const Chamada &c, bool v2);
+    RespostaHttp getDiario(const Chamada &c);
+    RespostaHttp lerTokenTelegram(const Chamada &c);
+    RespostaHttp putStatusLoja(const Chamada &c);
+    RespostaHttp putTempo(const Chamada &c, const QString &chave);
+    // orders
+    RespostaHttp orderList(const Chamada &c);
+    RespostaHttp openOrders(const Chamada &c);
+    RespostaHttp userOrder(const Chamada &c);
+    RespostaHttp readOrder(const Chamada &c);
+    RespostaHttp checkOpen(const Chamada &c);
+    RespostaHttp putStatusPedido(const Chamada &c, bool comInfo);
+    // itens
+    RespostaHttp listaLoja(const Chamada &c, const QString &sql, const QStringList &chaves);
+    RespostaHttp lerFeriados(const Chamada &c);
+    RespostaHttp lerItensHH(const Chamada &c);
+    RespostaHttp checkSku(const Chamada &c);
+    RespostaHttp lerItens(const Chamada &c, bool comStatus, bool porTexto);
+    RespostaHttp putPrecoId(const Chamada &c);
+    RespostaHttp putAtivoId(const Chamada &c);
+    RespostaHttp putEditarItem(const Chamada &c);
+    RespostaHttp postInserirItem(const Chamada &c);
+    RespostaHttp putHappyHour(const Chamada &c);
+    RespostaHttp putPrecoPdv(const Chamada &c);
+    RespostaHttp putAtivoPdv(const Chamada &c);
+    RespostaHttp postFeriado(const Chamada &c);
+    RespostaHttp putApagarFeriado(const Chamada &c);
+
+    struct FiltroItens {
+        int menu = 0;
+        int tipo = 0;
+        int tamanho = 0;
+        QString tipoTexto;
+        QString tamanhoTexto;
+        int ativo = -1;        // -1: on sale and paused
+        QString filtro;        // part of the item name
+    };
+    bool lerItensBanco(const FiltroItens &f, QJsonArray *itens, QSqlQuery *falha);
+
+    ConfigServico m_cfg;
+    Avisos *m_avisos;
+    QHash<QString, Tratador> m_rotas;   // "GET merchants/getid" -> handler
+};
