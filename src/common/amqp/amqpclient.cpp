@@ -118,7 +118,7 @@ void Client::handleEvent(const detail::Event &event)
         return;
     case Event::Failed:
         m_errorString = event.text;
-        qCWarning(lcAmqp).noquote() << m_host << event.text;
+        qCWarning(lcAmqp).noquote() << event.text;
         return;
     case Event::ExchangeDeclared:
         if (auto *e = qobject_cast<Exchange *>(channel.data()))
