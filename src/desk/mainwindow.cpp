@@ -31,6 +31,7 @@
 #include "funcoes.h"
 #include "globals.h"
 #include "keypad.h"
+#include "pedido.h"
 #include "relogio.h"
 
 namespace {
@@ -73,6 +74,14 @@ void horarioTurno(const QJsonObject &turno, QDateTime *inicio, QDateTime *fim)
     *fim = horaDeHoje(turno.value("hora_final"));
     if (inicio->isValid() && fim->isValid() && *fim < *inicio)
         *fim = fim->addDays(1);
+}
+
+QJsonTableModel::Heading colunaPedidos(const QString &titulo, const QString &chave)
+{
+    QJsonTableModel::Heading h;
+    h.insert(QStringLiteral("title"), titulo);
+    h.insert(QStringLiteral("index"), chave);
+    return h;
 }
 
 QMediaContent somAlarme()
@@ -271,6 +280,8 @@ void MainWindow::taskPrior()
             player->play();
             trayIcon->showMessage("Novo Pedido", "Novo pedido recebido!!!",
                                   QSystemTrayIcon::Information, msBalao);
+            // Also in the log: a desk without a system tray still shows when it rang.
+            qDebug() << "Novo Pedido:" << "Novo pedido recebido!!!";
         }
     }
 
@@ -393,17 +404,18 @@ void MainWindow::enableButtons(bool enable)
     ui->pushButton_numpedido->setEnabled(enable);
 }
 
-// The order list, its poll and opening an order are filled in by the order
-// list work; until then the poll reports nothing new and a refresh only
-// takes the request off the supervisor's list.
-bool MainWindow::checkNewOrder(int)
+// A failed poll reads as "nothing new"; the next one is 300 s later.
+bool MainWindow::checkNewOrder(int id)
 {
-    return false;
+    return checkOpenOrder(id, chaveApi).object().value("neworders").toBool(false);
 }
 
-QJsonDocument MainWindow::LerUltimosPedidos(int)
+// The orders of the last day and the next two hours.
+QJsonDocument MainWindow::LerUltimosPedidos(int id)
 {
-    return QJsonDocument();
+    const QDateTime agoraLista = agora();
+    return lerListaPedidosApi(id, agoraLista.addDays(-1).toSecsSinceEpoch(),
+                              agoraLista.addSecs(7200).toSecsSinceEpoch(), chaveApi);
 }
 
 QString MainWindow::LerTokenTelegram(int id)
@@ -565,7 +577,35 @@ void MainWindow::on_actionSair_triggered()
 
 void MainWindow::atualizarlista()
 {
+    pedidosDoc = LerUltimosPedidos(id_pizzaria);
     atualizarLista = false;
+
+    cabecalhoPedidos.clear();
+    cabecalhoPedidos << colunaPedidos("Pedido", "id_pedido") << colunaPedidos("Horário", "hora")
+                     << colunaPedidos("Entrega", "limite") << colunaPedidos("Valor (R$)", "val")
+                     << colunaPedidos("Desconto (R$)", "discount") << colunaPedidos("Status", "sts");
+
+    // The old model and its selection go at once; the view lets go of both
+    // when it takes the new model.
+    auto *novo = new QJsonTableModel(cabecalhoPedidos, this);
+    novo->setJson(pedidosDoc);
+    QItemSelectionModel *selecaoAntiga = ui->tableView_pedidos->selectionModel();
+    ui->tableView_pedidos->setModel(novo);
+    delete selecaoAntiga;
+    delete modelo;
+    modelo = novo;
+
+    ui->tableView_pedidos->resizeColumnToContents(1);
+    ui->tableView_pedidos->resizeColumnToContents(2);
+    ui->tableView_pedidos->resizeColumnToContents(4);
+
+    // A list only ever switches the alarm on; handling the order switches it off.
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+        if (modelo->index(linha, 5).data().toString() == QLatin1String("PEDIDO NOVO")) {
+            alarme = true;
+            break;
+        }
+    }
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -620,10 +660,35 @@ void MainWindow::on_pushButton_status_clicked()
 
 void MainWindow::on_pushButton_numpedido_clicked()
 {
+    if (ui->lineEdit_numpedido->text().trimmed().isEmpty()) {
+        atualizarLista = true;
+        return;
+    }
+    {
+        Pedido pedido;
+        if (pedido.ExibirPedido(ui->lineEdit_numpedido->text().toInt(), id_pizzaria, alarme)) {
+            pedido.configurarBroker(servidorHost, virtualhost, portbroker, userbroker, passbroker);
+            pedido.setModal(true);
+            pedido.exec();
+            // Approved or cancelled in the dialog: the alarm is off; only
+            // looked at: it stays as it was.
+            alarme = pedido.pendente();
+            ui->lineEdit_numpedido->clear();
+        }
+    }
+    atualizarLista = true;
 }
 
-void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex)
+void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex index)
 {
+    if (!internetOk) {
+        QMessageBox::critical(this, "Internet", "Erro de Internet!!!", QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        return;
+    }
+    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
+    on_pushButton_numpedido_clicked();
+    ui->lineEdit_numpedido->setText(QString());
 }
 
 void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
@@ -679,8 +744,9 @@ void MainWindow::FecharLoja()
     atualizaStatusApi(id_pizzaria, 0);
 }
 
-void MainWindow::on_tableView_pedidos_clicked(QModelIndex)
+void MainWindow::on_tableView_pedidos_clicked(QModelIndex index)
 {
+    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
 }
 
 void MainWindow::on_pushButton_retirar_clicked()
