@@ -46,7 +46,7 @@ bool atualizaAtivoApi(int idCardapio, int ativo)
 
 bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descricao, int idTipo,
                    int idPrecoItem, int idTamanho, float preco, const QString &codigo,
-                   int idCardapio, int infoCardapio)
+                   int idCardapio, std::optional<int> infoCardapio)
 {
     const QString path = QStringLiteral("/api/itens/edititem");
     qDebug() << "inicio";
@@ -60,13 +60,14 @@ bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descr
     body.insert(QStringLiteral("preco"), double(preco));
     body.insert(QStringLiteral("id"), codigo);
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
-    body.insert(QStringLiteral("info_cardapio"), infoCardapio);
+    if (infoCardapio)
+        body.insert(QStringLiteral("info_cardapio"), *infoCardapio);
     return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
 }
 
 bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString &descricao,
                     int tipo, int tamanho, float preco, const QString &codigo, int semana,
-                    int mascara, int infoCardapio)
+                    int mascara, std::optional<int> infoCardapio)
 {
     const QString path =
         QStringLiteral("/api/itens/insitem/%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
@@ -81,7 +82,8 @@ bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString
     body.insert(QStringLiteral("menu"), menu);
     body.insert(QStringLiteral("semana"), semana);
     body.insert(QStringLiteral("mask_cardapio"), mascara);
-    body.insert(QStringLiteral("info_cardapio"), infoCardapio);
+    if (infoCardapio)
+        body.insert(QStringLiteral("info_cardapio"), *infoCardapio);
     return statusVerdadeiro(apiNetworkPost(body, path, chaveApi));
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 // Menu endpoints ("/api/itens/"). Writes return true only when the answer's
 // "status" is a JSON true; every failure of the request frame reads as false.
 // Reads return the answer document (a JSON array for the lists), null on
@@ -14,12 +16,14 @@
 // PUT and POST
 bool atualizaPrecoApi(int idPrecoItem, float preco);
 bool atualizaAtivoApi(int idCardapio, int ativo);
+// Without infoCardapio the body carries no "info_cardapio" (a service of the
+// time before the item flags).
 bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descricao, int idTipo,
                    int idPrecoItem, int idTamanho, float preco, const QString &codigo,
-                   int idCardapio, int infoCardapio);
+                   int idCardapio, std::optional<int> infoCardapio);
 bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString &descricao,
                     int tipo, int tamanho, float preco, const QString &codigo, int semana,
-                    int mascara, int infoCardapio);
+                    int mascara, std::optional<int> infoCardapio);
 bool apagarFeriadoApi(int idPizzaria, const QString &data);
 bool inserirFeriadoApi(int idPizzaria, const QString &data, const QString &descricao,
                        const QString &apiKey);

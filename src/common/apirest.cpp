@@ -24,11 +24,13 @@ const char *nomeErro(QNetworkReply::NetworkError erro)
     return nome ? nome : "UnknownNetworkError";
 }
 
-QString base(Metodo metodo)
+PerfilRest perfil;
+
+QString base(bool servidorGet)
 {
     if (servidorHost == QLatin1String("localhost"))
-        return DeskIni::texto(metodo == Metodo::Get ? QStringLiteral("rest/devBaseGet")
-                                                     : QStringLiteral("rest/devBasePutPost"));
+        return DeskIni::texto(servidorGet ? QStringLiteral("rest/devBaseGet")
+                                          : QStringLiteral("rest/devBasePutPost"));
     return QStringLiteral("https://") + servidorHost;
 }
 
@@ -36,28 +38,15 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
                          const QString &apiKey)
 {
     QJsonDocument resultado;
-    if (apiOcupada)
-        return resultado;
-    apiOcupada = true;
-
-    QUrl url(base(metodo) + path, QUrl::TolerantMode);
-    const QString usuario = DeskIni::texto(QStringLiteral("rest/user"));
-    const QString senha = DeskIni::texto(QStringLiteral("rest/password"));
-    if (!usuario.isEmpty()) {
-        url.setUserName(usuario);
-        url.setPassword(senha);
+    const bool comOcupada = perfil.comOcupada;
+    if (comOcupada) {
+        if (apiOcupada)
+            return resultado;
+        apiOcupada = true;
     }
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("X-API-KEY", apiKey.toLocal8Bit());
-    // Qt offers the URL's credentials only after a 401 challenge, and a fresh
-    // manager per call remembers nothing, so every call would cost two round
-    // trips. Sending them up front makes one enough; a challenge is still
-    // answered from the URL.
-    if (!usuario.isEmpty())
-        request.setRawHeader("Authorization",
-                             "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64());
+    const bool servidorGet = metodo == Metodo::Get && !perfil.getNoServidorEscrita;
+    const QNetworkRequest request = requisicaoRest(path, apiKey, servidorGet);
 
     QNetworkAccessManager manager;
     QNetworkReply *reply = nullptr;
@@ -89,7 +78,8 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
         qDebug() << "timeout" << path << nomeErro(reply->error());
         QObject::disconnect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         reply->abort();
-        apiOcupada = false;
+        if (comOcupada)
+            apiOcupada = false;
         delete reply;
         return resultado;
     }
@@ -99,7 +89,7 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     if (erro != QNetworkReply::NoError) {
         qDebug() << "saiu > error" << path << nomeErro(erro);
     } else {
-        if (metodo != Metodo::Get)
+        if (metodo != Metodo::Get || perfil.getRegistraOk)
             qDebug() << "saiu > OK" << path << nomeErro(erro);
         const QByteArray resposta = reply->readAll();
         resultado = QJsonDocument::fromJson(resposta);
@@ -107,12 +97,46 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
                  << reply->errorString();
         qDebug() << "object" << resultado.object();
     }
-    apiOcupada = false;
+    if (comOcupada)
+        apiOcupada = false;
     delete reply;
     return resultado;
 }
 
 } // namespace
+
+void definirPerfilRest(const PerfilRest &novo)
+{
+    perfil = novo;
+}
+
+PerfilRest perfilRest()
+{
+    return perfil;
+}
+
+QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool servidorGet)
+{
+    QUrl url(base(servidorGet) + path, QUrl::TolerantMode);
+    const QString usuario = DeskIni::texto(QStringLiteral("rest/user"));
+    const QString senha = DeskIni::texto(QStringLiteral("rest/password"));
+    if (!usuario.isEmpty()) {
+        url.setUserName(usuario);
+        url.setPassword(senha);
+    }
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("X-API-KEY", apiKey.toLocal8Bit());
+    // Qt offers the URL's credentials only after a 401 challenge, and a fresh
+    // manager per call remembers nothing, so every call would cost two round
+    // trips. Sending them up front makes one enough; a challenge is still
+    // answered from the URL.
+    if (!usuario.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64());
+    return request;
+}
 
 QJsonDocument apiNetworkGet(const QString &path, const QString &apiKey)
 {

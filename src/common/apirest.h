@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
 #include <QString>
 
 // Synchronous access to the store service's REST API. Each call waits in a
@@ -16,6 +17,22 @@
 QJsonDocument apiNetworkGet(const QString &path, const QString &apiKey);
 QJsonDocument apiNetworkPut(const QJsonObject &body, const QString &path, const QString &apiKey);
 QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const QString &apiKey);
+
+// What sets one program's REST client apart from another's. The desk's
+// client is the default; a program that differs sets its profile once, before
+// its first request.
+struct PerfilRest {
+    bool comOcupada = true;        // apiOcupada keeps requests from overlapping
+    bool getNoServidorEscrita = false; // on "localhost", GET goes to the PUT/POST development server
+    bool getRegistraOk = false;    // a good GET logs "saiu > OK " as PUT and POST do
+};
+void definirPerfilRest(const PerfilRest &perfil);
+PerfilRest perfilRest();
+
+// The request every call sends: the URL rule ("https://" + servidorHost, or a
+// development base when the host is exactly "localhost"; `servidorGet` picks
+// the GET one), the credentials, the JSON content type and "X-API-KEY".
+QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool servidorGet);
 
 // A text percent-encoded as exactly one path segment: a slash, '?', '#', '%'
 // or blank in a user name, item code or filter cannot change the endpoint.

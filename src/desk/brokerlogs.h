@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace Amqp {
+class Client;
+}
+
+// What every desk, whatever its build, does on the broker's fanout exchange
+// "logs": the long-lived receiving chain and the short-lived publishers. The
+// windows keep the slots that the chain's signals reach (the chain is theirs
+// to show); each slot hands its step to a function here.
+namespace BrokerLogs {
+
+// The five settings every broker client of a desk takes.
+struct Conexao {
+    QString host;          // servidorHost, also the REST host
+    QString virtualhost;
+    QString porta;         // as typed; text that is no number gives port 0
+    QString usuario;
+    QString senha;
+};
+
+QString exchange();        // "logs"
+
+// The five settings, and a reconnect at once after a drop.
+void configurar(Amqp::Client *cliente, const Conexao &conexao);
+
+// The receiving chain, one function per step. `janela` has the slots
+// clientConnected(), exchangeDeclared(), queueDeclared(), queueBound() and
+// messageReceived(); `remetente` is the sender() of the slot that calls.
+void iniciarRecepcao(Amqp::Client *cliente, const Conexao &conexao, QObject *janela);
+void declararExchange(Amqp::Client *cliente, QObject *receptor, const char *slotDeclarado);
+void declararFila(Amqp::Client *cliente, QObject *janela);
+void ligarFila(QObject *remetente);
+void consumir(QObject *remetente);
+// The newest text, UTF-8 up to its first zero byte; false when `remetente`
+// is no queue.
+bool lerMensagem(QObject *remetente, QString *texto);
+
+// A publisher: a client without parent, made for one text, connected at
+// once; its connected() goes to `slotConectado` of `receptor`, which then
+// declares the exchange (declararExchange) and publishes from the declared()
+// slot (publicar). A drop of the publisher is only logged: a broker that goes
+// away must not end the desk, which would stop hearing about orders.
+Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const char *slotConectado);
+// Publishes `texto` with an empty routing key when `remetente` is an
+// exchange; false (nothing sent) otherwise.
+bool publicar(QObject *remetente, const QString &texto);
+
+} // namespace BrokerLogs

@@ -1,0 +1,101 @@
+#include "rest210324.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include "globals.h"
+
+namespace R210324 {
+
+namespace {
+
+const char *nomeErro(QNetworkReply::NetworkError erro)
+{
+    const char *nome = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(erro);
+    return nome ? nome : "UnknownNetworkError";
+}
+
+bool statusVerdadeiro(const QJsonDocument &resposta)
+{
+    return resposta.object().value(QStringLiteral("status")).toBool(false);
+}
+
+} // namespace
+
+PerfilRest perfilRest210324()
+{
+    PerfilRest perfil;
+    perfil.comOcupada = false;
+    perfil.getNoServidorEscrita = true;
+    perfil.getRegistraOk = true;
+    return perfil;
+}
+
+void usarClienteRest()
+{
+    definirPerfilRest(perfilRest210324());
+}
+
+QJsonDocument networkPut(const QJsonObject &body, const QString &path)
+{
+    const QNetworkRequest request = requisicaoRest(path, chaveApi, false);
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.put(request, QJsonDocument(body).toJson());
+    while (!reply->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    const QJsonDocument resultado = QJsonDocument::fromJson(reply->readAll());
+    qDebug() << "networkPut " << (statusVerdadeiro(resultado) ? "true" : "false")
+             << reply->errorString();
+    reply->deleteLater();
+    return resultado;
+}
+
+QJsonDocument apiNetworkGet(const QString &path)
+{
+    const QNetworkRequest request = requisicaoRest(path, chaveApi, false);
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(request);
+
+    qint64 passos = 0;
+    while (!reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ++passos;
+        qDebug() << "error " << passos << path << nomeErro(reply->error());
+    }
+    qDebug() << "saiu > error " << path << nomeErro(reply->error());
+
+    const QJsonDocument resultado = QJsonDocument::fromJson(reply->readAll());
+    qDebug() << "apiNetworkGet " << resultado << reply->errorString();
+    qDebug() << "object " << resultado.object();
+    delete reply;
+    return resultado;
+}
+
+bool updateWait(int id, int espera)
+{
+    qDebug() << "inicio";
+    QJsonObject body;
+    body.insert(QStringLiteral("id"), id);
+    body.insert(QStringLiteral("espera"), espera);
+    return statusVerdadeiro(apiNetworkPut(body, QStringLiteral("/api/merchants/wait"), chaveApi));
+}
+
+bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, const QDateTime &fim,
+                        float preco, int diasemana)
+{
+    const QString path = QStringLiteral("/api/itens/happyhourbyid/%1").arg(idPizzaria);
+    QJsonObject body;
+    body.insert(QStringLiteral("preco"), QString::number(preco, 'f', 2));
+    body.insert(QStringLiteral("id"), idPreco);
+    body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
+    body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
+    body.insert(QStringLiteral("diasemana"), diasemana);
+    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+}
+
+} // namespace R210324
