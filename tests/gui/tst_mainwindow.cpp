@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The desk's main window without the broker: form, start-up, log-in, shifts
 // and store status, store controls and the Internet probe, against the fake
 // REST service with the clock pinned.

@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The desk's broker messages through the real RabbitMQ of the test scripts:
 // what the desk publishes (seen by a consumer of the test's own) and what it
 // does with every kind of text it receives on "logs".

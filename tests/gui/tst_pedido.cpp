@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The order dialog against the fake REST service and the test RabbitMQ: the
 // form, what loading shows, the buttons by order status, and the four
 // actions with what they send to the service and publish on "logs" (seen by

@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The main window's order list and new-order alarm: the list as the service
 // sends it, the alarm it raises, the 300 s poll and the alarm replay of the
 // fast loop (clock pinned), opening an order by click, double click or the
