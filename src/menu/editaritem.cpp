@@ -29,11 +29,22 @@ void preencherCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *mo
 } // namespace
 
 EditarItem::EditarItem(QWidget *parent)
+    : EditarItem(Opcoes(), parent)
+{
+}
+
+EditarItem::EditarItem(const Opcoes &opcoes, QWidget *parent)
     : QDialog(parent)
+    , opcoes(opcoes)
     , ui(new Ui::EditarItem)
 {
     ui->setupUi(this);
     setWindowFlags({});
+    if (!opcoes.bandeiras) {
+        for (QWidget *caixa : {ui->checkBox_novidade, ui->checkBox_oferta, ui->checkBox_premium,
+                               ui->checkBox_selespec})
+            caixa->hide();
+    }
 }
 
 EditarItem::~EditarItem()
@@ -109,11 +120,13 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
                             int tipo, int tamanho, float preco, int menu, int idPrecoItem,
                             int idItemCardapio, int semana, int mascara, int info_cardapio)
 {
+    const std::optional<int> info =
+        opcoes.bandeiras ? std::optional<int>(info_cardapio) : std::nullopt;
     if (id != 0)
         return editarItemApi(idItemCardapio, nome, descr, tipo, idPrecoItem, tamanho, preco, sku,
-                             id, info_cardapio);
+                             id, info);
     return inserirItemApi(idPizzaria, menu, nome, descr, tipo, tamanho, preco, sku, semana,
-                          mascara, info_cardapio);
+                          mascara, info);
 }
 
 void EditarItem::on_pushButton_preco_clicked()

@@ -17,7 +17,14 @@ class EditarItem : public QDialog
     Q_OBJECT
 
 public:
+    struct Opcoes {
+        // The flag check boxes, and "info_cardapio" in the saves. An editor
+        // for a service of the time before the flags has neither.
+        bool bandeiras = true;
+    };
+
     explicit EditarItem(QWidget *parent = nullptr);
+    explicit EditarItem(const Opcoes &opcoes, QWidget *parent = nullptr);
     ~EditarItem() override;
 
     void iniciar(int idPizzaria, int id, int menu, QString textoMenu, int mascara);
@@ -44,6 +51,7 @@ private:
     void mostrarPreco();
     void erro(const QString &texto);
 
+    Opcoes opcoes;
     Ui::EditarItem *ui;
     int idPizzaria = 0;
     int id = 0;

@@ -70,7 +70,13 @@ struct Gerenciar::ListaFiltro {
 };
 
 Gerenciar::Gerenciar(QWidget *parent)
+    : Gerenciar(Opcoes(), parent)
+{
+}
+
+Gerenciar::Gerenciar(const Opcoes &opcoes, QWidget *parent)
     : QDialog(parent)
+    , opcoes(opcoes)
     , ui(new Ui::Gerenciar)
 {
     ui->setupUi(this);
@@ -94,8 +100,10 @@ Gerenciar::Gerenciar(QWidget *parent)
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTamanho = new QJsonTableModel(headerTamanho, this);
 
-    connect(&timer, &QTimer::timeout, this, &Gerenciar::task);
-    timer.start(1000);
+    if (opcoes.recargaPorTimer) {
+        connect(&timer, &QTimer::timeout, this, &Gerenciar::task);
+        timer.start(1000);
+    }
 }
 
 Gerenciar::~Gerenciar()
@@ -106,10 +114,15 @@ Gerenciar::~Gerenciar()
 void Gerenciar::iniciar(int idPizzaria)
 {
     this->idPizzaria = idPizzaria;
-    headerAtivos = headerItens(true);
+    headerAtivos = headerItens(opcoes.bandeiras);
     modelAtivos = new QJsonTableModel(headerAtivos, this);
     headerPausados = headerItens(false);
     modelPausados = new QJsonTableModel(headerPausados, this);
+    if (!opcoes.recargaPorTimer) {
+        lerMenu();
+        lerTipo();
+        lerTamanho();
+    }
 }
 
 void Gerenciar::task()
@@ -171,6 +184,11 @@ void Gerenciar::AtualizarTela()
     if (!modelAtivos || !modelPausados)
         return; // iniciar() not called yet
     filtro = ui->lineEdit_filtro->text();
+    if (!opcoes.recargaPorTimer) {
+        recarregarTabela(1);
+        recarregarTabela(0);
+        return;
+    }
     docAtivos = QJsonDocument();
     docPausados = QJsonDocument();
     modelAtivos->setJson(docAtivos);
@@ -178,23 +196,25 @@ void Gerenciar::AtualizarTela()
     if (idMenu == 0)
         return;
 
-    QJsonTableModel *model;
-    QSortFilterProxyModel *proxy;
-    QTableView *view;
-    QJsonDocument *doc;
-    int status;
     switch (ui->tabWidget->currentIndex()) {
     case 0:
-        model = modelAtivos, proxy = proxyAtivos, view = ui->tableView_ativos, doc = &docAtivos;
-        status = 1;
+        recarregarTabela(1);
         break;
     case 1:
-        model = modelPausados, proxy = proxyPausados, view = ui->tableView_pausados;
-        doc = &docPausados, status = 0;
+        recarregarTabela(0);
         break;
     default:
-        return;
+        break;
     }
+}
+
+void Gerenciar::recarregarTabela(int status)
+{
+    const bool ativos = status == 1;
+    QJsonTableModel *model = ativos ? modelAtivos : modelPausados;
+    QSortFilterProxyModel *proxy = ativos ? proxyAtivos : proxyPausados;
+    QTableView *view = ativos ? ui->tableView_ativos : ui->tableView_pausados;
+    QJsonDocument *doc = ativos ? &docAtivos : &docPausados;
 
     *doc = lerOVMenuItensbyStatus(idMenu, idTipo, idTamanho, status, filtro, chaveApi);
     model->setJson(*doc);
@@ -207,13 +227,15 @@ void Gerenciar::AtualizarTela()
     view->setSortingEnabled(true);
     // One delegate per column for the dialog's life; a new one per reload would
     // pile up until the dialog closes.
-    if (!view->itemDelegateForColumn(ColDiaSemana))
+    // The earlier manager draws the week days of the items on sale only.
+    if (!view->itemDelegateForColumn(ColDiaSemana) && (ativos || opcoes.recargaPorTimer))
         view->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
-    if (view == ui->tableView_ativos && !view->itemDelegateForColumn(ColIcones))
+    if (ativos && opcoes.bandeiras && !view->itemDelegateForColumn(ColIcones))
         view->setItemDelegateForColumn(ColIcones, new IconeDelegate(this));
     for (int c = ColIdCardapio; c <= ColIdItemCardapio; ++c)
         view->hideColumn(c);
-    view->resizeColumnsToContents();
+    if (opcoes.recargaPorTimer)
+        view->resizeColumnsToContents();
 }
 
 QJsonDocument Gerenciar::lerOVMenuItensbyStatus(int id, int tipo, int tamanho, int status,
@@ -256,29 +278,29 @@ void Gerenciar::on_pushButton_pausar_clicked()
 void Gerenciar::on_comboBox_menu_activated(QString arg1)
 {
     const int i = ui->comboBox_menu->currentIndex();
-    textoMenu = i == 0 ? QString() : arg1;
+    textoMenu = i == 0 && opcoes.promptSemTexto ? QString() : arg1;
     idMenu = ui->comboBox_menu->currentData().toInt();
-    recarregar = true;
     ui->pushButton_item->setEnabled(i != 0);
+    pedirRecarga();
 }
 
 void Gerenciar::on_comboBox_tamanho_activated(QString arg1)
 {
     textoTamanho = ui->comboBox_tamanho->currentIndex() == 0 ? QString() : arg1;
     idTamanho = ui->comboBox_tamanho->currentData().toInt();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Gerenciar::on_comboBox_tipo_activated(QString arg1)
 {
     textoTipo = ui->comboBox_tipo->currentIndex() == 0 ? QString() : arg1;
     idTipo = ui->comboBox_tipo->currentData().toInt();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Gerenciar::on_pushButton_filtro_clicked()
 {
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
@@ -293,7 +315,7 @@ void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
     keypad.exec();
 
     if (atualizaPrecoApi(idPreco, valor))
-        recarregar = true;
+        pedirRecarga();
     else
         QMessageBox::critical(this, tr("Seleção"), tr("Erro na atualização do preço online"));
 }
@@ -311,6 +333,8 @@ void Gerenciar::mudarStatus(int ativo)
     QTableView *view = pausar ? ui->tableView_ativos : ui->tableView_pausados;
     QProgressBar *barra = pausar ? ui->progressBar : ui->progressBar_pausa;
 
+    if (emPausa)
+        return;
     if (apiOcupada) {
         QMessageBox::information(this, tr("Aguarde"), tr("Aguarde...aguardando resposta!!!"));
         return;
@@ -334,7 +358,10 @@ void Gerenciar::mudarStatus(int ativo)
         ids << model->data(model->index(linha, ColIdCardapio)).toInt();
     }
 
-    enableWidgets(ui->tabWidget->currentIndex(), false);
+    if (opcoes.bloquearNaPausa)
+        enableWidgets(ui->tabWidget->currentIndex(), false);
+    else
+        emPausa = true;
     barra->setValue(0);
     barra->show();
     const int n = ids.size();
@@ -345,11 +372,13 @@ void Gerenciar::mudarStatus(int ativo)
             barra->setValue(i * 100 / n);
     }
     barra->hide();
+    emPausa = false;
     if (!ok)
         QMessageBox::critical(this, tr("Seleção"), tr("Erro na atualização dos dados"));
     else
-        recarregar = true;
-    enableWidgets(ui->tabWidget->currentIndex(), true);
+        pedirRecarga();
+    if (opcoes.bloquearNaPausa)
+        enableWidgets(ui->tabWidget->currentIndex(), true);
 }
 
 void Gerenciar::on_pushButton_item_clicked()
@@ -387,20 +416,22 @@ void Gerenciar::abrirEditor(bool duplicar)
         QMessageBox::critical(this, tr("Seleção"), tr("Nenhum Item Selecionado"));
         return;
     }
-    EditarItem editor(nullptr);
+    EditarItem::Opcoes opcoesEditor;
+    opcoesEditor.bandeiras = opcoes.bandeiras;
+    EditarItem editor(opcoesEditor, nullptr);
     editor.iniciar(idPizzaria, duplicar ? 0 : idCardapio, idMenu, textoMenu, mascara);
     editor.preencher(codigo, nome, descricao, tipoSel, tamanhoSel, preco, idPrecoItem,
                      idItemCardapio, diaSemana, infoCardapio);
     editor.setModal(true);
     editor.exec();
-    recarregar = true;
-    if (!duplicar)
+    pedirRecarga();
+    if (!duplicar && opcoes.limparAposEditar)
         limparSel();
 }
 
 void Gerenciar::on_pushButton_promocoes_clicked()
 {
-    Promocao promocao(nullptr);
+    Promocao promocao(opcoes.promocao, nullptr);
     promocao.iniciar(idPizzaria);
     promocao.setModal(true);
     promocao.exec();
@@ -429,6 +460,14 @@ void Gerenciar::enableWidgets(int tab, bool enable)
     ui->pushButton_promocoes->setEnabled(enable);
     ui->pushButton_venda->setEnabled(enable);
     ui->pushButton_editar->setEnabled(enable);
+}
+
+void Gerenciar::pedirRecarga()
+{
+    if (opcoes.recargaPorTimer)
+        recarregar = true;
+    else
+        AtualizarTela();
 }
 
 void Gerenciar::limparSel()

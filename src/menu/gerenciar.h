@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "editaritem.h"
+#include "promocao.h"
 #include "qjsontablemodel.h"
 
 class QSortFilterProxyModel;
@@ -24,7 +26,29 @@ class Gerenciar : public QDialog
     Q_OBJECT
 
 public:
+    // Where the item manager of an earlier build behaves differently.
+    struct Opcoes {
+        // A 1000 ms tick fills the combos and reloads the shown table at most
+        // once per tick after a change, only once a menu section is chosen.
+        // Without it the combos are filled when the dialog opens and every
+        // change reloads both tables at once, whatever the filters (columns
+        // not resized).
+        bool recargaPorTimer = true;
+        // Pause and resume disable the controls while they run. Without it a
+        // flag of the dialog refuses a second run and the controls stay.
+        bool bloquearNaPausa = true;
+        // An edit clears the selected item afterwards.
+        bool limparAposEditar = true;
+        // The menu prompt entry leaves the menu text empty (otherwise the
+        // prompt's own text is kept, and the item editor shows it).
+        bool promptSemTexto = true;
+        // The item flags: the "Ícones" column and the editor's check boxes.
+        bool bandeiras = true;
+        Promocao::Opcoes promocao;
+    };
+
     explicit Gerenciar(QWidget *parent = nullptr);
+    explicit Gerenciar(const Opcoes &opcoes, QWidget *parent = nullptr);
     ~Gerenciar() override;
 
     void iniciar(int idPizzaria);
@@ -63,6 +87,12 @@ private:
     void preencherCombo(const ListaFiltro &lista);
     void mudarStatus(int ativo);
     void abrirEditor(bool duplicar);
+    // A reload at the next tick, or at once without the tick.
+    void pedirRecarga();
+    void recarregarTabela(int status);
+
+    Opcoes opcoes;
+    bool emPausa = false;   // pause or resume running (without bloquearNaPausa)
 
     Ui::Gerenciar *ui;
     int idPizzaria = 0;

@@ -60,10 +60,12 @@ void adicionar(QJsonTableModel::Header &h, const char *chave)
 
 // Placeholder first, then one entry per row (text column 1, id column 0).
 // The placeholder goes in even when the read failed, so the combo is never
-// empty again and its loader does not ask the service a second time.
+// empty again and its loader does not ask the service a second time. A null
+// placeholder leaves it out: the first row is then the filter.
 void encherCombo(QComboBox *combo, QJsonTableModel *modelo, const QString &placeholder)
 {
-    combo->addItem(placeholder, 0);
+    if (!placeholder.isNull())
+        combo->addItem(placeholder, 0);
     for (int r = 0; r < modelo->rowCount(); ++r)
         combo->addItem(modelo->index(r, 1).data().toString(), modelo->index(r, 0).data().toInt());
 }
@@ -76,7 +78,13 @@ QString precoEmReais(float preco)
 } // namespace
 
 Promocao::Promocao(QWidget *parent)
+    : Promocao(Opcoes(), parent)
+{
+}
+
+Promocao::Promocao(const Opcoes &opcoes, QWidget *parent)
     : QDialog(parent)
+    , opcoes(opcoes)
     , ui(new Ui::Promocao)
 {
     ui->setupUi(this);
@@ -91,11 +99,14 @@ Promocao::Promocao(QWidget *parent)
     dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
     mostrarDataHora();
 
-    connect(&timer, &QTimer::timeout, this, &Promocao::task);
-    timer.start(1000);
+    if (opcoes.recargaPorTimer) {
+        connect(&timer, &QTimer::timeout, this, &Promocao::task);
+        timer.start(1000);
+    }
 
     // The free-delivery form is shown but not in use yet.
-    ui->tabWidget->setTabEnabled(abaEntregaGratis, false);
+    if (opcoes.entregaGratisDesativada)
+        ui->tabWidget->setTabEnabled(abaEntregaGratis, false);
     proxy = new QSortFilterProxyModel(this);
 }
 
@@ -140,6 +151,14 @@ void Promocao::iniciar(int idPizzaria)
     adicionar(cabecalhoHH, "id_cardapio");
     adicionar(cabecalhoHH, "id_precoitem");
     modeloHH = new QJsonTableModel(cabecalhoHH, this);
+
+    if (!opcoes.recargaPorTimer) {
+        showFeriado();
+        lerMenuHH();
+        lerTipoHH();
+        lerTamanhoHH();
+        mostrarItens();
+    }
 }
 
 void Promocao::task()
@@ -160,7 +179,8 @@ void Promocao::lerTamanhoHH()
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modeloTamanho->setJson(docTamanho);
     ui->comboBox_tamanhoHH->clear();
-    encherCombo(ui->comboBox_tamanhoHH, modeloTamanho, QStringLiteral("Escolha Tamanho..."));
+    encherCombo(ui->comboBox_tamanhoHH, modeloTamanho,
+                opcoes.recargaPorTimer ? QStringLiteral("Escolha Tamanho...") : QString());
     idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
 }
 
@@ -173,7 +193,8 @@ void Promocao::lerTipoHH()
     adicionar(cabecalhoTipo, "tipocardapio");
     modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
     modeloTipo->setJson(docTipo);
-    encherCombo(ui->comboBox_tipoHH, modeloTipo, QStringLiteral("Escolha Tipo..."));
+    encherCombo(ui->comboBox_tipoHH, modeloTipo,
+                opcoes.recargaPorTimer ? QStringLiteral("Escolha Tipo...") : QString());
     idTipo = ui->comboBox_tipoHH->currentData().toInt();
 }
 
@@ -183,7 +204,8 @@ void Promocao::lerMenuHH()
         return;
     docMenu = lerMenuOnline(idPizzaria, chaveApi);
     modeloMenu->setJson(docMenu);
-    encherCombo(ui->comboBox_menuHH, modeloMenu, QStringLiteral("Escolha Menu..."));
+    encherCombo(ui->comboBox_menuHH, modeloMenu,
+                opcoes.recargaPorTimer ? QStringLiteral("Escolha Menu...") : QString());
     idMenu = ui->comboBox_menuHH->currentData().toInt();
 }
 
@@ -200,7 +222,7 @@ QJsonDocument Promocao::lerItensOnlinebyHH(int idMenu, int idTipo, int idTamanho
 
 void Promocao::on_tabWidget_tabBarClicked(int index)
 {
-    if (index == abaFeriados)
+    if (index == abaFeriados && opcoes.recargaPorTimer)
         showFeriado();
 }
 
@@ -249,21 +271,25 @@ void Promocao::on_tableView_feriado_doubleClicked(QModelIndex index)
 void Promocao::on_comboBox_menuHH_activated(int)
 {
     idMenu = ui->comboBox_menuHH->currentData().toInt();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Promocao::mostrarItens()
 {
     // Without a section, a type and a size the list would be the whole menu.
-    if (idMenu == 0 || idTipo == 0 || idTamanho == 0)
+    if (opcoes.recargaPorTimer && (idMenu == 0 || idTipo == 0 || idTamanho == 0))
         docItens = QJsonDocument();
     else
         docItens = lerItensOnlinebyHH(idMenu, idTipo, idTamanho, filtro, chaveApi);
     modeloHH->setJson(docItens);
-    proxy->setDynamicSortFilter(true);
-    proxy->setSourceModel(modeloHH);
-    ui->tableView_hh->setModel(proxy);
-    ui->tableView_hh->setSortingEnabled(true);
+    if (opcoes.recargaPorTimer) {
+        proxy->setDynamicSortFilter(true);
+        proxy->setSourceModel(modeloHH);
+        ui->tableView_hh->setModel(proxy);
+        ui->tableView_hh->setSortingEnabled(true);
+    } else {
+        ui->tableView_hh->setModel(modeloHH);
+    }
     ui->tableView_hh->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
     ui->tableView_hh->hideColumn(ColIdCardapio);
     ui->tableView_hh->hideColumn(ColIdPrecoItem);
@@ -273,24 +299,24 @@ void Promocao::mostrarItens()
 void Promocao::on_comboBox_tipoHH_activated(int)
 {
     idTipo = ui->comboBox_tipoHH->currentData().toInt();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Promocao::on_comboBox_tamanhoHH_activated(int)
 {
     idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Promocao::on_pushButton_filtrarHH_clicked()
 {
     filtro = ui->lineEdit_filtrarHH->text();
-    recarregar = true;
+    pedirRecarga();
 }
 
 void Promocao::on_tableView_hh_clicked(QModelIndex index)
 {
-    const int linha = proxy->mapToSource(index).row();
+    const int linha = linhaHH(index);
     ui->label_itemHH->setText(textoHH(linha, ColItem));
 
     // A row without a happy hour yet starts now and ends today at this time.
@@ -369,7 +395,7 @@ void Promocao::on_pushButton_gravar_hh_clicked()
 
     dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
     dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
-    if (!gravarHappyHourApi(idPizzaria, idPrecoItem, dataHoraInicio, dataHoraFim, preco, mascara)) {
+    if (!gravar(idPrecoItem, dataHoraInicio, dataHoraFim, preco, mascara)) {
         QMessageBox::critical(this, QStringLiteral("Erro"),
                               QStringLiteral("Erro na atualização do site online!"));
         return;
@@ -385,7 +411,10 @@ void Promocao::on_pushButton_gravar_hh_clicked()
     dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
     mostrarDataHora();
     marcarDias(0);
-    recarregar = true;
+    pedirRecarga();
+    if (opcoes.avisarGravacao)
+        QMessageBox::information(this, QStringLiteral("Salvar Dados"),
+                                 QStringLiteral("Gravação de dados Ok!"));
 }
 
 void Promocao::on_pushButton_copiarHH_clicked()
@@ -427,7 +456,7 @@ void Promocao::on_pushButton_colarHH_clicked()
     // once per cell.
     QVector<QPair<int, float>> linhas;
     for (const QModelIndex &indice : selecao) {
-        const int linha = proxy->mapToSource(indice).row();
+        const int linha = linhaHH(indice);
         linhas << qMakePair(textoHH(linha, ColIdPrecoItem).toInt(), precoDaLinha(linha));
     }
 
@@ -439,8 +468,7 @@ void Promocao::on_pushButton_colarHH_clicked()
             ui->progressBar->setValue(i * 100 / n);
             idPrecoItem = linhas.at(i - 1).first;
             preco = linhas.at(i - 1).second;
-            gravou = gravarHappyHourApi(idPizzaria, idPrecoItem, copiaInicio, copiaFim, preco,
-                                        copiaDias);
+            gravou = gravar(idPrecoItem, copiaInicio, copiaFim, preco, copiaDias);
             if (gravou) {
                 ui->label_contador->setText(QStringLiteral("Copiando %1 de %2").arg(i).arg(n));
                 ui->label_contador->setStyleSheet(
@@ -451,7 +479,7 @@ void Promocao::on_pushButton_colarHH_clicked()
         ui->label_contador->clear();
 
         if (gravou) {
-            recarregar = true;
+            pedirRecarga();
             QMessageBox::information(this, QStringLiteral("Gravação de Dados"),
                                      QStringLiteral("Gravação de Dados Ok!!!"));
             copiaInicio = copiaFim = agora();
@@ -518,6 +546,27 @@ float Promocao::precoDaLinha(int linha) const
 {
     const float promocional = textoHH(linha, ColPrecoHH).toFloat();
     return promocional == 0 ? textoHH(linha, ColPrecoNormal).toFloat() : promocional;
+}
+
+int Promocao::linhaHH(const QModelIndex &indice) const
+{
+    return opcoes.recargaPorTimer ? proxy->mapToSource(indice).row() : indice.row();
+}
+
+void Promocao::pedirRecarga()
+{
+    if (opcoes.recargaPorTimer)
+        recarregar = true;
+    else
+        mostrarItens();
+}
+
+bool Promocao::gravar(int idPreco, const QDateTime &inicio, const QDateTime &fim, float valor,
+                      int dias)
+{
+    if (opcoes.gravarHappyHour)
+        return opcoes.gravarHappyHour(idPizzaria, idPreco, inicio, fim, valor, dias);
+    return gravarHappyHourApi(idPizzaria, idPreco, inicio, fim, valor, dias);
 }
 
 QString Promocao::textoHH(int linha, int coluna) const

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
+
 #include "qjsontablemodel.h"
 
 class QSortFilterProxyModel;
@@ -28,7 +30,30 @@ class Promocao : public QDialog
     Q_OBJECT
 
 public:
+    // The happy-hour save: store id, price row, start, end, price, week-day mask.
+    using GravarHappyHour = std::function<bool(int, int, const QDateTime &, const QDateTime &,
+                                               float, int)>;
+
+    // Where the promotions dialog of an earlier build behaves differently.
+    struct Opcoes {
+        // A 1000 ms tick fills the combos (after a placeholder entry) and
+        // reloads the list at the next tick after a change, and only once a
+        // section, a type and a size are chosen; the list sorts by its
+        // headers; the holidays load when their tab is clicked. Without it
+        // iniciar loads the holidays, the combos (no placeholder: the first
+        // entry is the filter) and the list, every change reloads the list at
+        // once, always asking the service, and the tab click does nothing.
+        bool recargaPorTimer = true;
+        // The free-delivery tab, which has no actions, cannot be entered.
+        bool entregaGratisDesativada = true;
+        // An information box confirms a save.
+        bool avisarGravacao = false;
+        // The happy-hour endpoint; gravarHappyHourApi when empty.
+        GravarHappyHour gravarHappyHour;
+    };
+
     explicit Promocao(QWidget *parent = nullptr);
+    explicit Promocao(const Opcoes &opcoes, QWidget *parent = nullptr);
     ~Promocao() override;
 
     void iniciar(int idPizzaria);
@@ -69,6 +94,12 @@ private:
     // no promotion is set yet.
     float precoDaLinha(int linha) const;
     QString textoHH(int linha, int coluna) const;
+    // The row of modeloHH behind an index of the table.
+    int linhaHH(const QModelIndex &indice) const;
+    void pedirRecarga();
+    bool gravar(int idPreco, const QDateTime &inicio, const QDateTime &fim, float valor, int dias);
+
+    Opcoes opcoes;
 
     Ui::Promocao *ui;
     int idPizzaria = 0;
