@@ -29,6 +29,7 @@
 #include "configuracao.h"
 #include "deskini.h"
 #include "funcoes.h"
+#include "gerenciar.h"
 #include "globals.h"
 #include "keypad.h"
 #include "pedido.h"
@@ -626,6 +627,10 @@ void MainWindow::on_actionAbrir_CFG_triggered()
 void MainWindow::on_pushButton_gerenciar_clicked()
 {
     qDebug() << "teste";
+    Gerenciar gerenciar;
+    gerenciar.iniciar(id_pizzaria);
+    gerenciar.setModal(true);
+    gerenciar.exec();
 }
 
 void MainWindow::on_pushButton_play_clicked()
