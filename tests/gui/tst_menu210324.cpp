@@ -1,0 +1,273 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "delegates.h"
+#include "editaritem.h"
+#include "menur210324.h"
+#include "modal.h"
+#include "rest210324.h"
+#include "tst_gerenciar_fixture.h"
+#include "tst_promocao_fixture.h"
+
+namespace {
+
+const QString caminhoStatus = QStringLiteral("/prj/api/itens/statusbyid");
+const QString caminhoGravarHH210324 = QStringLiteral("/prj/api/itens/happyhourbyid/7");
+
+QString itens(int menu, int status)
+{
+    return GerenciarTeste::prefixoItens + QStringLiteral("%1/0/0/%2/").arg(menu).arg(status);
+}
+
+bool algumTimerAtivo(QObject &dlg)
+{
+    for (QTimer *t : dlg.findChildren<QTimer *>())
+        if (t->isActive())
+            return true;
+    return false;
+}
+
+void abrirGerenciar(Gerenciar &dlg)
+{
+    dlg.iniciar(GerenciarTeste::loja);
+    dlg.resize(1000, 600);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+}
+
+void clicarItem(Gerenciar &dlg, const QString &codigo)
+{
+    auto *view = GerenciarTeste::w<QTableView>(dlg, "tableView_ativos");
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        if (view->model()->index(r, 0).data() == codigo) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              GerenciarTeste::centro(view, r, 1));
+            return;
+        }
+    }
+    QFAIL("item não listado");
+}
+
+// What an opened item editor shows, read before it is closed.
+struct Editor {
+    bool aberto = false;
+    QString menu;
+    bool caixaVisivel = true;
+};
+
+void lerEFecharEditor(Editor *e)
+{
+    Modal::quandoAbrir([e](QWidget *janela) {
+        auto *ed = qobject_cast<EditarItem *>(janela);
+        if (!ed)
+            return;
+        e->aberto = true;
+        e->menu = ed->findChild<QLabel *>("label_menu")->text();
+        e->caixaVisivel = false;
+        for (QCheckBox *c : ed->findChildren<QCheckBox *>())
+            e->caixaVisivel = e->caixaVisivel || c->isVisible();
+        ed->close();
+    });
+}
+
+} // namespace
+
+// The menu dialogs as the build 210324 runs them.
+class TstMenu210324 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { R210324::usarClienteRest(); }
+    void cleanupTestCase() { definirPerfilRest(PerfilRest()); }
+
+    void managerLoadsWhenOpenedAndReloadsBothTablesAtOnce()
+    {
+        using namespace GerenciarTeste;
+        Servico s;
+        Gerenciar dlg(R210324::opcoesGerenciar());
+        abrirGerenciar(dlg);
+
+        QCOMPARE(w<QComboBox>(dlg, "comboBox_menu")->count(), 3);
+        QCOMPARE(w<QComboBox>(dlg, "comboBox_tipo")->count(), 3);
+        QCOMPARE(w<QComboBox>(dlg, "comboBox_tamanho")->count(), 3);
+        QVERIFY(!algumTimerAtivo(dlg));
+        QVERIFY(s.caminhosItens().isEmpty());
+
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
+        QCOMPARE(s.caminhosItens(), (QStringList{itens(12, 1), itens(12, 0)}));
+        // The prompt entry too: no menu section is waited for.
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 0);
+        QCOMPARE(s.caminhosItens().mid(2), (QStringList{itens(0, 1), itens(0, 0)}));
+        w<QPushButton>(dlg, "pushButton_filtro")->click();
+        QCOMPARE(s.caminhosItens().size(), 6);
+
+        auto *ativos = w<QTableView>(dlg, "tableView_ativos");
+        auto *pausados = w<QTableView>(dlg, "tableView_pausados");
+        QCOMPARE(modeloDe(ativos)->columnCount(), 13);   // no "Ícones"
+        QCOMPARE(modeloDe(ativos)->rowCount(), 5);
+        QCOMPARE(modeloDe(pausados)->rowCount(), 5);
+        QVERIFY(qobject_cast<WeekDayDelegate *>(ativos->itemDelegateForColumn(4)));
+        QVERIFY(!pausados->itemDelegateForColumn(4));
+        for (int c = 7; c <= 12; ++c)
+            QVERIFY(ativos->isColumnHidden(c) && pausados->isColumnHidden(c));
+    }
+
+    // The prompt's own text goes to the editor, which has no flag boxes; an
+    // edit reloads both tables at once and keeps the selected item.
+    void editKeepsTheSelection()
+    {
+        using namespace GerenciarTeste;
+        Servico s;
+        Gerenciar dlg(R210324::opcoesGerenciar());
+        abrirGerenciar(dlg);
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 0);
+        clicarItem(dlg, QStringLiteral("PDV2"));
+
+        for (int vez = 0; vez < 2; ++vez) {
+            s.srv.clearRequests();
+            Editor e;
+            lerEFecharEditor(&e);
+            w<QPushButton>(dlg, "pushButton_editar")->click();
+            QVERIFY2(e.aberto, "a edição mantém a linha selecionada");
+            QCOMPARE(e.menu, QStringLiteral("Escolha Menu..."));
+            QVERIFY(!e.caixaVisivel);
+            QCOMPARE(s.caminhosItens(), (QStringList{itens(0, 1), itens(0, 0)}));
+        }
+    }
+
+    void savedItemCarriesNoFlags()
+    {
+        using namespace GerenciarTeste;
+        Servico s;
+        s.srv.responderPrefix("GET", QStringLiteral("/prj/api/itens/checksku/"),
+                              FakeRest::Reply::json(QJsonObject{{"status", false}}));
+        s.srv.responderPrefix("POST", QStringLiteral("/prj/api/itens/insitem/"),
+                              FakeRest::Reply::json(QJsonObject{{"status", true}}));
+        Gerenciar dlg(R210324::opcoesGerenciar());
+        abrirGerenciar(dlg);
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
+        escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
+        escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
+        clicarItem(dlg, QStringLiteral("PDV3"));
+
+        Modal::quandoAbrir([](QWidget *janela) {
+            auto *ed = qobject_cast<EditarItem *>(janela);
+            if (!ed)
+                return;
+            ed->findChild<QLineEdit *>("lineEdit_sku")->setText(QStringLiteral("PDV3-B"));
+            ed->findChild<QPushButton *>("pushButton_ok")->click();
+            if (ed->isVisible())
+                ed->close();
+        });
+        w<QPushButton>(dlg, "pushButton_item")->click();
+
+        const QList<FakeRest::Request> gravados =
+            s.srv.requests("POST", QStringLiteral("/prj/api/itens/insitem/7/PDV3-B"));
+        QCOMPARE(gravados.size(), 1);
+        QCOMPARE(gravados.at(0).json().value("mask_cardapio").toInt(), 127);
+        QVERIFY(!gravados.at(0).json().contains("info_cardapio"));
+    }
+
+    // While pause runs the controls stay enabled, and a second pause does
+    // nothing; success reloads both tables at once.
+    void pauseIsGuardedByTheDialog()
+    {
+        using namespace GerenciarTeste;
+        Servico s;
+        s.srv.responder("PUT", caminhoStatus,
+                        FakeRest::Reply::json(QJsonObject{{"status", true}}, 200, 300));
+        Gerenciar dlg(R210324::opcoesGerenciar());
+        abrirGerenciar(dlg);
+        escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
+        clicarItem(dlg, QStringLiteral("PDV1"));
+        s.srv.clearRequests();
+
+        bool botoesLigados = false;
+        QTimer::singleShot(100, [&] {
+            botoesLigados = w<QPushButton>(dlg, "pushButton_pausar")->isEnabled()
+                            && w<QComboBox>(dlg, "comboBox_menu")->isEnabled();
+            w<QPushButton>(dlg, "pushButton_pausar")->click();
+        });
+        w<QPushButton>(dlg, "pushButton_pausar")->click();
+
+        QVERIFY(botoesLigados);
+        QCOMPARE(s.puts(caminhoStatus).size(), 1);
+        QCOMPARE(s.puts(caminhoStatus).at(0).json().value("id_cardapio").toInt(), 51);
+        QCOMPARE(s.caminhosItens(), (QStringList{itens(12, 1), itens(12, 0)}));
+    }
+
+    void promotionsLoadEverythingWhenOpened()
+    {
+        using namespace PromocaoTeste;
+        Servico s;
+        Promocao dlg(R210324::opcoesPromocao());
+        dlg.iniciar(loja);
+
+        QCOMPARE(s.srv.requests("GET", caminhoFeriado).size(), 1);
+        auto *menu = w<QComboBox>(dlg, "comboBox_menuHH");
+        QCOMPARE(menu->count(), 2);
+        QCOMPARE(menu->currentText(), QStringLiteral("Pizzas"));
+        QCOMPARE(w<QComboBox>(dlg, "comboBox_tipoHH")->currentText(), QStringLiteral("Salgada"));
+        QCOMPARE(w<QComboBox>(dlg, "comboBox_tamanhoHH")->currentText(), QStringLiteral("Grande"));
+        QCOMPARE(s.caminhosHH(), QStringList{prefixoHH + "12/3/2/"});
+        auto *view = w<QTableView>(dlg, "tableView_hh");
+        QVERIFY(!qobject_cast<QSortFilterProxyModel *>(view->model()));
+        QCOMPARE(view->model()->rowCount(), 3);
+        QVERIFY(w<QTabWidget>(dlg, "tabWidget")->isTabEnabled(0));
+        QVERIFY(!algumTimerAtivo(dlg));
+    }
+
+    void promotionChangesReloadAtOnce()
+    {
+        using namespace PromocaoTeste;
+        Servico s;
+        Promocao dlg(R210324::opcoesPromocao());
+        mostrar(dlg);
+        s.srv.clearRequests();
+
+        escolher(w<QComboBox>(dlg, "comboBox_tamanhoHH"), 1);
+        QCOMPARE(s.caminhosHH(), QStringList{prefixoHH + "12/3/1/"});
+        w<QLineEdit>(dlg, "lineEdit_filtrarHH")->setText(QStringLiteral("cala"));
+        w<QPushButton>(dlg, "pushButton_filtrarHH")->click();
+        QCOMPARE(s.caminhosHH().value(1), prefixoHH + "12/3/1/cala");
+        // The holidays were read when the dialog opened; the tab adds nothing.
+        clicarAba(dlg, 2);
+        QVERIFY(s.srv.requests("GET", caminhoFeriado).isEmpty());
+    }
+
+    void promotionSaveGoesToThisBuildsEndpoint()
+    {
+        using namespace PromocaoTeste;
+        Servico s;
+        s.srv.responder("PUT", caminhoGravarHH210324, 200, status(true));
+        Promocao dlg(R210324::opcoesPromocao());
+        mostrar(dlg);
+        clicarLinha(dlg, QStringLiteral("Calabresa"));
+        s.srv.clearRequests();
+
+        Vigia vigia;
+        w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+
+        const QList<FakeRest::Request> gravados = s.srv.requests("PUT", caminhoGravarHH210324);
+        QCOMPARE(gravados.size(), 1);
+        const QJsonObject corpo = gravados.at(0).json();
+        QCOMPARE(corpo.value("id").toInt(), 81);
+        QCOMPARE(corpo.value("preco").toString(), QStringLiteral("19.90"));
+        QCOMPARE(corpo.value("diasemana").toInt(), 65);
+        QVERIFY(!corpo.contains("id_preco"));
+        QVERIFY(s.gravacoes().isEmpty());
+        QCOMPARE(s.caminhosHH().size(), 1);
+        QTRY_COMPARE(vigia.caixas.size(), 1);
+        QCOMPARE(vigia.caixas.at(0).titulo, QStringLiteral("Salvar Dados"));
+        QCOMPARE(vigia.caixas.at(0).texto, QStringLiteral("Gravação de dados Ok!"));
+        QCOMPARE(vigia.caixas.at(0).icone, QMessageBox::Information);
+    }
+};
+
+QTEST_MAIN(TstMenu210324)
+#include "tst_menu210324.moc"
