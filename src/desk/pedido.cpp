@@ -2,25 +2,18 @@
 #include "ui_pedido.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QTableWidgetItem>
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
 #include "apiloja.h"
 #include "frase.h"
 #include "funcoes.h"
 #include "globals.h"
-#include "impressao.h"
 #include "recibo.h"
 
 namespace {
-
-const QString exchangeLogs = QStringLiteral("logs");
-const int msFechamento = 5000;
 
 // Order status codes as the lines carry them.
 const int statusAprovado = 1;
@@ -37,21 +30,14 @@ QJsonTableModel::Heading coluna(const QString &titulo, const QString &chave)
 
 } // namespace
 
-Pedido::Pedido(QWidget *parent) : QDialog(parent), ui(new Ui::Pedido)
+Pedido::Pedido(QWidget *parent) : DialogoPedido(parent), ui(new Ui::Pedido)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::WindowFlags());
-
-    connect(&timer, &QTimer::timeout, this, &Pedido::spoolerTimeout);
-    timer.start(msFechamento);
-
-    connect(ui->tableWidget_pedido->horizontalHeader(), SIGNAL(sectionResized(int, int, int)),
-            ui->tableWidget_pedido, SLOT(resizeRowsToContents()));
+    prepararFormulario(ui->tableWidget_pedido);
 }
 
 Pedido::~Pedido()
 {
-    soltarCliente();
     delete ui;
 }
 
@@ -134,92 +120,17 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
     return true;
 }
 
-void Pedido::configurarBroker(QString host, QString virtualHost, QString port, QString user,
-                              QString password)
-{
-    soltarCliente();
-    client = new Amqp::Client;
-    client->setHost(host);
-    client->setVirtualHost(virtualHost);
-    client->setPort(static_cast<quint16>(port.toInt()));
-    client->setAutoReconnect(true, 0);
-    client->setUsername(user);
-    client->setPassword(password);
-}
-
 bool Pedido::pendente()
 {
     return alarmePendente;
-}
-
-// ----------------------------------------------------------------- broker
-
-void Pedido::start()
-{
-    if (!client) {
-        qWarning() << "sem broker configurado; mensagem não enviada:" << message;
-        return;
-    }
-    mensagemPorEnviar = true;
-
-    // Wired afresh on every action, so a second action does not double them.
-    QObject::disconnect(client, nullptr, this, nullptr);
-    connect(client, SIGNAL(connected()), this, SLOT(clientConnected()));
-    // A broker that drops must not take the desk down with it (the store
-    // would stop hearing about new orders); only an unsent text is lost.
-    connect(client, &Amqp::Client::disconnected, this, [this]() {
-        if (mensagemPorEnviar)
-            qWarning() << "mensagem não enviada:" << message;
-        else
-            qDebug() << "broker do pedido desconectado";
-    });
-
-    if (client->isConnected())
-        clientConnected();
-    else
-        client->connectToHost();
-}
-
-void Pedido::spoolerTimeout()
-{
-    if (numpedido != pedidoFechar)
-        return;
-    pedidoFechar = 0;
-    qDebug() << "fechando...";
-    soltarCliente();
-    close();
-}
-
-void Pedido::clientConnected()
-{
-    Amqp::Exchange *exchange = client->createExchange(exchangeLogs);
-    // The client hands out the same exchange again on later actions.
-    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeDeclared()), Qt::UniqueConnection);
-    exchange->declare(Amqp::Exchange::FanOut);
-}
-
-void Pedido::exchangeDeclared()
-{
-    auto *exchange = qobject_cast<Amqp::Exchange *>(sender());
-    if (!exchange) {
-        qDebug() << "aqui";
-        return;
-    }
-    if (!mensagemPorEnviar)
-        return;
-    // Not carried now: stays pending for the next connected().
-    if (exchange->publish(message, QString()))
-        mensagemPorEnviar = false;
 }
 
 // ---------------------------------------------------------------- actions
 
 void Pedido::on_pushButton_aprovar_clicked()
 {
-    if (!internetOk) {
-        avisar(QStringLiteral("Internet"), QStringLiteral("Erro de Internet!!!"));
+    if (!comInternet())
         return;
-    }
     if (!perguntar(QStringLiteral("Aprovar Pedido"),
                    QStringLiteral("Confirma aprovar pedido %1").arg(numpedido)))
         return;
@@ -231,8 +142,7 @@ void Pedido::on_pushButton_aprovar_clicked()
         return;
     }
     ui->pushButton_aprovar->setEnabled(false);
-    message = QStringLiteral("status:%1:%2:%3").arg(id_pizzaria).arg(numpedido).arg(statusAprovado);
-    start();
+    anunciarStatus(statusAprovado);
     qDebug() << "enviou mensagem";
     on_pushButton_imprimir_clicked();
     alarmePendente = false;
@@ -262,10 +172,8 @@ QString Pedido::inserirEndereco(QString endereco, float desconto, float total)
 
 void Pedido::on_pushButton_cancelar_clicked()
 {
-    if (!internetOk) {
-        avisar(QStringLiteral("Internet"), QStringLiteral("Erro de Internet!!!"));
+    if (!comInternet())
         return;
-    }
     if (!perguntar(QStringLiteral("Cancelar Pedido"),
                    QStringLiteral("Confirma cancelar pedido %1").arg(numpedido)))
         return;
@@ -287,26 +195,19 @@ void Pedido::on_pushButton_cancelar_clicked()
     }
     ui->pushButton_aprovar->setEnabled(false);
     ui->pushButton_cancelar->setEnabled(false);
-    message = QStringLiteral("status:%1:%2:%3").arg(id_pizzaria).arg(numpedido).arg(statusCancelado);
-    start();
+    anunciarStatus(statusCancelado);
     alarmePendente = false;
 }
 
 void Pedido::on_pushButton_imprimir_clicked()
 {
-    if (!internetOk) {
-        avisar(QStringLiteral("Internet"), QStringLiteral("Erro de Internet!!!"));
-        return;
-    }
-    imprimir(receipt, true);
+    imprimirRecibo();
 }
 
 void Pedido::on_pushButton_entrega_clicked()
 {
-    if (!internetOk) {
-        avisar(QStringLiteral("Internet"), QStringLiteral("Erro de Internet!!!"));
+    if (!comInternet())
         return;
-    }
     // An order the service did not mark as out must not be announced as such
     // to the other desks.
     if (!AtualStatusPedido(statusEntrega, numpedido, id_pizzaria, QString())) {
@@ -316,8 +217,7 @@ void Pedido::on_pushButton_entrega_clicked()
     }
     ui->pushButton_aprovar->setEnabled(false);
     ui->pushButton_cancelar->setEnabled(false);
-    message = QStringLiteral("status:%1:%2:%3").arg(id_pizzaria).arg(numpedido).arg(statusEntrega);
-    start();
+    anunciarStatus(statusEntrega);
     ui->pushButton_entrega->setEnabled(false);
 }
 
@@ -361,19 +261,4 @@ void Pedido::preencherItens()
         tabela->setItem(linha, 4, new QTableWidgetItem(texto(r, 5)));
         tabela->setItem(linha, 5, new QTableWidgetItem(texto(r, 10)));
     }
-}
-
-void Pedido::avisar(const QString &titulo, const QString &texto)
-{
-    QMessageBox::critical(this, titulo, texto, QMessageBox::Ok, QMessageBox::NoButton);
-}
-
-void Pedido::soltarCliente()
-{
-    if (!client)
-        return;
-    // Nothing of the old client may reach this dialog any more.
-    QObject::disconnect(client, nullptr, nullptr, nullptr);
-    delete client;
-    client = nullptr;
 }

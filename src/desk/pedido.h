@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QDialog>
 #include <QJsonDocument>
 #include <QString>
-#include <QTimer>
 
+#include "dialogopedido.h"
 #include "qjsontablemodel.h"
 
 namespace Ui {
 class Pedido;
-}
-
-namespace Amqp {
-class Client;
 }
 
 // The dialog in which the counter works on one order: it reads the order
@@ -23,7 +18,7 @@ class Client;
 //
 // Use: construct without parent, ExibirPedido(); only when that returns true,
 // configurarBroker() and exec(); afterwards read pendente().
-class Pedido : public QDialog
+class Pedido : public DialogoPedido
 {
     Q_OBJECT
 
@@ -34,17 +29,13 @@ public:
     // False when the order header cannot be read (unknown order, no answer,
     // another request in flight); the dialog must not be shown then.
     bool ExibirPedido(int numpedido, int id_pizzaria, bool pendente);
-    void configurarBroker(QString host, QString virtualHost, QString port, QString user,
-                          QString password);
     // The new-order alarm as the dialog hands it back: what the main window
     // passed in, cleared by an approval or a cancellation done here.
     bool pendente();
 
 private slots:
-    void start();
-    void spoolerTimeout();
-    void clientConnected();
-    void exchangeDeclared();
+    // start(), spoolerTimeout(), clientConnected() and exchangeDeclared() come
+    // from DialogoPedido.
     void on_pushButton_aprovar_clicked();
     bool AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo);
     QJsonDocument LerCliente(int numpedido, int id_pizzaria);
@@ -59,23 +50,12 @@ private:
     friend class PedidoSonda;
 
     void preencherItens();
-    void avisar(const QString &titulo, const QString &texto);
-    void soltarCliente();
 
-    Amqp::Client *client = nullptr;
     Ui::Pedido *ui;
-    int numpedido = 0;
-    int id_pizzaria = 0;
     int status = 0;
-    QString receipt;
-    QString message;
     bool alarmePendente = false;
-    QTimer timer;
     QJsonDocument cabecalho;
     QJsonDocument itens;
     QJsonTableModel::Header header;
     QJsonTableModel *model = nullptr;
-    // message is waiting for the exchange: each action's text goes out once,
-    // also when the client connects again later or a second action reuses it.
-    bool mensagemPorEnviar = false;
 };
