@@ -1,0 +1,113 @@
+#include "bancodados.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+#include "globals.h"
+
+namespace {
+
+std::function<void(const QSqlQuery &)> &espiaoSql()
+{
+    static std::function<void(const QSqlQuery &)> espiao;
+    return espiao;
+}
+
+// Settings in the order the driver is given them, then open.
+bool abrir(QSqlDatabase &db)
+{
+    db.setDatabaseName(nomeBanco);
+    db.setHostName(servidorHost);
+    db.setPort(portaBanco.toInt());
+    db.setUserName(usuarioBanco);
+    db.setPassword(senhaBanco);
+    if (!db.open()) {
+        qDebug() << "banco:" << db.connectionName() << db.lastError().text();
+        return false;
+    }
+    // The server took us in, but without a database name no statement of the
+    // edition can run.
+    return !nomeBanco.isEmpty();
+}
+
+void lerLista(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+{
+    QSqlQuery query(QString(), db);
+    if (!query.prepare(texto)) {
+        qDebug() << "banco:" << query.lastError().text();
+        return;
+    }
+    query.bindValue(QStringLiteral(":id_pizzaria"), idPizzaria, QSql::In);
+    if (executarSql(query))
+        model->setQuery(query);
+}
+
+} // namespace
+
+bool conectarBanco(const QString &nome, QSqlDatabase &db)
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    return abrir(db);
+}
+
+bool conectarServidor()
+{
+    mensagemConexao = QStringLiteral("Servidor não conectado!");
+    bancoDados = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+    if (abrir(bancoDados)) {
+        mensagemConexao = QStringLiteral("Servidor Conectado!");
+        return true;
+    }
+    mensagemApi = QStringLiteral("---");
+    return false;
+}
+
+void fecharBanco(QSqlDatabase &db)
+{
+    db.close();
+}
+
+void fecharServidor()
+{
+    bancoDados.close();
+}
+
+void lerTipoCardapioSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+{
+    lerLista(QStringLiteral("select tipocardapio, id_tipocardapio from tipocardapio where "
+                            "id_pizzaria=:id_pizzaria"),
+             idPizzaria, model, db);
+}
+
+void lerTamanhoSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+{
+    lerLista(QStringLiteral("select nome, id_tamanho from tamanho where id_pizzaria=:id_pizzaria"),
+             idPizzaria, model, db);
+}
+
+bool executarSql(QSqlQuery &query)
+{
+    if (espiaoSql())
+        espiaoSql()(query);
+    if (query.exec())
+        return true;
+    qDebug() << "banco:" << query.lastError().text();
+    return false;
+}
+
+bool executarSqlLote(QSqlQuery &query)
+{
+    if (espiaoSql())
+        espiaoSql()(query);
+    if (query.execBatch())
+        return true;
+    qDebug() << "banco:" << query.lastError().text();
+    return false;
+}
+
+void observarSql(std::function<void(const QSqlQuery &)> espiao)
+{
+    espiaoSql() = std::move(espiao);
+}

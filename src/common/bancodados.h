@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+class QSqlQuery;
+class QSqlQueryModel;
+
+// Direct access to the service's MySQL database (database edition). Every
+// connection takes its settings from the globals servidorHost, portaBanco,
+// nomeBanco, usuarioBanco and senhaBanco (globals.h).
+
+// Adds a "QMYSQL" connection called `nome` into `db` (an earlier connection
+// of that name is replaced) and opens it. True when it opened and nomeBanco
+// is not empty.
+bool conectarBanco(const QString &nome, QSqlDatabase &db);
+
+// The same on Qt's default connection, kept in bancoDados; also sets the
+// captions mensagemConexao and, on failure, mensagemApi.
+bool conectarServidor();
+
+void fecharBanco(QSqlDatabase &db);
+void fecharServidor();
+
+// Item types and sizes of a store, text column first and id second. The
+// model is left as it was when the statement fails.
+void lerTipoCardapioSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
+void lerTamanhoSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
+
+// Runs a prepared statement (exec, or execBatch for list binds) and writes
+// the error text to the debug log when it fails. All statements of the
+// database edition go through these two, so their failures read alike.
+bool executarSql(QSqlQuery &query);
+bool executarSqlLote(QSqlQuery &query);
+
+// Test seam: `espiao` sees each query just before executarSql or
+// executarSqlLote runs it (its text, lastQuery(), and its bound values).
+// An empty function removes it.
+void observarSql(std::function<void(const QSqlQuery &)> espiao);

@@ -1,0 +1,298 @@
+#include "gerenciar.h"
+#include "ui_gerenciar.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+#include "bancodados.h"
+#include "delegates.h"
+#include "editaritem.h"
+#include "formitem.h"
+#include "keypad.h"
+
+namespace Banco {
+
+namespace {
+
+// Columns of the item list, in the order the list statement selects them.
+enum Coluna {
+    ColIdCardapio = 0,
+    ColIdMenu = 1,
+    ColIdPrecoItem = 2,
+    ColCodigo = 3,
+    ColNome = 4,
+    ColDescricao = 5,
+    ColTipo = 6,
+    ColMenu = 7,
+    ColTamanho = 8,
+    ColPreco = 9,
+    ColMascara = 10,
+    ColIdItemCardapio = 11,
+};
+
+QString like(const QString &texto)
+{
+    return QLatin1Char('%') + texto + QLatin1Char('%');
+}
+
+} // namespace
+
+Gerenciar::Gerenciar(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Gerenciar)
+{
+    ui->setupUi(this);
+    ui->tabWidget->setCurrentIndex(0);
+    modelMenu = new QSqlQueryModel(this);
+    modelTipo = new QSqlQueryModel(this);
+    modelTamanho = new QSqlQueryModel(this);
+    modelAtivos = new QSqlQueryModel(this);
+    modelPausados = new QSqlQueryModel(this);
+    proxyAtivos = new QSortFilterProxyModel(this);
+    proxyPausados = new QSortFilterProxyModel(this);
+    conectarBanco(QStringLiteral("menu"), banco);
+    ui->pushButton_item->setEnabled(false);
+}
+
+Gerenciar::~Gerenciar()
+{
+    delete ui;
+}
+
+void Gerenciar::iniciar(int id)
+{
+    idPizzaria = id;
+    LerMenu(id, modelMenu);
+    FormItem::preencherCombo(ui->comboBox_menu, QStringLiteral("Escolha Menu..."), modelMenu, 0, 1);
+    lerTipoCardapioSql(id, modelTipo, banco);
+    FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo, 0, 1);
+    lerTamanhoSql(id, modelTamanho, banco);
+    FormItem::preencherCombo(ui->comboBox_tamanho, QStringLiteral("Escolha Tamanho..."),
+                             modelTamanho, 0, 1);
+}
+
+void Gerenciar::AtualizarTela()
+{
+    filtroNome = ui->lineEdit_filtro->text();
+    struct Lado {
+        QSqlQueryModel *model;
+        QSortFilterProxyModel *proxy;
+        QTableView *view;
+        int ativo;
+    };
+    for (const Lado &lado : {Lado{modelAtivos, proxyAtivos, ui->tableView_ativos, 1},
+                             Lado{modelPausados, proxyPausados, ui->tableView_pausados, 0}}) {
+        LerItens(idPizzaria, filtroNome, filtroMenu, filtroTipo, filtroTamanho, lado.model,
+                 lado.ativo);
+        lado.proxy->setDynamicSortFilter(true);
+        if (lado.proxy->sourceModel() != lado.model)
+            lado.proxy->setSourceModel(lado.model);
+        // The view takes the proxy before the columns are hidden: a header
+        // without sections ignores hideColumn, and the first load would show
+        // the ids.
+        lado.view->setModel(lado.proxy);
+        lado.view->setSortingEnabled(true);
+        for (int c : {ColIdCardapio, ColIdMenu, ColIdPrecoItem, ColMenu, ColIdItemCardapio})
+            lado.view->hideColumn(c);
+        // One delegate per table for the dialog's life rather than one per reload.
+        if (!lado.view->itemDelegateForColumn(ColPreco))
+            lado.view->setItemDelegateForColumn(ColPreco, new NumberFormatDelegate(this));
+        lado.view->resizeColumnsToContents();
+    }
+    for (QSqlQueryModel *model : {modelAtivos, modelPausados}) {
+        model->setHeaderData(ColCodigo, Qt::Horizontal, tr("ID"));
+        model->setHeaderData(ColNome, Qt::Horizontal, tr("Item"));
+        model->setHeaderData(ColDescricao, Qt::Horizontal, tr("Descrição"));
+        model->setHeaderData(ColTipo, Qt::Horizontal, tr("Categoria"));
+        model->setHeaderData(ColTamanho, Qt::Horizontal, tr("Tamanho"));
+        model->setHeaderData(ColPreco, Qt::Horizontal, tr("Preço\n(R$)"));
+        model->setHeaderData(ColMascara, Qt::Horizontal, tr("Máscara"));
+    }
+}
+
+void Gerenciar::LerMenu(int id, QSqlQueryModel *model)
+{
+    QSqlQuery query(QString(), banco);
+    if (!query.prepare(QStringLiteral(
+                "select item_menu, id_menu from menu where id_pizzaria=:id_pizzaria")))
+        return;
+    query.bindValue(QStringLiteral(":id_pizzaria"), id, QSql::In);
+    if (executarSql(query))
+        model->setQuery(query);
+}
+
+void Gerenciar::LerItens(int id, QString filtro, QString menu, QString tipo, QString tamanho,
+                         QSqlQueryModel *model, int ativo)
+{
+    QSqlQuery query(QString(), banco);
+    query.prepare(QStringLiteral(
+            "select id_cardapio, "
+            "menu.id_menu,precoitem.id_precoitem,precoitem.id,item_cardapio.nome_item,"
+            "item_cardapio.descricao_item, "
+            "tipocardapio.tipocardapio,item_menu,tamanho.nome,precoitem.preco,"
+            "cardapio.mask_cardapio,precoitem.id_itemcardapio from cardapio inner join menu on "
+            "cardapio.id_menu=menu.id_menu inner join precoitem on "
+            "cardapio.id_precoitem=precoitem.id_precoitem inner join tamanho on "
+            "precoitem.id_tamanho=tamanho.id_tamanho inner join item_cardapio on "
+            "precoitem.id_itemcardapio=item_cardapio.id_itemcardapio inner join tipocardapio on "
+            "item_cardapio.id_tipocardapio=tipocardapio.id_tipocardapio where "
+            "cardapio.id_pizzaria=:id_pizzaria and       cardapio.ativo=:ativo and       "
+            "menu.item_menu like :menu and       tamanho.nome like :tamanho and       "
+            "tipocardapio.tipocardapio like :tipo and       item_cardapio.nome_item like "
+            ":filtro "));
+    query.bindValue(QStringLiteral(":id_pizzaria"), id, QSql::In);
+    query.bindValue(QStringLiteral(":ativo"), ativo, QSql::In);
+    query.bindValue(QStringLiteral(":menu"), like(menu), QSql::In);
+    query.bindValue(QStringLiteral(":tamanho"), like(tamanho), QSql::In);
+    query.bindValue(QStringLiteral(":tipo"), like(tipo), QSql::In);
+    query.bindValue(QStringLiteral(":filtro"), like(filtro), QSql::In);
+    if (executarSql(query)) {
+        model->setQuery(query);
+        qDebug() << "itens:" << query.lastError().text();
+    }
+}
+
+bool Gerenciar::AtualizaPreco(int id, float preco)
+{
+    QSqlQuery query(QString(), banco);
+    if (!query.prepare(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id")))
+        return false;
+    query.bindValue(QStringLiteral(":preco"), preco, QSql::In);
+    query.bindValue(QStringLiteral(":id"), id, QSql::In);
+    return executarSql(query);
+}
+
+bool Gerenciar::AtualizaAtivo(QVariantList id, QVariantList ativo)
+{
+    QSqlQuery query(QString(), banco);
+    if (!query.prepare(QStringLiteral("update cardapio set ativo=:ativo where id_cardapio=:id")))
+        return false;
+    query.bindValue(QStringLiteral(":ativo"), ativo, QSql::In);
+    query.bindValue(QStringLiteral(":id"), id, QSql::In);
+    return executarSqlLote(query);
+}
+
+void Gerenciar::on_pushButton_pausar_clicked()
+{
+    mudarAtivo(0);
+}
+
+void Gerenciar::on_comboBox_menu_activated(QString arg1)
+{
+    const bool escolhido = ui->comboBox_menu->currentIndex() != 0;
+    filtroMenu = escolhido ? arg1 : QString();
+    AtualizarTela();
+    ui->pushButton_item->setEnabled(escolhido);
+}
+
+void Gerenciar::on_comboBox_tamanho_activated(QString arg1)
+{
+    filtroTamanho = ui->comboBox_tamanho->currentIndex() != 0 ? arg1 : QString();
+    AtualizarTela();
+}
+
+void Gerenciar::on_comboBox_tipo_activated(QString arg1)
+{
+    filtroTipo = ui->comboBox_tipo->currentIndex() != 0 ? arg1 : QString();
+    AtualizarTela();
+}
+
+void Gerenciar::on_pushButton_filtro_clicked()
+{
+    AtualizarTela();
+}
+
+void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
+{
+    const int linha = proxyAtivos->mapToSource(index).row();
+    float valor = modelAtivos->index(linha, ColPreco).data().toFloat();
+    const int idPreco = modelAtivos->index(linha, ColIdPrecoItem).data().toInt();
+
+    Keypad keypad(&valor, nullptr);
+    keypad.setModal(true);
+    keypad.exec();
+
+    AtualizaPreco(idPreco, valor);
+    AtualizarTela();
+}
+
+void Gerenciar::on_pushButton_venda_clicked()
+{
+    mudarAtivo(1);
+}
+
+void Gerenciar::mudarAtivo(int ativo)
+{
+    const bool pausar = ativo == 0;
+    QSqlQueryModel *model = pausar ? modelAtivos : modelPausados;
+    QSortFilterProxyModel *proxy = pausar ? proxyAtivos : proxyPausados;
+    QTableView *view = pausar ? ui->tableView_ativos : ui->tableView_pausados;
+
+    if (model->rowCount() == 0) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido para selecionar"));
+        return;
+    }
+    const QModelIndexList selecao =
+            view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selecao.isEmpty()) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido Selecionado"));
+        return;
+    }
+    // One batch row per selected cell, as the staff selected them: three cells
+    // of one row update that entry three times to the same value.
+    QVariantList ids;
+    QVariantList valores;
+    for (const QModelIndex &indice : selecao) {
+        ids << model->index(proxy->mapToSource(indice).row(), ColIdCardapio).data().toInt();
+        valores << ativo;
+    }
+    AtualizaAtivo(ids, valores);
+    AtualizarTela();
+}
+
+void Gerenciar::on_pushButton_item_clicked()
+{
+    abrirEditor(true);
+}
+
+void Gerenciar::on_tableView_ativos_clicked(QModelIndex index)
+{
+    const int linha = proxyAtivos->mapToSource(index).row();
+    auto celula = [&](int coluna) { return modelAtivos->index(linha, coluna).data(); };
+    idCardapio = celula(ColIdCardapio).toInt();
+    idMenu = celula(ColIdMenu).toInt();
+    idPrecoItem = celula(ColIdPrecoItem).toInt();
+    mascara = celula(ColMascara).toInt();
+    idItemCardapio = celula(ColIdItemCardapio).toInt();
+    codigo = celula(ColCodigo).toString();
+    nome = celula(ColNome).toString();
+    descricao = celula(ColDescricao).toString();
+    tipo = celula(ColTipo).toString();
+    tamanho = celula(ColTamanho).toString();
+    preco = celula(ColPreco).toFloat();
+}
+
+void Gerenciar::on_pushButton_editar_clicked()
+{
+    abrirEditor(false);
+}
+
+void Gerenciar::abrirEditor(bool duplicar)
+{
+    if (idCardapio == 0) {
+        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum Item Selecionado"));
+        return;
+    }
+    EditarItem editor(nullptr);
+    editor.iniciar(idPizzaria, duplicar ? 0 : idCardapio, idMenu, filtroMenu, mascara, &banco);
+    editor.preencher(codigo, nome, descricao, tipo, tamanho, preco, idPrecoItem, idItemCardapio);
+    editor.setModal(true);
+    editor.exec();
+    AtualizarTela();
+}
+
+} // namespace Banco
