@@ -1,0 +1,352 @@
+#include "pedido.h"
+#include "ui_pedidobanco.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QMediaPlayer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableWidgetItem>
+#include <QUrl>
+
+#include "bancodados.h"
+#include "frase.h"
+#include "funcoes.h"
+#include "globals.h"
+#include "impressao.h"
+#include "recibo.h"
+
+namespace Banco {
+
+namespace {
+
+const QString sqlCabecalho = QStringLiteral(
+    "select nome_user, usuarios.fone, nome_endereco, rua, numero, apto_num, bairro, complemento, "
+    "cidade, referencia, valor, taxa_entrega, modo_pag, cartao, troco_txt, pedido.status, "
+    "pedido.info_final, descricao, cpf,endereco.fone, pedido.desconto from pedido left join "
+    "usuarios on pedido.id_user=usuarios.id_user left join endereco on "
+    "pedido.id_endereco=endereco.id_endereco left join bandeirascartao on "
+    "pedido.codcartao=bandeirascartao.codigo where pedido.id_pizzaria=:id and "
+    "pedido.id_pedido=:id_pedido");
+
+const QString sqlItens = QStringLiteral(
+    "select qty, item_menu, tamanho.nome, nome_item, max_item, info, pedido_detalhe.tipo, "
+    "pedido.status, pedido_detalhe.time, pedido.data from pedido left join pedido_detalhe on "
+    "pedido.id_pedido=pedido_detalhe.id_pedido left join cardapio on "
+    "pedido_detalhe.id_cardapio=cardapio.id_cardapio left join menu on "
+    "cardapio.id_menu=menu.id_menu left join precoitem on "
+    "cardapio.id_precoitem=precoitem.id_precoitem left join item_cardapio on "
+    "precoitem.id_itemcardapio=item_cardapio.id_itemcardapio left join tamanho on "
+    "precoitem.id_tamanho=tamanho.id_tamanho where pedido.id_pizzaria=:id and "
+    "pedido.id_pedido=:id_pedido order by time asc, id_detalhe asc");
+
+const QString sqlStatus = QStringLiteral(
+    "update pedido set status=:status where pedido.id_pedido=:id and "
+    "pedido.id_pizzaria=:idpizzaria");
+
+const QString sqlCancelamento = QStringLiteral(
+    "update pedido set status=:status, info_final=:motivo where pedido.id_pedido=:id and "
+    "pedido.id_pizzaria=:idpizzaria");
+
+// Order status codes as the database keeps them.
+const int statusAprovado = 1;
+const int statusCancelado = 2;
+const int statusEntrega = 3;
+
+// Columns of the header record.
+enum Cabecalho {
+    cNome = 0,
+    cFone = 1,
+    cRua = 3,
+    cNumero = 4,
+    cApto = 5,
+    cBairro = 6,
+    cComplemento = 7,
+    cCidade = 8,
+    cReferencia = 9,
+    cValor = 10,
+    cTaxaEntrega = 11,
+    cModoPag = 12,
+    cTroco = 14,
+    cInfoFinal = 16,
+    cBandeira = 17,
+    cCpf = 18,
+    cFoneEndereco = 19,
+    cDesconto = 20,
+};
+
+// Columns of a lines record.
+enum Linha {
+    lQty = 0,
+    lMenu = 1,
+    lTamanho = 2,
+    lItem = 3,
+    lMaxItem = 4,
+    lInfo = 5,
+    lTipo = 6,
+    lStatus = 7,
+    lTime = 8,
+    lData = 9,
+};
+
+void prepararConsulta(QSqlQuery &query, const QString &texto, int numpedido, int id_pizzaria)
+{
+    if (!query.prepare(texto))
+        qDebug() << "banco:" << query.lastError().text();
+    query.bindValue(QStringLiteral(":id"), id_pizzaria, QSql::In);
+    query.bindValue(QStringLiteral(":id_pedido"), numpedido, QSql::In);
+}
+
+} // namespace
+
+Pedido::Pedido(QWidget *parent)
+    // This edition has no margin setting: receipts print with 1 mm.
+    : DialogoPedido(parent, kMargemFixaPontos), ui(new Ui::PedidoBanco)
+{
+    ui->setupUi(this);
+    prepararFormulario(ui->tableWidget_pedido);
+
+    player = new QMediaPlayer(this);
+    player->setMedia(QUrl::fromLocalFile(QDir::current().absoluteFilePath(
+        QStringLiteral("sound/fone.mp3"))));
+}
+
+Pedido::~Pedido()
+{
+    delete ui;
+}
+
+void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
+{
+    this->numpedido = numpedido;
+    this->id_pizzaria = id_pizzaria;
+    this->quieto = quieto;
+
+    modelCabecalho = std::make_unique<QSqlQueryModel>();
+    modelItens = std::make_unique<QSqlQueryModel>();
+    LerCliente(numpedido, id_pizzaria, modelCabecalho.get());
+    LerPedido(numpedido, id_pizzaria, modelItens.get());
+    receipt.clear();
+
+    if (modelCabecalho->rowCount() == 0) {
+        avisar(QStringLiteral("Pedido"), QStringLiteral("Pedido não encontrado!!!"));
+        return;
+    }
+
+    const QSqlRecord cab = modelCabecalho->record(0);
+    auto texto = [&cab](int coluna) { return cab.value(coluna).toString(); };
+
+    const QString apto = texto(cApto);
+    const QString fone = QStringLiteral("%1 / %2").arg(texto(cFone), texto(cFoneEndereco));
+    const QString rua = Recibo::linhaRua(texto(cRua), texto(cNumero), texto(cComplemento), apto,
+                                         apto.toInt() != 0);
+    const float valor = cab.value(cValor).toFloat();
+    const float taxaEntrega = cab.value(cTaxaEntrega).toFloat();
+    const float desconto = cab.value(cDesconto).toFloat();
+    const QString pagamento = Recibo::textoPagamentoCodigo(cab.value(cModoPag).toInt(),
+                                                           texto(cBandeira), texto(cTroco));
+
+    ui->label_numpedido->setText(QStringLiteral("Pedido: ") + QString::number(numpedido));
+    ui->label_fone->setText(fone);
+    ui->label_rua->setText(rua);
+    ui->label_nome->setText(texto(cNome));
+    ui->label_bairro->setText(texto(cBairro));
+    ui->label_cidade->setText(texto(cCidade));
+    ui->label_referencia->setText(texto(cReferencia));
+    ui->label_obsfinal->setText(QStringLiteral("Obs. final:") + texto(cInfoFinal));
+    ui->label_valor->setText(QStringLiteral("Valor: R$%1").arg(Recibo::fixo2(valor)));
+    ui->label_desconto->setText(QStringLiteral("Desconto: R$%1").arg(Recibo::fixo2(desconto)));
+    ui->label_entrega->setText(
+        QStringLiteral("Taxa de Entrega: R$%1").arg(Recibo::fixo2(taxaEntrega)));
+    ui->label_total->setText(QStringLiteral("Total: R$%1")
+                                 .arg(Recibo::fixo2(Recibo::totalPedido(valor, taxaEntrega,
+                                                                        desconto))));
+    ui->label_pagamento->setText(pagamento);
+    ui->label_cpf->setText(QStringLiteral("CPF:") + texto(cCpf));
+
+    Recibo::DadosAnterior dados;
+    dados.numero = numpedido;
+    dados.nome = texto(cNome);
+    dados.fone = fone;
+    dados.rua = rua;
+    dados.bairro = texto(cBairro);
+    dados.cidade = texto(cCidade);
+    dados.referencia = texto(cReferencia);
+    dados.infoFinal = texto(cInfoFinal);
+    dados.cpf = texto(cCpf);
+    dados.valor = texto(cValor);
+    dados.desconto = texto(cDesconto);
+    dados.taxaEntrega = texto(cTaxaEntrega);
+    dados.pagamento = pagamento;
+
+    // The lines select joins the lines to the order, so an order without
+    // lines still gives one row, with no line in it: that row is no item.
+    QVector<QSqlRecord> linhas;
+    while (modelItens->canFetchMore())
+        modelItens->fetchMore();
+    for (int r = 0; r < modelItens->rowCount(); ++r) {
+        const QSqlRecord l = modelItens->record(r);
+        if (!l.isNull(lQty))
+            linhas.append(l);
+    }
+    if (!linhas.isEmpty())
+        dados.horario = QDateTime::fromSecsSinceEpoch(linhas.first().value(lData).toLongLong())
+                            .toString(QStringLiteral("(dd/MM/yy HH:mm)"));
+    for (const QSqlRecord &l : linhas) {
+        Recibo::Item it;
+        it.qty = l.value(lQty).toString();
+        it.secao = l.value(lMenu).toString();
+        it.nome = l.value(lTamanho).toString();
+        it.nomeItem = l.value(lItem).toString();
+        it.maxItem = l.value(lMaxItem).toString();
+        it.info = l.value(lInfo).toString();
+        it.tipo = l.value(lTipo).toInt();
+        it.time = l.value(lTime).toInt();
+        dados.itens.append(it);
+    }
+
+    QTableWidget *tabela = ui->tableWidget_pedido;
+    tabela->setRowCount(0);
+    tabela->setColumnCount(5);
+    tabela->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Menu"),
+                                       QStringLiteral("Tamanho"), QStringLiteral("Item"),
+                                       QStringLiteral("Obs.")});
+    const QVector<Recibo::LinhaItem> textos = Recibo::linhasItens(dados.itens);
+    for (int r = 0; r < linhas.size(); ++r) {
+        status = linhas.at(r).value(lStatus).toInt();
+        const Recibo::LinhaItem &t = textos.at(r);
+        const int linha = tabela->rowCount();
+        tabela->insertRow(linha);
+        tabela->setItem(linha, 0, new QTableWidgetItem(t.qtde));
+        tabela->setItem(linha, 1, new QTableWidgetItem(dados.itens.at(r).secao));
+        tabela->setItem(linha, 2, new QTableWidgetItem(t.tamanho));
+        tabela->setItem(linha, 3, new QTableWidgetItem(t.item));
+        tabela->setItem(linha, 4, new QTableWidgetItem(dados.itens.at(r).info));
+    }
+
+    receipt = Recibo::montarReciboAnterior(dados);
+    ui->textEdit_teste->setHtml(receipt);
+    ui->textEdit_teste->setReadOnly(true);
+
+    switch (status) {
+    case 0:
+        ui->pushButton_entrega->setEnabled(false);
+        break;
+    case statusAprovado:
+        ui->pushButton_aprovar->setEnabled(false);
+        ui->pushButton_cancelar->setEnabled(false);
+        ui->pushButton_entrega->setEnabled(true);
+        break;
+    case statusEntrega:
+        ui->pushButton_aprovar->setEnabled(false);
+        ui->pushButton_cancelar->setEnabled(false);
+        ui->pushButton_entrega->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+    tabela->resizeColumnsToContents();
+}
+
+// ---------------------------------------------------------------- actions
+
+void Pedido::on_pushButton_aprovar_clicked()
+{
+    if (!comInternet())
+        return;
+    if (!perguntar(QStringLiteral("Aprovar Pedido"),
+                   QStringLiteral("Confirma aprovar pedido %1").arg(numpedido)))
+        return;
+    AtualStatusPedido(statusAprovado, numpedido, id_pizzaria, QString());
+    depoisDaAcao(statusAprovado, true);
+    qDebug() << "enviou mensagem";
+    imprimirRecibo();
+}
+
+void Pedido::AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo)
+{
+    conectarBanco(QStringLiteral("db2"), db2);
+    QSqlQuery query(QString(), db2);
+    const bool cancelamento = status == statusCancelado;
+    if (!query.prepare(cancelamento ? sqlCancelamento : sqlStatus))
+        qDebug() << "banco:" << query.lastError().text();
+    query.bindValue(QStringLiteral(":status"), status, QSql::In);
+    if (cancelamento)
+        query.bindValue(QStringLiteral(":motivo"), motivo, QSql::In);
+    query.bindValue(QStringLiteral(":id"), numpedido, QSql::In);
+    query.bindValue(QStringLiteral(":idpizzaria"), id_pizzaria, QSql::In);
+    // A failed write is only logged: the other desks hear of the change anyway.
+    executarSql(query);
+}
+
+void Pedido::LerCliente(int numpedido, int id_pizzaria, QSqlQueryModel *model)
+{
+    conectarBanco(QStringLiteral("cliente"), cliente);
+    QSqlQuery query(QString(), cliente);
+    prepararConsulta(query, sqlCabecalho, numpedido, id_pizzaria);
+    if (executarSql(query))
+        model->setQuery(query);
+}
+
+void Pedido::LerPedido(int numpedido, int id_pizzaria, QSqlQueryModel *model)
+{
+    QSqlDatabase db;
+    conectarBanco(QStringLiteral("db2"), db);
+    QSqlQuery query(QString(), db);
+    prepararConsulta(query, sqlItens, numpedido, id_pizzaria);
+    const bool ok = executarSql(query);
+    qDebug() << "LerPedido" << query.lastError().text();
+    if (ok)
+        model->setQuery(query);
+}
+
+void Pedido::on_pushButton_cancelar_clicked()
+{
+    if (!comInternet())
+        return;
+    if (!perguntar(QStringLiteral("Cancelar Pedido"),
+                   QStringLiteral("Confirma cancelar pedido %1").arg(numpedido)))
+        return;
+
+    // However the reason dialog ends, the cancellation goes on with what it holds.
+    QString motivo;
+    {
+        frase razao;
+        razao.setModal(true);
+        razao.exec();
+        motivo = razao.motivo();
+    }
+    AtualStatusPedido(statusCancelado, numpedido, id_pizzaria, QStringLiteral("motivo:") + motivo);
+    depoisDaAcao(statusCancelado, true);
+}
+
+void Pedido::on_pushButton_imprimir_clicked()
+{
+    imprimirRecibo();
+}
+
+void Pedido::on_pushButton_entrega_clicked()
+{
+    if (!comInternet())
+        return;
+    AtualStatusPedido(statusEntrega, numpedido, id_pizzaria, QString());
+    depoisDaAcao(statusEntrega, false);
+    ui->pushButton_entrega->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Pedido::depoisDaAcao(int novoStatus, bool aquietar)
+{
+    player->stop();
+    ui->pushButton_aprovar->setEnabled(false);
+    ui->pushButton_cancelar->setEnabled(false);
+    if (aquietar && quieto)
+        *quieto = true;
+    anunciarStatus(novoStatus);
+}
+
+} // namespace Banco
