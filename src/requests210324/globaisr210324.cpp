@@ -1,0 +1,7 @@
+#include "globaisr210324.h"
+
+namespace R210324 {
+
+bool alarme = false;
+
+} // namespace R210324

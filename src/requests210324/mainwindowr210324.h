@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+
+#include "brokerlogs.h"
+#include "qjsontablemodel.h"
+
+class QMediaPlayer;
+class QSystemTrayIcon;
+
+namespace Ui {
+class MainWindowR210324;
+}
+
+namespace Amqp {
+class Client;
+}
+
+class MainWindowR210324Sonda;
+
+namespace R210324 {
+
+// The main window of the build 210324. One 1000 ms timer drives everything:
+// Internet and broker state, the store status pushed to the service, the
+// broker message and the alarm. The log-in happens once, in the constructor.
+// Every end of the window closes the store on the service. The slots are
+// declared in a fixed order; add helpers as plain private functions.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+public slots:
+    void startReceiver();
+
+private slots:
+    void clientConnected();
+    void exchangeDeclared();
+    void queueDeclared();
+    void queueBound();
+    void messageReceived();
+    bool checkInternet();
+    void AtualizaTela();
+    void VerificaPeriodoAbertura();
+    QJsonDocument LerUltimosPedidos(int id);
+    QString LerTokenTelegram(int id);
+    bool AtualizaEspera(int id, int tempo);
+    QJsonDocument LerOVDiarioApi(int id, int dia);
+    int LerIDOrvantaApi(QString user, QString pass);
+    void defineTurnoOVjson(QJsonDocument diario);
+    bool startAPI();
+    bool AtualizaStatus(int id, int status);
+    bool LerConf();
+    int LerOAUser();
+    void enviarFecharLoja();
+    void closeConnected();
+    void exchangeCloseDeclared();
+    void enviarSite(int statusSite);
+    void siteConnected();
+    void exchangeSiteDeclared();
+    void on_actionSair_triggered();
+    void atualizarlista();
+    void task();
+    void on_actionAbrir_CFG_triggered();
+    void on_pushButton_gerenciar_clicked();
+    void on_pushButton_play_clicked();
+    void on_pushButton_stop_clicked();
+    void on_pushButton_espera_clicked();
+    void on_pushButton_status_clicked();
+    void on_pushButton_numpedido_clicked();
+    void on_tableView_pedidos_doubleClicked(QModelIndex index);
+    void SetAmqp(QString servername, QString virtualhost, QString portbroker, QString userbroker,
+                 QString passbroker);
+    void on_radioButton_auto_clicked();
+    void on_radioButton_manual_clicked();
+    void on_pushButton_fechar_clicked();
+    void FecharPrograma();
+    void FecharLoja();
+
+private:
+    // Tests look inside through this probe (tests/support/r210324fixture.h).
+    friend class ::MainWindowR210324Sonda;
+
+    void tratarMensagemRecebida();
+    BrokerLogs::Conexao conexaoBroker() const;
+    QJsonDocument lerPedidos(int id);
+
+    Ui::MainWindowR210324 *ui;
+    QString caminhoImagens;
+    QString textoModo;
+    QString usuario;
+    QString senha;
+    QString userbroker;
+    QString passbroker;
+    QString virtualhost;
+    QString portbroker;
+    int id_pizzaria = 0;
+    int espera = 0;
+    int status = 0;
+    int ultimoStatusEnviado = -1;
+    int modo = 0;
+    int statusSite = 0;
+    QDateTime relogio;
+    QDateTime abertura;
+    QDateTime fechamento;
+    QTimer timerTask;
+    QMediaPlayer *player = nullptr;
+    QString textoRecebido;
+    Amqp::Client *clienteAmqp = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    Amqp::Client *clienteRecepcao = nullptr;
+    Amqp::Client *clienteFechar = nullptr;
+    Amqp::Client *clienteSite = nullptr;
+    bool alarmeTeste = false;
+    bool reconectado = false;
+    bool internetCaiu = false;
+    bool iniciado = false;
+    QJsonDocument diario;
+    QJsonDocument statusLojaDoc;
+    QJsonTableModel::Header cabecalhoPedidos;
+    QJsonDocument pedidosDoc;
+    QJsonTableModel *modelo = nullptr;
+    // task() waits in nested event loops (the Internet probe, requests) for
+    // longer than its interval; a tick that comes meanwhile is skipped.
+    bool emTask = false;
+};
+
+} // namespace R210324

@@ -1,0 +1,556 @@
+// ctest: RESOURCE_LOCK broker
+// The main window of the build 210324 against the fake REST service with the
+// clock pinned: form, log-in in the constructor, the one timer, the store
+// status, the order list and its alarm, the store controls, the received
+// texts, and the store closed on the service when the window goes.
+
+#include <QAction>
+#include <QApplication>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "globaisr210324.h"
+#include "globals.h"
+#include "modal.h"
+#include "r210324fixture.h"
+#include "relogio.h"
+#include "testenv.h"
+
+namespace {
+
+QDateTime em(const QTime &hora)
+{
+    return QDateTime(QDate(2024, 5, 15), hora);   // a Wednesday
+}
+
+void tecladoDigita(const QStringList &teclas, bool enter)
+{
+    Modal::quandoAbrir([=](QWidget *w) {
+        for (const QString &t : teclas)
+            w->findChild<QPushButton *>("pushButtonKey" + t)->click();
+        if (enter)
+            w->findChild<QPushButton *>("pushButtonKeyEnter")->click();
+        else
+            w->close();
+    });
+}
+
+} // namespace
+
+class TestMainWindow210324 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<R210324Fixture> fx;
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<R210324Fixture>();
+        QVERIFY2(fx->pronto(), "fixture não montou");
+        pedidoFechar = 0;
+        mensagemApi.clear();
+        mensagemConexao.clear();
+        internetOk = false;
+    }
+    void cleanup() { fx.reset(); }
+
+    void form()
+    {
+        auto janela = fx->criarJanela();
+        QCOMPARE(janela->objectName(), QStringLiteral("MainWindow"));
+        QCOMPARE(janela->size(), QSize(762, 614));
+        QVERIFY(janela->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(janela->windowFlags() & Qt::WindowMaximizeButtonHint));
+        MainWindowR210324Sonda s(janela.get());
+        QCOMPARE(s.widget<QLabel>("label_release")->text(), QStringLiteral("210324"));
+        QCOMPARE(s.widget<QPushButton>("pushButton_espera")->text(), QStringLiteral("Espera"));
+        QCOMPARE(s.widget<QPushButton>("pushButton_fechar")->text(), QStringLiteral("Fechar"));
+        QCOMPARE(s.widget<QAction>("actionSair")->text(), QStringLiteral("Sair"));
+        QVERIFY(!s.widget<QAction>("action"));
+        for (const char *ausente : {"label_nomeRest", "label_api", "lcdNumber_retirar",
+                                    "pushButton_retirar"})
+            QVERIFY2(!s.widget<QWidget>(ausente), ausente);
+        // Nothing waits for a first list: every button is usable at once.
+        for (QPushButton *b : janela->findChildren<QPushButton *>())
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The log-in, the shifts, the store status and the first list, all
+    // before the window is shown.
+    void logInInTheConstructor_data()
+    {
+        QTest::addColumn<bool>("comTurnos");
+        QTest::newRow("shifts today") << true;
+        QTest::newRow("no shift today") << false;
+    }
+    void logInInTheConstructor()
+    {
+        QFETCH(bool, comTurnos);
+        if (!comTurnos)
+            fx->desk().turnos = QJsonArray();
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getid/loja7/" + DeskFixture::md5Hex("segredo")).size(), 1);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 1);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), 1);
+        const QList<FakeRest::Request> listas = fx->pedidosPrefixo("GET", "/api/orders/orderlist/");
+        QCOMPARE(listas.size(), 1);
+        const qint64 agoraS = agora().toSecsSinceEpoch();
+        QCOMPARE(listas.at(0).path, QString("/prj/api/orders/orderlist/7/%1/%2").arg(agoraS - 86400).arg(agoraS));
+        QVERIFY(fx->statusEnviados().isEmpty());   // nothing pushed before the first tick
+
+        QCOMPARE(s.idPizzaria(), 7);
+        QVERIFY(s.iniciado());
+        QCOMPARE(mensagemConexao, QStringLiteral("www.orvanta.com.br"));
+        QCOMPARE(s.widget<QLabel>("label_conexao")->styleSheet(),
+                 QStringLiteral("QLabel{ background-color: green }"));
+        QCOMPARE(s.modo(), comTurnos ? 0 : 1);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isChecked(), comTurnos);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isEnabled(), comTurnos);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), !comTurnos);
+        // Only the last shift of the day counts.
+        QCOMPARE(s.abertura(), comTurnos ? em(QTime(18, 0)) : em(QTime(0, 0)));
+        QCOMPARE(s.fechamento(), comTurnos ? em(QTime(23, 0)) : em(QTime(0, 0)));
+    }
+
+    void refusedLogIn()
+    {
+        fx->desk().loginAceito = false;
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QCOMPARE(s.idPizzaria(), 0);
+        QVERIFY(!s.iniciado());
+        QCOMPARE(s.widget<QLabel>("label_conexao")->styleSheet(),
+                 QStringLiteral("QLabel{ background-color: red }"));
+        QVERIFY(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").isEmpty());
+        QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+        // Not retried by the timer.
+        fx->desk().loginAceito = true;
+        s.task();
+        QCOMPARE(s.idPizzaria(), 0);
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getid/").size(), 1);
+    }
+
+    // No settings file: the dialog opens from the constructor; then the
+    // log-in runs with nothing read, and the settings saved meanwhile wait for
+    // the next start.
+    void missingSettingsOpenTheDialog()
+    {
+        QVERIFY(QFile::remove(fx->desk().dir.filePath("config.conf")));
+        fx->desk().loginAceito = false;
+        QString aberta;
+        Modal::quandoAbrir([&](QWidget *w) {
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            fx->escreverConfig();
+            w->close();
+        });
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+
+        QCOMPARE(aberta, QStringLiteral("R210324::Configuracao"));
+        QCOMPARE(s.usuario(), QString());
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getid//" + DeskFixture::md5Hex("")).size(), 1);
+        QCOMPARE(s.idPizzaria(), 0);
+        QVERIFY(!s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+        QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QStringLiteral("Usuário ou senha errados!"));
+    }
+
+    // The settings action logs in with the settings read at start, hashing
+    // the password once, and enables or disables the item manager.
+    void settingsActionLogsInAgain()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fx->desk().loginAceito = false;
+        Modal::quandoAbrir([](QWidget *w) { w->close(); });
+        s.abrirConfiguracao();
+        QCOMPARE(s.idPizzaria(), 0);
+        QVERIFY(!s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+        QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QStringLiteral("Usuário ou senha errados!"));
+
+        fx->desk().loginAceito = true;
+        Modal::quandoAbrir([](QWidget *w) { w->close(); });
+        s.abrirConfiguracao();
+        QCOMPARE(s.idPizzaria(), 7);
+        QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+        QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QStringLiteral("Usuário logado!"));
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getid/loja7/" + DeskFixture::md5Hex("segredo")).size(), 3);
+        // Neither the shifts nor the mode are read again.
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 1);
+    }
+
+    // One 1000 ms timer, restarted first thing in every tick, logged in or
+    // not; a tick that falls inside a running one (a slow Internet probe) is
+    // skipped.
+    void oneTimerCadence()
+    {
+        fx->desk().loginAceito = false;
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fx->desk().sondaInternet = FakeRest::Reply::raw("<html>ok</html>", 200, 1500);
+
+        int rodadas = 0;
+        QTimer contador;
+        connect(&contador, &QTimer::timeout, [&] { rodadas = s.timerTask().isActive() ? rodadas + 1 : rodadas; });
+        contador.start(100);
+        s.timerTask().start(1000);   // as the constructor left it
+        s.task();
+
+        QCOMPARE(s.ultimoIntervalo(), 1000);
+        QCOMPARE(fx->rest().requests("GET", "/sonda").size(), 1);
+        QVERIFY(internetOk);
+        QVERIFY(rodadas > 0);   // the timer ran during the probe
+    }
+
+    void internetState()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        auto *rotulo = s.widget<QLabel>("label_conexaoIinternet");
+
+        fx->desk().sondaInternet = FakeRest::Reply::raw(QByteArray(), 200);
+        s.task();
+        QVERIFY(!internetOk);
+        QVERIFY(s.internetCaiu());
+        QCOMPARE(rotulo->text(), QStringLiteral("Internet"));
+        QCOMPARE(rotulo->styleSheet(), QStringLiteral("QLabel{ background-color: red }"));
+
+        fx->desk().sondaInternet = FakeRest::Reply::raw("<html>ok</html>");
+        const int listas = fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size();
+        s.task();
+        QVERIFY(internetOk);
+        QVERIFY(!s.internetCaiu());
+        QCOMPARE(rotulo->styleSheet(), QStringLiteral("QLabel{ background-color: green }"));
+        QVERIFY(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size() > listas);
+    }
+
+    // Automatic mode follows the last shift of the day with strict bounds;
+    // a changed status goes to the service at the next check.
+    void automaticStatus_data()
+    {
+        QTest::addColumn<QTime>("hora");
+        QTest::addColumn<int>("status");
+        QTest::newRow("inside the last shift") << QTime(18, 30) << 1;
+        QTest::newRow("inside an earlier shift") << QTime(12, 0) << 0;
+        QTest::newRow("at the opening") << QTime(18, 0) << 0;
+        QTest::newRow("just after the opening") << QTime(18, 0, 0, 1) << 1;
+        QTest::newRow("at the closing") << QTime(23, 0) << 0;
+    }
+    void automaticStatus()
+    {
+        QFETCH(QTime, hora);
+        QFETCH(int, status);
+        fixarRelogio(em(QTime(10, 0)));
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fixarRelogio(em(hora));
+
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});   // the starting status, first
+        QCOMPARE(s.ultimoStatusEnviado(), 0);
+        QCOMPARE(s.status(), status);
+        QCOMPARE(s.textoModo(), status ? QStringLiteral("Automático (Abertura: 18:00 Fechamento: 23:00)")
+                                       : QString());
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(fx->statusEnviados().size(), status ? 2 : 1);
+        if (status)
+            QCOMPARE(fx->statusEnviados().last(), QStringLiteral("OPEN"));
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), status ? 3 : 2);
+    }
+
+    void manualModeText()
+    {
+        fx->desk().turnos = QJsonArray();
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(s.textoModo(), QStringLiteral("Manual"));
+        QCOMPARE(s.status(), 0);
+    }
+
+    // The status button shows the service's last answer, not the member.
+    void screenShowsTheServicesAnswer_data()
+    {
+        QTest::addColumn<QJsonObject>("resposta");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("espera");
+        QTest::newRow("open") << QJsonObject{{"status", "1"}, {"espera", "35"}} << "ABERTO" << 35;
+        QTest::newRow("closed") << QJsonObject{{"status", "0"}, {"espera", "20"}} << "FECHADO" << 20;
+        QTest::newRow("no answer") << QJsonObject() << "FECHADO" << 0;
+    }
+    void screenShowsTheServicesAnswer()
+    {
+        QFETCH(QJsonObject, resposta);
+        QFETCH(QString, texto);
+        QFETCH(int, espera);
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.status() = 1 - s.status();
+        s.statusLojaDoc() = resposta.isEmpty() ? QJsonDocument() : QJsonDocument(resposta);
+        s.relogio() = em(QTime(9, 8, 7));
+        s.textoModo() = QStringLiteral("Manual");
+        s.AtualizaTela();
+        auto *botao = s.widget<QPushButton>("pushButton_status");
+        QCOMPARE(botao->text(), texto);
+        QCOMPARE(botao->styleSheet(), texto == "ABERTO" ? QStringLiteral("QPushButton{ background-color: green }")
+                                                        : QStringLiteral("QPushButton{ background-color: red }"));
+        QCOMPARE(s.espera(), espera);
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), espera);
+        QCOMPARE(s.widget<QLabel>("label_relogio")->text(), QStringLiteral("09:08:07"));
+        QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(), QStringLiteral("Manual"));
+    }
+
+    // Every refresh decides the alarm; opening an order dialog silences it
+    // even when the order is only looked at, and the refresh after the dialog
+    // turns it on again while a new order is listed.
+    void listAndAlarm()
+    {
+        fx->listaPedidos = QJsonArray{linhaPedido(1001, "APROVADO"), linhaPedido(1002, "PEDIDO NOVO")};
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QVERIFY(R210324::alarme);
+        QCOMPARE(s.modelo()->columnCount(), 6);
+        QCOMPARE(s.modelo()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Status"));
+
+        fx->rest().responderPrefix("GET", "/prj/api/orders/userorder/7/1002",
+                                   FakeRest::Reply::json(QJsonObject{{"nome_user", "Ana"}, {"sts", "Novo"}}));
+        bool alarmeNoDialogo = true;
+        Modal::quandoAbrir([&](QWidget *w) {
+            alarmeNoDialogo = R210324::alarme;
+            w->close();
+        });
+        s.widget<QLineEdit>("lineEdit_numpedido")->setText("1002");
+        s.widget<QPushButton>("pushButton_numpedido")->click();
+        QVERIFY(!alarmeNoDialogo);
+        QVERIFY(R210324::alarme);
+        QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), QString());
+
+        fx->listaPedidos = QJsonArray{linhaPedido(1002, "pedido novo")};
+        s.atualizarlista();
+        QVERIFY(!R210324::alarme);
+    }
+
+    // An empty field refreshes the list at once; blanks are not empty: the
+    // dialog is asked for order 0.
+    void orderNumberField_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("buscas");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("blanks") << "   " << 1;
+    }
+    void orderNumberField()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, buscas);
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fx->rest().clearRequests();
+        Modal::Caixa caixa;
+        if (buscas)
+            Modal::responderCaixa(&caixa);
+        s.widget<QLineEdit>("lineEdit_numpedido")->setText(texto);
+        s.widget<QPushButton>("pushButton_numpedido")->click();
+        QCOMPARE(fx->pedidos("GET", "/api/orders/userorder/7/0").size(), buscas);
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size(), 1);
+        QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), texto);
+    }
+
+    void alarmEveryFifteenSeconds()
+    {
+        // The ticks may refresh the list (the receiver is rebuilt), which
+        // decides the alarm: keep a new order listed while it should ring.
+        fx->listaPedidos = QJsonArray{linhaPedido(1002, "PEDIDO NOVO")};
+        QVERIFY(QDir(fx->desk().pasta()).mkpath("sound"));
+        QVERIFY(QFile::copy(TestEnv::sourceDir() + "/sound/fone.mp3",
+                            fx->desk().dir.filePath("sound/fone.mp3")));
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QVERIFY(R210324::alarme);
+        fixarRelogio(em(QTime(10, 20, 14)));
+        s.task();
+        QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+        fixarRelogio(em(QTime(10, 20, 15)));
+        s.task();
+        QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+        fx->listaPedidos = QJsonArray();
+        R210324::alarme = false;
+        s.task();
+        QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+        // The Play test is not stopped by a tick.
+        s.widget<QPushButton>("pushButton_play")->click();
+        QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QStringLiteral("Teste de Alarme ON"));
+        s.task();
+        QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+        s.widget<QPushButton>("pushButton_stop")->click();
+        QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QStringLiteral("Alarme"));
+        QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+    }
+
+    // Received texts, handled by the next tick.
+    void receivedTexts_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<int>("listas");
+        QTest::addColumn<int>("fechar");
+        QTest::newRow("statussite of this store") << "statussite:7:1:5" << 1 << true << 0 << 1;
+        QTest::newRow("statussite of another store") << "statussite:8:1:5" << 0 << false << 0 << 1;
+        QTest::newRow("three fields") << "statussite:7:1" << 1 << true << 0 << -1;
+        QTest::newRow("newest desk's statussite") << "statussite:7:1:1:25" << 1 << true << 0 << 1;
+        QTest::newRow("too short") << "statussite:7" << 0 << false << 0 << -1;
+        QTest::newRow("pedido_novo") << "pedido_novo:7" << 0 << false << 1 << -1;
+        QTest::newRow("aprovado") << "aprovado:7" << 0 << false << 1 << -1;
+        QTest::newRow("cancelado of another store") << "cancelado:8" << 0 << false << 0 << -1;
+        QTest::newRow("status of an order") << "status:9:1234:1" << 0 << false << 0 << 1234;
+        QTest::newRow("heartbeat of the newest desk") << "instancia:7:host:1700000000000" << 0 << false << 0 << 0;
+    }
+    void receivedTexts()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, status);
+        QFETCH(bool, manual);
+        QFETCH(int, listas);
+        QFETCH(int, fechar);
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();   // the first push out of the way
+        pedidoFechar = -1;
+        fx->rest().clearRequests();
+
+        s.textoRecebido() = texto;
+        s.task();
+
+        QCOMPARE(s.textoRecebido(), QString());
+        QCOMPARE(s.status(), status);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), manual);
+        QCOMPARE(s.modo(), 0);   // a statussite checks the button, the mode stays
+        QCOMPARE(s.ultimoStatusEnviado(), 0);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), status);
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size(), listas);
+        QCOMPARE(pedidoFechar, fechar);
+        // The status taken over is pushed by the next check, which in
+        // automatic mode then recomputes it from the shifts.
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(fx->statusEnviados(), status ? QStringList{"OPEN"} : QStringList());
+        QCOMPARE(s.status(), 0);
+    }
+
+    void closelojaClosesTheStoreAndTheWindow()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        s.VerificaPeriodoAbertura();
+        fx->rest().clearRequests();
+        pedidoFechar = 55;
+
+        s.textoRecebido() = QStringLiteral("closeloja:7:0:4");
+        s.task();
+
+        QVERIFY(!janela->isVisible());
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
+        QCOMPARE(pedidoFechar, 0);
+    }
+
+    // Every end of the window closes the store on the service, also without
+    // a log-in (store id 0); "Sair" itself sends nothing.
+    void destroyedWindowClosesTheStore_data()
+    {
+        QTest::addColumn<bool>("logado");
+        QTest::newRow("logged in") << true;
+        QTest::newRow("refused log-in") << false;
+    }
+    void destroyedWindowClosesTheStore()
+    {
+        QFETCH(bool, logado);
+        fx->desk().loginAceito = logado;
+        auto janela = fx->criarJanela();
+        janela->show();
+        MainWindowR210324Sonda(janela.get()).widget<QAction>("actionSair")->trigger();
+        QVERIFY(!janela->isVisible());
+        QVERIFY(fx->statusEnviados().isEmpty());
+
+        janela.reset();
+        const QList<FakeRest::Request> envios = fx->pedidos("PUT", "/api/merchants/status");
+        QCOMPARE(envios.size(), 1);
+        QCOMPARE(envios.at(0).json(),
+                 (QJsonObject{{"status", "CLOSED"}, {"id_pizzaria", logado ? 7 : 0}}));
+    }
+
+    // "Espera": the keypad's value truncated goes to the service, the store
+    // status is read back; nothing is published.
+    void waitingTime_data()
+    {
+        QTest::addColumn<QStringList>("teclas");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<int>("enviado");
+        QTest::newRow("12.9") << QStringList{"AC", "1", "2", "Dot", "9"} << true << 12;
+        QTest::newRow("keypad closed") << QStringList{"4"} << false << 25;
+    }
+    void waitingTime()
+    {
+        QFETCH(QStringList, teclas);
+        QFETCH(bool, enter);
+        QFETCH(int, enviado);
+        fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", "25"}};
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QCOMPARE(s.espera(), 25);
+        fx->rest().clearRequests();
+        fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", QString::number(enviado)}};
+
+        tecladoDigita(teclas, enter);
+        s.widget<QPushButton>("pushButton_espera")->click();
+
+        const QList<FakeRest::Request> envios = fx->pedidos("PUT", "/api/merchants/wait");
+        QCOMPARE(envios.size(), 1);
+        QCOMPARE(envios.at(0).json(), (QJsonObject{{"id", 7}, {"espera", enviado}}));
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), 1);
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), enviado);
+        QVERIFY(s.widget<QPushButton>("pushButton_espera")->isEnabled());
+        QVERIFY(!s.clienteSite());
+    }
+
+    // The status button works in manual mode only, where it toggles the
+    // status for the next check to push; the radio buttons publish nothing.
+    void statusButtonAndMode()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();
+        s.widget<QPushButton>("pushButton_status")->click();
+        QVERIFY(!s.clienteSite());
+
+        s.widget<QRadioButton>("radioButton_manual")->click();
+        QCOMPARE(s.modo(), 1);
+        QVERIFY(!s.clienteSite());
+        s.widget<QPushButton>("pushButton_status")->click();
+        QCOMPARE(s.status(), 1);
+        QCOMPARE(s.statusSite(), 1);
+        QVERIFY(s.clienteSite());
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN"}));
+
+        s.widget<QRadioButton>("radioButton_auto")->click();
+        QCOMPARE(s.modo(), 0);
+        QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isChecked());
+    }
+};
+
+QTEST_MAIN(TestMainWindow210324)
+#include "tst_mainwindow210324.moc"

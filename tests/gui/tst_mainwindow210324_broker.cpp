@@ -1,0 +1,142 @@
+// ctest: RESOURCE_LOCK broker
+// The build 210324 on the real RabbitMQ of the test scripts: the texts of its
+// two publishers, seen by a consumer of the test's own, and what its window
+// does with the texts it receives on "logs".
+
+#include <QEventLoop>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "amqpclient.h"
+#include "brokerespiao.h"
+#include "globals.h"
+#include "r210324fixture.h"
+
+namespace {
+
+// Other test programs publish on the same exchange at the same time; a store
+// id of this process keeps their texts from ever matching ours.
+int lojaDoTeste()
+{
+    return 200000 + int(QCoreApplication::applicationPid() % 700000);
+}
+
+// quit() ends every running event loop, so a loop that reaches its own exit
+// code proves that nothing asked the program to end.
+bool naoEncerra(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, [&] { laco.exit(7); });
+    return laco.exec() == 7;
+}
+
+} // namespace
+
+class TestMainWindow210324Broker : public QObject
+{
+    Q_OBJECT
+
+    int loja = 0;
+    std::unique_ptr<R210324Fixture> fx;
+    std::unique_ptr<BrokerEspiao> espiao;
+
+    // A logged-in window whose receiver consumes from "logs".
+    std::unique_ptr<R210324::MainWindow> janelaOuvindo()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.startReceiver();
+        const QString sonda = QString("sonda:%1:%2").arg(loja).arg(quintptr(janela.get()));
+        bool pronto = false;
+        for (int i = 0; i < 50 && !pronto; ++i) {
+            espiao->publicar(sonda.toUtf8());
+            pronto = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
+        }
+        s.textoRecebido().clear();
+        espiao->limpar();
+        return pronto ? std::move(janela) : nullptr;
+    }
+
+private slots:
+    void initTestCase() { loja = lojaDoTeste(); }
+
+    void init()
+    {
+        fx = std::make_unique<R210324Fixture>();
+        QVERIFY2(fx->pronto(), "fixture não montou");
+        fx->desk().usarLoja(loja);
+        espiao = std::make_unique<BrokerEspiao>();
+        QString erro;
+        QVERIFY2(espiao->conectar(&erro), qPrintable("broker de teste ausente: " + erro));
+        pedidoFechar = 0;
+    }
+
+    void cleanup()
+    {
+        espiao.reset();
+        fx.reset();
+    }
+
+    // The site publisher: three fields after the kind, the constant "5" last.
+    void statusButtonPublishesThisBuildsStatussite()
+    {
+        fx->desk().turnos = QJsonArray();   // manual mode
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.widget<QPushButton>("pushButton_status")->click();
+        QVERIFY(espiao->esperarTexto(QString("statussite:%1:1:5").arg(loja)));
+        s.widget<QPushButton>("pushButton_status")->click();
+        QVERIFY(espiao->esperarTexto(QString("statussite:%1:0:5").arg(loja)));
+
+        // A publisher that drops after its text went out ends nothing.
+        s.clienteSite()->disconnectFromHost();
+        QVERIFY(naoEncerra(500));
+    }
+
+    // "Fechar" publishes the close text at once; the window closes the store
+    // and itself only when the text comes back to it.
+    void closeComesBackAndClosesEverything()
+    {
+        auto janela = janelaOuvindo();
+        QVERIFY(janela);
+        MainWindowR210324Sonda s(janela.get());
+        janela->show();
+        s.VerificaPeriodoAbertura();
+        fx->rest().clearRequests();
+
+        s.widget<QPushButton>("pushButton_fechar")->click();
+        QVERIFY(janela->isVisible());
+        const QString texto = QString("closeloja:%1:0:4").arg(loja);
+        QVERIFY(espiao->esperarTexto(texto));
+        QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000));
+        s.task();
+
+        QVERIFY(!janela->isVisible());
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
+        janela.reset();
+        QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "CLOSED"}));
+    }
+
+    // Another desk's status: taken over, the manual button checked, the
+    // mode left as it was.
+    void statussiteOfAnotherDesk()
+    {
+        auto janela = janelaOuvindo();
+        QVERIFY(janela);
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();
+        const QString texto = QString("statussite:%1:1:5").arg(loja);
+        QVERIFY(espiao->publicar(texto.toUtf8()));
+        QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000));
+        s.task();
+        QCOMPARE(s.status(), 1);
+        QVERIFY(s.widget<QRadioButton>("radioButton_manual")->isChecked());
+        QCOMPARE(s.modo(), 0);
+        QCOMPARE(pedidoFechar, 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow210324Broker)
+#include "tst_mainwindow210324_broker.moc"

@@ -1,0 +1,76 @@
+#include "r210324fixture.h"
+
+#include "globaisr210324.h"
+#include "rest210324.h"
+
+void MainWindowR210324Sonda::task()
+{
+    w->task();
+    m_intervalo = w->timerTask.isActive() ? w->timerTask.interval() : -1;
+    w->timerTask.stop();
+}
+
+R210324Fixture::R210324Fixture()
+    : m_perfilAnterior(perfilRest())
+{
+    R210324::usarClienteRest();
+    R210324::alarme = false;
+    if (!m_desk.pronto())
+        return;
+    m_desk.rest.responderPrefix("GET", "/prj/api/merchants/getstatus/",
+                                [this](const FakeRest::Request &) {
+                                    return FakeRest::Reply::json(statusLoja);
+                                });
+    m_desk.rest.responderPrefix("GET", "/prj/api/orders/orderlist/",
+                                [this](const FakeRest::Request &) {
+                                    return FakeRest::Reply::json(listaPedidos);
+                                });
+    m_pronto = escreverConfig();
+}
+
+R210324Fixture::~R210324Fixture()
+{
+    definirPerfilRest(m_perfilAnterior);
+    R210324::alarme = false;
+}
+
+ValoresConfig R210324Fixture::configPadrao() const
+{
+    ValoresConfig v = m_desk.configPadrao();
+    v.insert(CampoConfig::NomeBanco, "pedidos");
+    v.insert(CampoConfig::PortaBanco, "3306");
+    v.insert(CampoConfig::UsuarioBanco, "banco");
+    v.insert(CampoConfig::SenhaBanco, "b4nco");
+    return v;
+}
+
+bool R210324Fixture::escreverConfig(const ValoresConfig &trocas)
+{
+    ValoresConfig valores = configPadrao();
+    for (auto it = trocas.cbegin(); it != trocas.cend(); ++it)
+        valores.insert(it.key(), it.value());
+    return gravarArquivoConfig(LayoutConfig::R210324, valores);
+}
+
+std::unique_ptr<R210324::MainWindow> R210324Fixture::criarJanela()
+{
+    auto janela = std::make_unique<R210324::MainWindow>();
+    MainWindowR210324Sonda(janela.get()).timerTask().stop();
+    return janela;
+}
+
+QList<FakeRest::Request> R210324Fixture::pedidosPrefixo(const QByteArray &metodo,
+                                                       const QString &prefixo) const
+{
+    QList<FakeRest::Request> r;
+    for (const FakeRest::Request &q : m_desk.rest.requests())
+        if (q.method == metodo && q.path.startsWith("/prj" + prefixo))
+            r << q;
+    return r;
+}
+
+QJsonObject linhaPedido(int numero, const QString &sts)
+{
+    return QJsonObject{{"id_pedido", QString::number(numero)}, {"hora", "10:05"},
+                       {"limite", "10:50"}, {"val", "52.00"}, {"discount", "0.00"}, {"sts", sts}};
+}
