@@ -18,8 +18,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
 run-desk: there is no display (DISPLAY is empty), and the desk is a window.
 Run it on a desktop session, or under a virtual X server:
     xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/run-desk.sh
-(xvfb-run comes with the package xvfb, which scripts/setup.sh installs; the
-window is then invisible: scripts/screenshot.sh takes a picture of it).
+(xvfb-run is in the package xvfb, which "bash scripts/setup.sh" installs; the
+window is then invisible, and scripts/screenshot.sh takes a picture of it).
 MSG
   exit 2
 fi

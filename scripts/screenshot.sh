@@ -31,4 +31,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 '
+# The loopback servers stay up for whoever else uses them; the stand-in goes.
+bash "$ROOT/scripts/stack-stop.sh" servico
 echo "screenshot: $OUT"

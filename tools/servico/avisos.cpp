@@ -2,9 +2,9 @@
 
 #include "amqpclient.h"
 #include "configservico.h"
+#include "registro.h"
 
 #include <QEventLoop>
-#include <QTextStream>
 #include <QTimer>
 
 Avisos::Avisos(const ConfigServico &cfg, QObject *parent)
@@ -21,10 +21,10 @@ Avisos::Avisos(const ConfigServico &cfg, QObject *parent)
             m_logs = m_cliente->createExchange(QStringLiteral("logs"));
             m_logs->declare(Amqp::Exchange::FanOut);
         }
-        QTextStream(stdout) << "broker: conectado" << Qt::endl;
+        saida() << "broker: conectado" << Qt::endl;
     });
     connect(m_cliente, &Amqp::Client::disconnected, this, [] {
-        QTextStream(stdout) << "broker: desconectado" << Qt::endl;
+        saida() << "broker: desconectado" << Qt::endl;
     });
 }
 
@@ -41,7 +41,7 @@ bool Avisos::conectado() const
 bool Avisos::publicar(const QString &texto)
 {
     const bool ok = conectado() && m_logs->publish(texto);
-    QTextStream(stdout) << (ok ? "aviso publicado: " : "aviso perdido (broker fora): ") << texto
+    saida() << (ok ? "aviso publicado: " : "aviso perdido (broker fora): ") << texto
                         << Qt::endl;
     return ok;
 }

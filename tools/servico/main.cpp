@@ -13,6 +13,7 @@
 #include "configarquivo.h"
 #include "configservico.h"
 #include "deskini.h"
+#include "registro.h"
 #include "servico.h"
 #include "servidorhttp.h"
 
@@ -21,21 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QTextStream>
 
 namespace {
-
-QTextStream &saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream &erros()
-{
-    static QTextStream s(stderr);
-    return s;
-}
 
 int servir(const ConfigServico &cfg)
 {
@@ -62,7 +50,7 @@ int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
     bool ok = false;
     const int loja = textoLoja.toInt(&ok);
     if (!ok || loja <= 0) {
-        erros() << "loja inválida: " << textoLoja << Qt::endl;
+        erros() << QStringLiteral("loja inválida: ") << textoLoja << Qt::endl;
         return 2;
     }
     QString erro;
@@ -72,13 +60,13 @@ int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
     }
     const int pedido = Banco::novoPedido(QSqlDatabase::database(QStringLiteral("pedido")), loja, &erro);
     if (!pedido) {
-        erros() << "pedido não criado: " << erro << Qt::endl;
+        erros() << QStringLiteral("pedido não criado: ") << erro << Qt::endl;
         return 1;
     }
     saida() << "pedido " << pedido << " criado para a loja " << loja << Qt::endl;
     Avisos avisos(cfg);
     if (!avisos.publicarUmaVez(QStringLiteral("pedido_novo:%1").arg(loja), 5000))
-        saida() << "aviso pedido_novo não publicado (broker fora); os desks o acham na consulta de 5 minutos"
+        saida() << QStringLiteral("aviso pedido_novo não publicado (broker fora); os desks o acham na consulta de 5 minutos")
                 << Qt::endl;
     return 0;
 }
@@ -148,7 +136,7 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
         return 2;
     }
     if (!QDir().mkpath(pasta)) {
-        erros() << "não foi possível criar " << pasta << Qt::endl;
+        erros() << QStringLiteral("não foi possível criar ") << pasta << Qt::endl;
         return 1;
     }
     const QString base = QStringLiteral("http://%1:%2").arg(cfg.enderecoHttp).arg(cfg.portaHttp);
@@ -190,7 +178,7 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
     const bool ok = gravarArquivoConfig(LayoutConfig::Desk, v);
     QDir::setCurrent(anterior);
     if (!ok) {
-        erros() << "não foi possível gravar " << QDir(pasta).filePath(QLatin1String(arquivoConfig)) << Qt::endl;
+        erros() << QStringLiteral("não foi possível gravar ") << QDir(pasta).filePath(QLatin1String(arquivoConfig)) << Qt::endl;
         return 1;
     }
     saida() << "config.conf e desk.ini gravados em " << pasta << Qt::endl;

@@ -2,13 +2,13 @@
 
 #include "avisos.h"
 #include "banco.h"
+#include "registro.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QTextStream>
 #include <QUrl>
 #include <QVariant>
 
@@ -52,6 +52,12 @@ QString dataHora(qint64 segundos)
 {
     return segundos > 0 ? QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy hh:mm"))
                         : QString();
+}
+
+// The list's order time: the list spans a day, so day and month suffice.
+QString diaHora(qint64 segundos)
+{
+    return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM hh:mm"));
 }
 
 QString hora(qint64 segundos)
@@ -277,7 +283,7 @@ RespostaHttp Servico::tratar(const RequisicaoHttp &req)
             }
         }
     }
-    QTextStream(stdout) << req.metodo << ' ' << caminho << ' ' << r.status << Qt::endl;
+    saida() << req.metodo << ' ' << caminho << ' ' << r.status << Qt::endl;
     return r;
 }
 
@@ -313,7 +319,7 @@ QSqlQuery Servico::consulta(const QString &sql)
     if (!db.isOpen()) {
         QString erro;
         if (!Banco::abrir(m_cfg, kConexao, &erro))
-            QTextStream(stderr) << erro << Qt::endl;
+            erros() << erro << Qt::endl;
         db = QSqlDatabase::database(kConexao, false);
     }
     QSqlQuery q(db);
@@ -323,7 +329,7 @@ QSqlQuery Servico::consulta(const QString &sql)
 
 RespostaHttp Servico::falhaBanco(const QSqlQuery &q) const
 {
-    QTextStream(stderr) << "banco: " << q.lastError().text() << Qt::endl;
+    erros() << "banco: " << q.lastError().text() << Qt::endl;
     return resultado(false, QStringLiteral("erro no banco de dados"), 500);
 }
 
@@ -468,7 +474,7 @@ QJsonObject linhaPedido(const QSqlQuery &q)
 {
     return QJsonObject{
         {QStringLiteral("id_pedido"), q.value(0).toInt()},
-        {QStringLiteral("hora"), dataHora(q.value(1).toLongLong())},
+        {QStringLiteral("hora"), diaHora(q.value(1).toLongLong())},
         {QStringLiteral("limite"), hora(q.value(2).toLongLong())},
         {QStringLiteral("val"), dinheiro(q.value(3))},
         {QStringLiteral("discount"), dinheiro(q.value(4))},
@@ -955,7 +961,7 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
     comandos.last().bindValue(QStringLiteral(":id"), idCardapio);
     QString erro;
     if (!emTransacao(comandos, &erro)) {
-        QTextStream(stderr) << "banco: " << erro << Qt::endl;
+        erros() << "banco: " << erro << Qt::endl;
         return resultado(false, QStringLiteral("erro no banco de dados"), 500);
     }
     return resultado(true, QStringLiteral("item atualizado"));

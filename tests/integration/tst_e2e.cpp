@@ -1,0 +1,581 @@
+// ctest: RESOURCE_LOCK cups
+#include <QtTest>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTableView>
+
+#include <unistd.h>
+
+#include "brokerespiao.h"
+#include "deskfixture.h"
+#include "globals.h"
+#include "mainwindow.h"
+#include "pedido.h"
+#include "pedidosonda.h"
+#include "relogio.h"
+#include "tst_e2efixture.h"
+
+// The desk's main job end to end: the stand-in of the ordering service on
+// the real MariaDB, a RabbitMQ node of this test's own (it is stopped and
+// started again), the print server, and two desks of store 7, each the real
+// MainWindow in a process of its own (this same program started with
+// "--desk <folder> <clock>"). The test drives each desk's two timer slots
+// one tick at a time over the desk's stdin and reads its state back as
+// JSON, so "within one tick" is exact; the order dialogs keep their own
+// 5 s close check. The desks' clocks are pinned.
+
+namespace {
+
+constexpr int kPortaBroker = 5677;   // the node "e2e", beside the shared broker
+
+QString pastaExecucao()
+{
+    const QByteArray d = qgetenv("DESK_RUN_DIR");
+    return d.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(d);
+}
+
+// ------------------------------------------------------------- desk side
+
+// One desk, run in its own process and driven over stdin/stdout: one
+// command per line, one JSON line back.
+class Agente : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Agente(MainWindow *janela)
+        : w(janela), s(janela), m_entrada(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_entrada, &QSocketNotifier::activated, this, &Agente::ler);
+    }
+
+    void responder(const QJsonObject &o)
+    {
+        const QByteArray linha = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+        ::write(STDOUT_FILENO, linha.constData(), size_t(linha.size()));
+    }
+
+private:
+    void ler()
+    {
+        char bloco[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bloco, sizeof bloco);
+        if (n <= 0) {
+            m_entrada.setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        m_buffer.append(bloco, int(n));
+        int fim;
+        while ((fim = m_buffer.indexOf('\n')) >= 0) {
+            const QString linha = QString::fromUtf8(m_buffer.left(fim)).trimmed();
+            m_buffer.remove(0, fim + 1);
+            comando(linha);
+        }
+    }
+
+    Pedido *dialogo() const
+    {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<Pedido *>(t); p && p->isVisible())
+                return p;
+        }
+        return nullptr;
+    }
+
+    // Answers "Sim" to the approval question once it shows.
+    void confirmarAprovacao(int tentativas)
+    {
+        for (QWidget *t : QApplication::topLevelWidgets()) {
+            auto *caixa = qobject_cast<QMessageBox *>(t);
+            if (caixa && caixa->isVisible() && caixa->windowTitle() == QLatin1String("Aprovar Pedido")) {
+                caixa->button(QMessageBox::Yes)->click();
+                return;
+            }
+        }
+        if (tentativas > 0)
+            QTimer::singleShot(10, this, [this, tentativas] { confirmarAprovacao(tentativas - 1); });
+    }
+
+    void comando(const QString &linha)
+    {
+        const QString verbo = linha.section(QLatin1Char(' '), 0, 0);
+        const QString arg = linha.section(QLatin1Char(' '), 1);
+        if (verbo == QLatin1String("prior")) {
+            s.taskPrior();
+        } else if (verbo == QLatin1String("task")) {
+            s.task();
+        } else if (verbo == QLatin1String("relogio")) {
+            fixarRelogio(QDateTime::fromMSecsSinceEpoch(arg.toLongLong()));
+        } else if (verbo == QLatin1String("abrir")) {
+            // The dialog runs modally inside the click: start it from the
+            // event loop, and answer now.
+            QTimer::singleShot(0, w, [this, arg] {
+                s.widget<QLineEdit>("lineEdit_numpedido")->setText(arg);
+                s.widget<QPushButton>("pushButton_numpedido")->click();
+            });
+        } else if (verbo == QLatin1String("aprovar")) {
+            Pedido *p = dialogo();
+            if (!p) {
+                responder({{"erro", "nenhum pedido aberto"}});
+                return;
+            }
+            QPointer<QPushButton> botao = PedidoSonda(p).widget<QPushButton>("pushButton_aprovar");
+            QTimer::singleShot(0, this, [this, botao] {
+                confirmarAprovacao(500);
+                if (botao)
+                    botao->click();
+            });
+        } else if (verbo == QLatin1String("sair")) {
+            responder({{"ok", true}});
+            QCoreApplication::exit(0);
+            return;
+        } else if (verbo != QLatin1String("estado")) {
+            responder({{"erro", "comando desconhecido: " + linha}});
+            return;
+        }
+        responder(estado());
+    }
+
+    QJsonObject estado()
+    {
+        QJsonArray linhas;
+        if (QAbstractItemModel *m = s.widget<QTableView>("tableView_pedidos")->model()) {
+            for (int r = 0; r < m->rowCount(); ++r) {
+                QJsonArray l;
+                for (int c = 0; c < m->columnCount(); ++c)
+                    l.append(m->index(r, c).data().toString());
+                linhas.append(l);
+            }
+        }
+        Pedido *p = dialogo();
+        return QJsonObject{
+            {"iniciado", s.iniciado()},
+            {"logado", s.logado()},
+            {"alarme", s.alarme()},
+            {"atualizarLista", s.atualizarLista()},
+            {"recebido", s.textoRecebido()},
+            {"pedidoFechar", pedidoFechar},
+            {"mensagemApi", mensagemApi},
+            {"gerenciar", s.widget<QPushButton>("pushButton_gerenciar")->isEnabled()},
+            {"intervaloPrior", s.ultimoIntervaloTaskPrior()},
+            {"recepcao", s.clienteRecepcao() && s.clienteRecepcao()->isConnected()},
+            {"linhas", linhas},
+            {"dialogo", p ? PedidoSonda(p).numpedido() : 0},
+        };
+    }
+
+    MainWindow *w;
+    MainWindowSonda s;
+    QSocketNotifier m_entrada;
+    QByteArray m_buffer;
+};
+
+int rodarDesk(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+    fixarRelogio(QDateTime::fromMSecsSinceEpoch(QByteArray(argv[3]).toLongLong()));
+    // As main() builds the desk, with the timers left to the test.
+    MainWindow w;
+    MainWindowSonda(&w).pararTimers();
+    w.startReceiver();
+    w.show();
+    Agente agente(&w);
+    agente.responder({{"pronto", true}});
+    return QApplication::exec();
+}
+
+// ------------------------------------------------------------- test side
+
+// A desk process as the test sees it.
+class Desk
+{
+public:
+    ~Desk() { parar(); }
+
+    bool iniciar(const QString &pasta, qint64 relogioMs, QString *erro)
+    {
+        m_pasta = pasta;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+        m_p.setProcessEnvironment(env);
+        m_p.setStandardErrorFile(pasta + "/desk.log");
+        m_p.start(QCoreApplication::applicationFilePath(),
+                  {"--desk", pasta, QString::number(relogioMs)});
+        const QJsonObject r = resposta(30000);
+        if (!r.value("pronto").toBool()) {
+            *erro = "o desk não iniciou: " + log();
+            return false;
+        }
+        return true;
+    }
+
+    void parar()
+    {
+        if (m_p.state() == QProcess::NotRunning)
+            return;
+        m_p.write("sair\n");
+        if (!m_p.waitForFinished(5000)) {
+            m_p.kill();
+            m_p.waitForFinished(2000);
+        }
+    }
+
+    QJsonObject comando(const QString &c)
+    {
+        m_p.write(c.toUtf8() + '\n');
+        return resposta(30000);
+    }
+
+    QJsonObject estado() { return comando("estado"); }
+
+    // Polls the desk's state until the condition holds.
+    bool esperar(const std::function<bool(const QJsonObject &)> &condicao, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        do {
+            if (condicao(estado()))
+                return true;
+            QTest::qWait(50);
+        } while (t.elapsed() < timeoutMs);
+        return false;
+    }
+
+    // Order number -> status text, as the desk's list shows them.
+    static QMap<int, QString> lista(const QJsonObject &e)
+    {
+        QMap<int, QString> m;
+        for (const QJsonValue &l : e.value("linhas").toArray())
+            m.insert(l.toArray().at(0).toString().toInt(), l.toArray().at(5).toString());
+        return m;
+    }
+
+    QString log() const
+    {
+        QFile f(m_pasta + "/desk.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(3000)) : QString();
+    }
+
+private:
+    QJsonObject resposta(int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_p.canReadLine() && m_p.state() != QProcess::NotRunning && t.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        if (!m_p.canReadLine())
+            return QJsonObject{{"erro", "sem resposta"}};
+        return QJsonDocument::fromJson(m_p.readLine()).object();
+    }
+
+    QProcess m_p;
+    QString m_pasta;
+};
+
+bool broker(const QString &comando)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DESK_RABBITMQ_NAME", "e2e");
+    env.insert("DESK_AMQP_PORT", QString::number(kPortaBroker));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start("bash", {TestEnv::sourceDir() + "/scripts/service-rabbitmq.sh", comando});
+    QElapsedTimer t;
+    t.start();
+    // The desks' broker clients keep working meanwhile.
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 180000)
+        QTest::qWait(20);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool copiarPasta(const QString &de, const QString &para)
+{
+    QDir().mkpath(para);
+    for (const QString &f : QDir(de).entryList(QDir::Files)) {
+        if (!QFile::copy(de + '/' + f, para + '/' + f))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TstE2e : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServicoLocal> servico;
+    std::unique_ptr<BrokerEspiao> espiao;
+    Desk desk1, desk2;
+    Desk *desks[2] = {&desk1, &desk2};
+    qint64 relogio = 0;   // the desks' pinned clock, in ms
+    int pedidoNovo = 0;
+
+    bool prepararPasta(const QString &pasta, QString *erro, const QString &senha = {}, const QString &chave = {})
+    {
+        return servico->gravarConfigDesk(pasta, erro, senha, chave)
+               && copiarPasta(TestEnv::sourceDir() + "/images", pasta + "/images")
+               && copiarPasta(TestEnv::sourceDir() + "/sound", pasta + "/sound");
+    }
+
+    // Both desks hold `texto` as received and not yet handled.
+    bool ambosReceberam(const QString &texto)
+    {
+        for (Desk *d : desks) {
+            if (!d->esperar([&](const QJsonObject &e) { return e.value("recebido").toString() == texto; }, 10000))
+                return false;
+        }
+        return true;
+    }
+
+    // Publishes a probe until both receivers hear it (their queues are
+    // bound), then lets each desk's message step consume it.
+    bool receptoresProntos()
+    {
+        for (int i = 0; i < 40; ++i) {
+            const QString sonda = QStringLiteral("sonda:0:%1").arg(i);
+            espiao->publicar(sonda.toUtf8());
+            bool todos = true;
+            for (Desk *d : desks)
+                todos = todos && d->esperar([&](const QJsonObject &e) { return e.value("recebido").toString() == sonda; }, 500);
+            if (todos) {
+                for (Desk *d : desks)
+                    d->comando("prior");
+                return true;
+            }
+        }
+        for (Desk *d : desks) {
+            qWarning().noquote() << "estado:" << QJsonDocument(d->estado()).toJson(QJsonDocument::Compact);
+            qWarning().noquote() << "log:" << d->log();
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(broker("start"), "o nó RabbitMQ do teste não iniciou");
+        qputenv("DESK_AMQP_PORT", QByteArray::number(kPortaBroker));
+        espiao = std::make_unique<BrokerEspiao>();
+        QString erro;
+        QVERIFY2(espiao->conectar(&erro), qPrintable(erro));
+
+        // The notice that switches the alarm off comes 8 s after a status
+        // change, after the open order dialogs (5 s close check) are gone.
+        servico = std::make_unique<ServicoLocal>("e2e", kPortaBroker);
+        QVERIFY2(servico->preparar(&erro, 8000), qPrintable(erro));
+        // Start without a new order, so the alarm is the new order's own.
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec("update pedido set status=1 where status=0"));
+        QVERIFY2(servico->iniciar(&erro), qPrintable(erro));
+
+        // Second 7 of the minute: no heartbeat, no alarm replay.
+        QDateTime agora = QDateTime::currentDateTime();
+        agora.setTime(QTime(agora.time().hour(), agora.time().minute(), 7));
+        relogio = agora.toMSecsSinceEpoch();
+
+        for (int i = 0; i < 2; ++i) {
+            const QString pasta = servico->pasta() + QStringLiteral("/desk%1").arg(i + 1);
+            QVERIFY2(prepararPasta(pasta, &erro), qPrintable(erro));
+            QVERIFY2(desks[i]->iniciar(pasta, relogio, &erro), qPrintable(erro));
+            QVERIFY(desks[i]->esperar([&](const QJsonObject &) {
+                return desks[i]->comando("prior").value("iniciado").toBool();
+            }, 10000));
+            // The first supervisor tick loads the list: the demo orders, none new.
+            const QJsonObject e = desks[i]->comando("task");
+            QCOMPARE(Desk::lista(e).value(1004), QStringLiteral("APROVADO"));
+            QCOMPARE(Desk::lista(e).value(1003), QStringLiteral("CANCELADO"));
+            QCOMPARE(e.value("alarme").toBool(), false);
+        }
+        QVERIFY(receptoresProntos());
+    }
+
+    void cleanupTestCase()
+    {
+        for (Desk *d : desks)
+            d->parar();
+        espiao.reset();
+        servico.reset();
+        QVERIFY(broker("stop"));
+    }
+
+    // A customer's order: "pedido_novo:7" reaches both desks; the next fast
+    // tick switches their alarms on, the next supervisor tick lists it.
+    void novoPedidoChegaAosDoisDesks()
+    {
+        QString saida;
+        pedidoNovo = servico->novoPedido(7, &saida);
+        QVERIFY2(pedidoNovo > 1004, qPrintable(saida));
+        QVERIFY(espiao->esperarTexto("pedido_novo:7"));
+        QVERIFY(ambosReceberam("pedido_novo:7"));
+
+        for (Desk *d : desks) {
+            QCOMPARE(d->estado().value("alarme").toBool(), false);
+            QCOMPARE(Desk::lista(d->estado()).contains(pedidoNovo), false);
+            QJsonObject e = d->comando("prior");
+            QCOMPARE(e.value("alarme").toBool(), true);
+            QCOMPARE(e.value("atualizarLista").toBool(), true);
+            e = d->comando("task");
+            QCOMPARE(Desk::lista(e).value(pedidoNovo), QStringLiteral("PEDIDO NOVO"));
+            QCOMPARE(e.value("alarme").toBool(), true);
+        }
+    }
+
+    // Desk 1 approves the order while desk 2 has it open: the status goes
+    // to the database, "status:7:<order>:1" to every desk, both dialogs
+    // close, the receipt prints; after the service's "aprovado" and the
+    // refresh both desks list it approved with their alarms off.
+    void aprovarNumDeskFechaONoOutro()
+    {
+        QVERIFY(pedidoNovo > 0);
+        const QString recibo = pastaExecucao() + "/cups/out/Recibo1.pdf";
+        const QDateTime reciboAntes = QFileInfo(recibo).lastModified();
+
+        for (Desk *d : desks) {
+            d->comando(QStringLiteral("abrir %1").arg(pedidoNovo));
+            QVERIFY2(d->esperar([&](const QJsonObject &e) { return e.value("dialogo").toInt() == pedidoNovo; }, 10000),
+                     qPrintable(d->log()));
+        }
+        const QJsonObject r = desk1.comando("aprovar");
+        QVERIFY2(!r.contains("erro"), qPrintable(r.value("erro").toString()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(
+            servico->valor(QStringLiteral("select status from pedido where id_pedido=%1").arg(pedidoNovo)).toInt(),
+            1, 10000);
+        const QString status = QStringLiteral("status:7:%1:1").arg(pedidoNovo);
+        QVERIFY(espiao->esperarTexto(status, 10000));
+        QVERIFY(ambosReceberam(status));
+        for (Desk *d : desks)
+            QCOMPARE(d->comando("prior").value("pedidoFechar").toInt(), pedidoNovo);
+        // Each dialog looks every 5 s.
+        for (Desk *d : desks)
+            QVERIFY(d->esperar([](const QJsonObject &e) { return e.value("dialogo").toInt() == 0; }, 6000));
+
+        // The receipt of the approval, on the first receipt printer.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recibo).lastModified() > reciboAntes, 30000);
+        QProcess texto;
+        texto.start("pdftotext", {recibo, "-"});
+        QVERIFY(texto.waitForFinished(10000));
+        QVERIFY(QString::fromUtf8(texto.readAllStandardOutput()).contains(QStringLiteral("Pedido: %1").arg(pedidoNovo)));
+
+        // The service tells the store that the order was approved.
+        const QString aprovado = QStringLiteral("aprovado:7:%1").arg(pedidoNovo);
+        QVERIFY(espiao->esperarTexto(aprovado, 15000));
+        QVERIFY(ambosReceberam(aprovado));
+        for (Desk *d : desks) {
+            d->comando("prior");
+            const QJsonObject e = d->comando("task");
+            QCOMPARE(Desk::lista(e).value(pedidoNovo), QStringLiteral("APROVADO"));
+            QCOMPARE(e.value("alarme").toBool(), false);
+        }
+    }
+
+    // The broker goes away and comes back. An order placed meanwhile is
+    // not announced, yet the 300 s poll finds it; the receivers connect
+    // again and the lists refresh.
+    void brokerCaiEVolta()
+    {
+        QVERIFY(broker("stop"));
+        for (Desk *d : desks) {
+            QVERIFY(d->esperar([&](const QJsonObject &) {
+                return !d->comando("task").value("recepcao").toBool();
+            }, 15000));
+        }
+
+        QString saida;
+        const int pedido = servico->novoPedido(7, &saida);
+        QVERIFY2(pedido > pedidoNovo, qPrintable(saida));
+        QVERIFY(saida.contains("não publicado"));
+
+        relogio += 301 * 1000;
+        for (Desk *d : desks) {
+            d->comando(QStringLiteral("relogio %1").arg(relogio));
+            QJsonObject e = d->comando("prior");
+            QCOMPARE(e.value("atualizarLista").toBool(), true);
+            e = d->comando("task");
+            QCOMPARE(Desk::lista(e).value(pedido), QStringLiteral("PEDIDO NOVO"));
+            QCOMPARE(e.value("alarme").toBool(), true);
+        }
+
+        // Cancelled on the site while the desks cannot hear it.
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec(QStringLiteral("update pedido set status=2 where id_pedido=%1").arg(pedido)));
+
+        QVERIFY(broker("start"));
+        for (Desk *d : desks) {
+            // A supervisor tick rebuilds a receiver that is not connected;
+            // give each new one time to connect, as the 5 s tick does.
+            bool conectado = false;
+            for (int i = 0; i < 10 && !conectado; ++i) {
+                d->comando("task");
+                conectado = d->esperar([](const QJsonObject &e) { return e.value("recepcao").toBool(); }, 3000);
+            }
+            QVERIFY2(conectado, qPrintable(d->log()));
+            // The tick that finds the receiver back refreshes the list.
+            const QJsonObject e = d->comando("task");
+            QCOMPARE(Desk::lista(e).value(pedido), QStringLiteral("CANCELADO"));
+        }
+        espiao = std::make_unique<BrokerEspiao>();
+        QString erro;
+        QVERIFY2(espiao->conectar(&erro), qPrintable(erro));
+        QVERIFY(receptoresProntos());
+    }
+
+    // A desk whose REST password or API key the service does not accept
+    // is refused (401) and shows the failed log-in, retrying every 3 s.
+    void credenciaisRecusadas_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("chave");
+        QTest::newRow("senha da API errada") << "senha-errada" << "";
+        QTest::newRow("chave da API errada") << "" << "chave-errada";
+    }
+
+    void credenciaisRecusadas()
+    {
+        QFETCH(QString, senha);
+        QFETCH(QString, chave);
+
+        static int n = 0;
+        const QString pasta = servico->pasta() + QStringLiteral("/recusado%1").arg(++n);
+        QString erro;
+        QVERIFY2(prepararPasta(pasta, &erro, senha, chave), qPrintable(erro));
+        Desk d;
+        QVERIFY2(d.iniciar(pasta, relogio, &erro), qPrintable(erro));
+        const QString recusas = QStringLiteral("GET /prj/api/merchants/getid/bellanapoli/%1 401")
+                                    .arg(ServicoLocal::md5("pizza123"));
+        const int antes = servico->textoLog().count(recusas);
+        const QJsonObject e = d.comando("prior");
+        QCOMPARE(e.value("iniciado").toBool(), false);
+        QCOMPARE(e.value("logado").toBool(), false);
+        QCOMPARE(e.value("mensagemApi").toString(), QStringLiteral("Nome de usuário ou senha incorretos!!!"));
+        QCOMPARE(e.value("gerenciar").toBool(), false);
+        QCOMPARE(e.value("intervaloPrior").toInt(), 3000);
+        QVERIFY(servico->textoLog().count(recusas) > antes);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--desk") == 0)
+        return rodarDesk(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstE2e tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_e2e.moc"
