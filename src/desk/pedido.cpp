@@ -11,7 +11,10 @@
 #include "frase.h"
 #include "funcoes.h"
 #include "globals.h"
+#include "impressao.h"
 #include "recibo.h"
+
+#include <memory>
 
 namespace {
 
@@ -30,10 +33,21 @@ QJsonTableModel::Heading coluna(const QString &titulo, const QString &chave)
 
 } // namespace
 
-Pedido::Pedido(QWidget *parent) : DialogoPedido(parent), ui(new Ui::Pedido)
+Pedido::Pedido(QWidget *parent) : Pedido(Opcoes(), parent)
+{
+}
+
+Pedido::Pedido(const Opcoes &opcoes, QWidget *parent)
+    : DialogoPedido(parent, opcoes.formaAnterior ? std::optional<qreal>(kMargemFixaPontos)
+                                                 : std::nullopt),
+      opcoes(opcoes),
+      ui(new Ui::Pedido)
 {
     ui->setupUi(this);
     prepararFormulario(ui->tableWidget_pedido);
+    timer.start(opcoes.msFechamento);
+    if (opcoes.formaAnterior)
+        ui->label_complemento->hide();
 }
 
 Pedido::~Pedido()
@@ -48,15 +62,21 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
     alarmePendente = pendente;
 
     cabecalho = LerCliente(numpedido, id_pizzaria);
-    if (cabecalho.isEmpty())
+    if (cabecalho.isEmpty()) {
+        if (opcoes.formaAnterior)
+            avisar(QStringLiteral("Pedido"), QStringLiteral("Pedido não encontrado!!!"));
         return false;
+    }
 
-    QMessageBox lendo(this);
-    lendo.setWindowTitle(QStringLiteral("Pedido"));
-    lendo.setText(QStringLiteral("Lendo detalhes do pedido..."));
-    lendo.setWindowModality(Qt::ApplicationModal);
-    lendo.setStandardButtons(QMessageBox::NoButton);
-    lendo.show();
+    std::unique_ptr<QMessageBox> lendo;
+    if (!opcoes.formaAnterior) {
+        lendo = std::make_unique<QMessageBox>(this);
+        lendo->setWindowTitle(QStringLiteral("Pedido"));
+        lendo->setText(QStringLiteral("Lendo detalhes do pedido..."));
+        lendo->setWindowModality(Qt::ApplicationModal);
+        lendo->setStandardButtons(QMessageBox::NoButton);
+        lendo->show();
+    }
 
     const QJsonObject cab = cabecalho.object();
     auto campo = [&cab](const char *chave) { return Recibo::campo(cab, QLatin1String(chave)); };
@@ -72,31 +92,42 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
 
     ui->label_numpedido->setText(QStringLiteral("Pedido: ") + QString::number(numpedido));
     ui->label_nome->setText(campo("nome_user"));
-    ui->label_fone->setText(campo("userfone"));
+    if (opcoes.formaAnterior)
+        ui->label_fone->setText(QStringLiteral("%1 / %2").arg(campo("fone"), campo("userfone")));
+    else
+        ui->label_fone->setText(campo("userfone"));
     ui->label_rua->setText(Recibo::linhaRua(cab));
     ui->label_bairro->setText(campo("bairro"));
     ui->label_cidade->setText(campo("cidade"));
     ui->label_referencia->setText(campo("referencia"));
-    ui->label_complemento->setText(campo("complemento"));
+    if (!opcoes.formaAnterior)
+        ui->label_complemento->setText(campo("complemento"));
     ui->label_obsfinal->setText(QStringLiteral("Obs. final:") + campo("info_final"));
     ui->label_valor->setText(QStringLiteral("Valor: R$%1").arg(campo("valor")));
     ui->label_desconto->setText(QStringLiteral("Desconto: R$%1").arg(campo("desconto")));
     ui->label_entrega->setText(QStringLiteral("Taxa de Entrega: R$%1").arg(campo("taxa_entrega")));
     ui->label_total->setText(QStringLiteral("Total: R$%1").arg(Recibo::fixo2(Recibo::totalPedido(cab))));
     ui->label_pagamento->setText(campo("modopag").toUpper());
-    ui->label_cpf->setText(QStringLiteral("CPF:") + campo("cpf"));
+    if (!opcoes.formaAnterior || !campo("cpf").isEmpty())
+        ui->label_cpf->setText(QStringLiteral("CPF:") + campo("cpf"));
 
+    QStringList titulos{QStringLiteral("Qtde"), QStringLiteral("Menu"), QStringLiteral("Tamanho"),
+                        QStringLiteral("Item"), QStringLiteral("Obs.")};
+    if (!opcoes.formaAnterior)
+        titulos << QStringLiteral("Categoria");
     ui->tableWidget_pedido->clear();
     ui->tableWidget_pedido->setRowCount(0);
-    ui->tableWidget_pedido->setColumnCount(6);
-    ui->tableWidget_pedido->setHorizontalHeaderLabels(
-        {QStringLiteral("Qtde"), QStringLiteral("Menu"), QStringLiteral("Tamanho"),
-         QStringLiteral("Item"), QStringLiteral("Obs."), QStringLiteral("Categoria")});
+    ui->tableWidget_pedido->setColumnCount(titulos.size());
+    ui->tableWidget_pedido->setHorizontalHeaderLabels(titulos);
 
     itens = LerPedido(numpedido, id_pizzaria);
     preencherItens();
 
-    receipt = Recibo::montarRecibo(numpedido, cab, itens.array());
+    if (opcoes.formaAnterior)
+        receipt = Recibo::montarReciboAnterior(
+            Recibo::dadosAnteriorDeJson(numpedido, cab, itens.array()));
+    else
+        receipt = Recibo::montarRecibo(numpedido, cab, itens.array());
     ui->textEdit_teste->setHtml(receipt);
     ui->textEdit_teste->setReadOnly(true);
 
@@ -116,7 +147,8 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
         break;
     }
     ui->tableWidget_pedido->resizeColumnsToContents();
-    lendo.hide();
+    if (lendo)
+        lendo->hide();
     return true;
 }
 
@@ -227,9 +259,13 @@ void Pedido::on_pushButton_entrega_clicked()
 // same rows through the same line rules.
 void Pedido::preencherItens()
 {
+    // The earlier form shows the menu section as the category.
+    const QString chaveSecao = opcoes.formaAnterior ? QStringLiteral("item_menu")
+                                                    : QStringLiteral("tipocardapio");
     header.clear();
     header << coluna(QStringLiteral("Qtde"), QStringLiteral("qty"))
-           << coluna(QStringLiteral("Menu"), QStringLiteral("item_menu"))
+           << coluna(opcoes.formaAnterior ? QStringLiteral("Categoria") : QStringLiteral("Menu"),
+                     QStringLiteral("item_menu"))
            << coluna(QStringLiteral("Tamanho"), QStringLiteral("nome"))
            << coluna(QStringLiteral("Item"), QStringLiteral("nome_item"))
            << coluna(QStringLiteral("max_item"), QStringLiteral("max_item"))
@@ -237,14 +273,15 @@ void Pedido::preencherItens()
            << coluna(QStringLiteral("tipo"), QStringLiteral("tipo"))
            << coluna(QStringLiteral("status"), QStringLiteral("status"))
            << coluna(QStringLiteral("time"), QStringLiteral("time"))
-           << coluna(QStringLiteral("data"), QStringLiteral("data"))
-           << coluna(QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
+           << coluna(QStringLiteral("data"), QStringLiteral("data"));
+    if (!opcoes.formaAnterior)
+        header << coluna(QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
     delete model;
     model = new QJsonTableModel(header, this);
     model->setJson(itens);
 
     const QVector<Recibo::LinhaItem> linhas =
-        Recibo::linhasItens(Recibo::itensDeJson(itens.array(), QStringLiteral("tipocardapio")));
+        Recibo::linhasItens(Recibo::itensDeJson(itens.array(), chaveSecao));
     auto texto = [this](int linha, int col) { return model->data(model->index(linha, col)).toString(); };
 
     QTableWidget *tabela = ui->tableWidget_pedido;
@@ -252,13 +289,14 @@ void Pedido::preencherItens()
         status = model->data(model->index(r, 7)).toInt();
         const Recibo::LinhaItem &l = linhas.at(r);
         tabela->insertRow(tabela->rowCount());
-        tabela->setColumnCount(6);
+        tabela->setColumnCount(opcoes.formaAnterior ? 5 : 6);
         const int linha = tabela->rowCount() - 1;
         tabela->setItem(linha, 0, new QTableWidgetItem(l.qtde));
         tabela->setItem(linha, 1, new QTableWidgetItem(texto(r, 1)));
         tabela->setItem(linha, 2, new QTableWidgetItem(l.tamanho));
         tabela->setItem(linha, 3, new QTableWidgetItem(l.item));
         tabela->setItem(linha, 4, new QTableWidgetItem(texto(r, 5)));
-        tabela->setItem(linha, 5, new QTableWidgetItem(texto(r, 10)));
+        if (!opcoes.formaAnterior)
+            tabela->setItem(linha, 5, new QTableWidgetItem(texto(r, 10)));
     }
 }

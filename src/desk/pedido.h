@@ -23,7 +23,19 @@ class Pedido : public DialogoPedido
     Q_OBJECT
 
 public:
+    // Where the order dialog of an earlier build differs.
+    struct Opcoes {
+        int msFechamento = 5000;   // the close check
+        // The earlier form: no loading box, an empty header answered with
+        // "Pedido não encontrado!!!", the phone as "{fone} / {userfone}", the
+        // CPF only when given, no complement shown, five item columns with
+        // {item_menu} as the category, and the earlier receipt, printed with
+        // a fixed 1 mm margin.
+        bool formaAnterior = false;
+    };
+
     explicit Pedido(QWidget *parent = nullptr);
+    explicit Pedido(const Opcoes &opcoes, QWidget *parent = nullptr);
     ~Pedido() override;
 
     // False when the order header cannot be read (unknown order, no answer,
@@ -51,6 +63,7 @@ private:
 
     void preencherItens();
 
+    Opcoes opcoes;
     Ui::Pedido *ui;
     int status = 0;
     bool alarmePendente = false;

@@ -4,8 +4,20 @@
 
 namespace R210324 {
 
+namespace {
+
+::Pedido::Opcoes opcoesPedido()
+{
+    ::Pedido::Opcoes opcoes;
+    opcoes.msFechamento = 1000;
+    opcoes.formaAnterior = true;
+    return opcoes;
+}
+
+} // namespace
+
 Pedido::Pedido(QWidget *parent)
-    : ::Pedido(parent)
+    : ::Pedido(opcoesPedido(), parent)
 {
     alarme = false;
 }

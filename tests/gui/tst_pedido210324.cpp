@@ -1,0 +1,151 @@
+// The order dialog as the build 210324 runs it, against the fake REST
+// service: the earlier form of loading, labels, item table and receipt, the
+// "not found" box, the one-second close check and the silenced alarm.
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "fakerest.h"
+#include "globaisr210324.h"
+#include "globals.h"
+#include "modal.h"
+#include "pedidofixture.h"
+#include "pedidor210324.h"
+#include "pedidosonda.h"
+#include "recibo.h"
+#include "rest210324.h"
+
+using namespace PedidoTeste;
+
+class TestPedido210324 : public QObject
+{
+    Q_OBJECT
+
+    int loja = 0;
+    int numero = 0;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakeRest> rest;
+    std::unique_ptr<PedidoServico> srv;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        loja = lojaDoProcesso(300000);
+        numero = pedidoDoProcesso();
+        R210324::usarClienteRest();
+    }
+    void cleanupTestCase() { definirPerfilRest(PerfilRest()); }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        rest = std::make_unique<FakeRest>();
+        QVERIFY(dir->isValid() && rest->isListening());
+        QVERIFY(rest->useAsDevServer(dir->filePath("desk.ini")));
+        rest->setChallenge(false);
+        srv = std::make_unique<PedidoServico>(*rest, loja, numero);
+        srv->cab.insert("fone", "41 3232-1010");
+        chaveApi = "chave-teste";
+        internetOk = true;
+        pedidoFechar = 0;
+    }
+
+    void cleanup()
+    {
+        srv.reset();
+        rest.reset();
+        dir.reset();
+        R210324::alarme = false;
+    }
+
+    void constructionSilencesTheAlarm()
+    {
+        R210324::alarme = true;
+        R210324::Pedido p;
+        QVERIFY(!R210324::alarme);
+        QCOMPARE(PedidoSonda(&p).timer().interval(), 1000);
+        QVERIFY(PedidoSonda(&p).timer().isActive());
+    }
+
+    void loadsTheEarlierForm()
+    {
+        R210324::Pedido p;
+        PedidoSonda s(&p);
+        VigiaModal vigia;
+        QVERIFY(p.ExibirPedido(numero, loja));
+        QVERIFY2(!vigia.visto, "no loading box in this build");
+
+        QCOMPARE(s.widget<QLabel>("label_fone")->text(), QStringLiteral("41 3232-1010 / 41 99999-0000"));
+        QCOMPARE(s.widget<QLabel>("label_cpf")->text(), QStringLiteral("CPF:123.456.789-00"));
+        auto *complemento = s.widget<QLabel>("label_complemento");
+        QVERIFY(complemento->isHidden());
+        QCOMPARE(complemento->text(), QStringLiteral("Complemento"));
+
+        auto *tabela = s.widget<QTableWidget>("tableWidget_pedido");
+        QCOMPARE(tabela->columnCount(), 5);
+        QStringList titulos;
+        for (int c = 0; c < tabela->columnCount(); ++c)
+            titulos << tabela->horizontalHeaderItem(c)->text();
+        QCOMPARE(titulos, (QStringList{"Qtde", "Menu", "Tamanho", "Item", "Obs."}));
+        QCOMPARE(tabela->rowCount(), srv->linhas.size());
+        QCOMPARE(tabela->item(0, 1)->text(), srv->linhas.at(0).toObject().value("item_menu").toString());
+
+        const QJsonTableModel::Header header = s.header();
+        QCOMPARE(header.size(), 10);
+        QCOMPARE(header.at(1).value("title"), QStringLiteral("Categoria"));
+        QCOMPARE(header.at(1).value("index"), QStringLiteral("item_menu"));
+        for (const QJsonTableModel::Heading &h : header)
+            QVERIFY(h.value("index") != QLatin1String("tipocardapio"));
+
+        const QString recibo = Recibo::montarReciboAnterior(
+            Recibo::dadosAnteriorDeJson(numero, srv->cab, srv->linhas));
+        QCOMPARE(s.receipt(), recibo);
+        QVERIFY(recibo.contains("41 3232-1010 / 41 99999-0000"));
+        QVERIFY(!recibo.contains("<br>Entrega: "));
+        QVERIFY(s.widget<QTextEdit>("textEdit_teste")->isReadOnly());
+    }
+
+    void cpfOnlyWhenGiven()
+    {
+        srv->cab.insert("cpf", "");
+        R210324::Pedido p;
+        QVERIFY(p.ExibirPedido(numero, loja));
+        QCOMPARE(PedidoSonda(&p).widget<QLabel>("label_cpf")->text(), QStringLiteral("CPF:"));
+    }
+
+    void emptyHeaderSaysNotFound()
+    {
+        rest->responder("GET", srv->caminhoCabecalho(), FakeRest::Reply::raw("", 404));
+        R210324::Pedido p;
+        Modal::Caixa caixa;
+        Modal::responderCaixa(&caixa);
+        QVERIFY(!p.ExibirPedido(numero, loja));
+        QVERIFY(caixa.vista);
+        QCOMPARE(caixa.icone, QMessageBox::Critical);
+        QCOMPARE(caixa.titulo, QStringLiteral("Pedido"));
+        QCOMPARE(caixa.texto, QStringLiteral("Pedido não encontrado!!!"));
+        QVERIFY(rest->requests("GET", srv->caminhoItens()).isEmpty());
+    }
+
+    // Any text naming the order closes the dialog within a second.
+    void closesWithinASecond()
+    {
+        R210324::Pedido p;
+        QVERIFY(p.ExibirPedido(numero, loja));
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        pedidoFechar = numero;
+        QTRY_VERIFY_WITH_TIMEOUT(!p.isVisible(), 1500);
+        QCOMPARE(pedidoFechar, 0);
+    }
+};
+
+QTEST_MAIN(TestPedido210324)
+#include "tst_pedido210324.moc"
