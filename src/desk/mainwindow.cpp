@@ -5,7 +5,6 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QIcon>
@@ -13,37 +12,32 @@
 #include <QJsonObject>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
 #include "amqpclient.h"
-#include "amqpexchange.h"
-#include "amqpqueue.h"
 #include "apiloja.h"
 #include "apirest.h"
 #include "configarquivo.h"
 #include "configuracao.h"
-#include "deskini.h"
 #include "funcoes.h"
 #include "gerenciar.h"
 #include "globals.h"
 #include "keypad.h"
+#include "listapedidos.h"
 #include "pedido.h"
 #include "relogio.h"
+#include "sondainternet.h"
+#include "turnos.h"
 
 namespace {
 
 const QString releaseDesk = QStringLiteral("221121");
 const QString enderecoServico = QStringLiteral("www.orvanta.com.br");
-const QString exchangeLogs = QStringLiteral("logs");
 const int msTaskPrior = 300;
 const int msTaskPriorSemLogin = 3000;
 const int msTask = 5000;
-const int msLimiteInternet = 10000;
 const int msBalao = 10000;
 
 const QString estiloTransparente = QStringLiteral("QLabel{ background-color: transparent }");
@@ -52,38 +46,6 @@ const QString estiloVerde = QStringLiteral("QLabel{ background-color: green }");
 const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }");
 const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
 const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
-
-// The port is kept as typed; text that is no number gives port 0.
-quint16 portaBroker(const QString &texto)
-{
-    return static_cast<quint16>(texto.toInt());
-}
-
-// Shift times are placed on the desk's current date; a shift whose end is
-// before its start runs across midnight into the next day. A time that is not
-// "hh:mm" stays invalid (QDateTime would read it as midnight), so such a
-// shift is never current.
-QDateTime horaDeHoje(const QJsonValue &texto)
-{
-    const QTime hora = QTime::fromString(texto.toString(), "hh:mm");
-    return hora.isValid() ? QDateTime(hoje(), hora) : QDateTime();
-}
-
-void horarioTurno(const QJsonObject &turno, QDateTime *inicio, QDateTime *fim)
-{
-    *inicio = horaDeHoje(turno.value("hora_inicio"));
-    *fim = horaDeHoje(turno.value("hora_final"));
-    if (inicio->isValid() && fim->isValid() && *fim < *inicio)
-        *fim = fim->addDays(1);
-}
-
-QJsonTableModel::Heading colunaPedidos(const QString &titulo, const QString &chave)
-{
-    QJsonTableModel::Heading h;
-    h.insert(QStringLiteral("title"), titulo);
-    h.insert(QStringLiteral("index"), chave);
-    return h;
-}
 
 QMediaContent somAlarme()
 {
@@ -153,89 +115,40 @@ MainWindow::~MainWindow()
 
 void MainWindow::startReceiver()
 {
-    configurarCliente(clienteRecepcao);
-    connect(clienteRecepcao, SIGNAL(connected()), this, SLOT(clientConnected()));
-    clienteRecepcao->connectToHost();
+    BrokerLogs::iniciarRecepcao(clienteRecepcao, conexaoBroker(), this);
 }
 
 void MainWindow::clientConnected()
 {
-    Amqp::Exchange *exchange = clienteRecepcao->createExchange(exchangeLogs);
-    // After an automatic reconnect the client hands out the same exchange
-    // again; one connection is enough.
-    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeDeclared()), Qt::UniqueConnection);
-    exchange->declare(Amqp::Exchange::FanOut);
+    BrokerLogs::declararExchange(clienteRecepcao, this, SLOT(exchangeDeclared()));
 }
 
 void MainWindow::exchangeDeclared()
 {
-    Amqp::Queue *fila = clienteRecepcao->createQueue();
-    connect(fila, SIGNAL(declared()), this, SLOT(queueDeclared()));
-    connect(fila, SIGNAL(bound()), this, SLOT(queueBound()));
-    connect(fila, SIGNAL(messageReceived()), this, SLOT(messageReceived()));
-    fila->declare(Amqp::Queue::Exclusive);
+    BrokerLogs::declararFila(clienteRecepcao, this);
 }
 
 void MainWindow::queueDeclared()
 {
-    auto *fila = qobject_cast<Amqp::Queue *>(sender());
-    if (!fila)
-        return;
-    fila->bind(exchangeLogs, fila->name());
+    BrokerLogs::ligarFila(sender());
 }
 
 void MainWindow::queueBound()
 {
-    auto *fila = qobject_cast<Amqp::Queue *>(sender());
-    if (!fila)
-        return;
-    qDebug() << " [*] Waiting for logs. To exit press CTRL+C";
-    fila->consume(Amqp::Queue::coNoAck);
+    BrokerLogs::consumir(sender());
 }
 
 void MainWindow::messageReceived()
 {
-    auto *fila = qobject_cast<Amqp::Queue *>(sender());
-    if (!fila)
-        return;
-    const Amqp::Message mensagem = fila->dequeue();
-    qDebug() << " [x] recebida " << mensagem.payload();
     // Only the newest text of a tick is handled: a later one replaces it.
-    const QByteArray bytes = mensagem.payload();
-    const int fim = bytes.indexOf('\0');
-    textoRecebido = QString::fromUtf8(fim < 0 ? bytes : bytes.left(fim));
+    BrokerLogs::lerMensagem(sender(), &textoRecebido);
 }
 
 // ------------------------------------------------------------------ timers
 
 bool MainWindow::checkInternet()
 {
-    QNetworkAccessManager rede;
-    QNetworkRequest pedido(QUrl(DeskIni::texto("internet/probeUrl")));
-    QNetworkReply *resposta = rede.get(pedido);
-
-    // A dead network can keep a reply open for minutes; the supervisor must
-    // not stall that long, so the probe has the REST frame's limit.
-    QTimer limite;
-    limite.setSingleShot(true);
-    limite.setTimerType(Qt::PreciseTimer);
-    QEventLoop espera;
-    connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
-    connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    limite.start(msLimiteInternet);
-    espera.exec();
-
-    bool ok = false;
-    if (!limite.isActive()) {
-        qDebug() << "checkInternet: sem resposta em" << msLimiteInternet << "ms";
-        disconnect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-        resposta->abort();
-    } else {
-        limite.stop();
-        ok = resposta->bytesAvailable() != 0;
-    }
-    delete resposta;
-    return ok;
+    return sondarInternet();
 }
 
 void MainWindow::taskPrior()
@@ -461,7 +374,7 @@ bool MainWindow::checkShift(QJsonDocument diario)
     const QJsonArray turnos = diario.array();
     for (const QJsonValue &turno : turnos) {
         QDateTime inicio, fim;
-        horarioTurno(turno.toObject(), &inicio, &fim);
+        Turnos::horario(turno.toObject(), &inicio, &fim);
         // Whole seconds towards zero: the store opens one full second after
         // the shift starts and closes one full second before it ends.
         if (relogio.secsTo(inicio) < 0 && relogio.secsTo(fim) > 0) {
@@ -477,13 +390,7 @@ void MainWindow::defineTurnoOVjson(QJsonDocument diario)
 {
     qDebug() << "defineTurnoOVjson" << diario;
     relogio = agora();
-    abertura = QDateTime(hoje(), QTime(0, 0, 0));
-    fechamento = QDateTime(hoje(), QTime(23, 59, 59));
-    const QJsonArray turnos = diario.array();
-    for (const QJsonValue &turno : turnos)
-        horarioTurno(turno.toObject(), &abertura, &fechamento);
-    if (turnos.isEmpty())
-        fechamento = abertura;
+    Turnos::ultimo(diario, &abertura, &fechamento);
 }
 
 bool MainWindow::startAPI()
@@ -527,7 +434,7 @@ void MainWindow::defMsdg()
 {
     delete clienteEnvio;
     clienteEnvio = new Amqp::Client;
-    configurarCliente(clienteEnvio);
+    BrokerLogs::configurar(clienteEnvio, conexaoBroker());
 }
 
 void MainWindow::enviarMsg(QString msg)
@@ -536,7 +443,7 @@ void MainWindow::enviarMsg(QString msg)
     textoEnviado = false;
     delete clienteEnvio;
     clienteEnvio = new Amqp::Client;
-    configurarCliente(clienteEnvio);
+    BrokerLogs::configurar(clienteEnvio, conexaoBroker());
     connect(clienteEnvio, SIGNAL(connected()), this, SLOT(sendMsgConnected()));
     // A broker that drops or refuses the sender must not end the desk (the
     // store would stop hearing about orders); the text is only lost.
@@ -551,10 +458,7 @@ void MainWindow::enviarMsg(QString msg)
 
 void MainWindow::sendMsgConnected()
 {
-    Amqp::Exchange *exchange = clienteEnvio->createExchange(exchangeLogs);
-    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeSendMsgDeclared()),
-            Qt::UniqueConnection);
-    exchange->declare(Amqp::Exchange::FanOut);
+    BrokerLogs::declararExchange(clienteEnvio, this, SLOT(exchangeSendMsgDeclared()));
 }
 
 void MainWindow::exchangeSendMsgDeclared()
@@ -581,10 +485,7 @@ void MainWindow::atualizarlista()
     pedidosDoc = LerUltimosPedidos(id_pizzaria);
     atualizarLista = false;
 
-    cabecalhoPedidos.clear();
-    cabecalhoPedidos << colunaPedidos("Pedido", "id_pedido") << colunaPedidos("Horário", "hora")
-                     << colunaPedidos("Entrega", "limite") << colunaPedidos("Valor (R$)", "val")
-                     << colunaPedidos("Desconto (R$)", "discount") << colunaPedidos("Status", "sts");
+    cabecalhoPedidos = ListaPedidos::cabecalho();
 
     // The old model and its selection go at once; the view lets go of both
     // when it takes the new model.
@@ -601,12 +502,8 @@ void MainWindow::atualizarlista()
     ui->tableView_pedidos->resizeColumnToContents(4);
 
     // A list only ever switches the alarm on; handling the order switches it off.
-    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
-        if (modelo->index(linha, 5).data().toString() == QLatin1String("PEDIDO NOVO")) {
-            alarme = true;
-            break;
-        }
-    }
+    if (ListaPedidos::temPedidoNovo(modelo))
+        alarme = true;
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -701,12 +598,8 @@ void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbr
 {
     delete clienteAmqp;
     clienteAmqp = new Amqp::Client;
-    clienteAmqp->setHost(servername);
-    clienteAmqp->setVirtualHost(virtualhost);
-    clienteAmqp->setPort(portaBroker(portbroker));
-    clienteAmqp->setAutoReconnect(true, 0);
-    clienteAmqp->setUsername(userbroker);
-    clienteAmqp->setPassword(passbroker);
+    BrokerLogs::configurar(clienteAmqp, BrokerLogs::Conexao{servername, virtualhost, portbroker,
+                                                            userbroker, passbroker});
 }
 
 void MainWindow::on_radioButton_auto_clicked(bool msg)
@@ -842,14 +735,9 @@ void MainWindow::tratarMensagemRecebida()
     textoRecebido.clear();
 }
 
-void MainWindow::configurarCliente(Amqp::Client *cliente) const
+BrokerLogs::Conexao MainWindow::conexaoBroker() const
 {
-    cliente->setHost(servidorHost);
-    cliente->setVirtualHost(virtualhost);
-    cliente->setPort(portaBroker(portbroker));
-    cliente->setAutoReconnect(true, 0);
-    cliente->setUsername(userbroker);
-    cliente->setPassword(passbroker);
+    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
 }
 
 void MainWindow::publicarStatusSite()

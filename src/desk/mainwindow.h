@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "brokerlogs.h"
 #include "qjsontablemodel.h"
 
 class QMediaPlayer;
@@ -91,7 +92,7 @@ private:
     friend class MainWindowSonda;
 
     void tratarMensagemRecebida();
-    void configurarCliente(Amqp::Client *cliente) const;
+    BrokerLogs::Conexao conexaoBroker() const;
     void publicarStatusSite();
     void lerStatusLoja();
     void editarTempo(int *tempo, bool (*enviar)(int, int));
