@@ -1,0 +1,679 @@
+#include "mainwindow.h"
+#include "ui_mainwindowbanco.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QHeaderView>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSystemTrayIcon>
+
+#include "alarme.h"
+#include "amqpclient.h"
+#include "bancodados.h"
+#include "brokerlogs.h"
+#include "configarquivo.h"
+#include "configuracao.h"
+#include "delegates.h"
+#include "gerenciar.h"
+#include "globals.h"
+#include "keypad.h"
+#include "modelosql.h"
+#include "pedido.h"
+#include "relogio.h"
+#include "sondainternet.h"
+
+namespace Banco {
+
+namespace {
+
+const QString releaseBanco = QStringLiteral("200715");
+const int msTask = 1000;
+const int msBalao = 10000;
+
+// Opening windows are "hh:mm" texts placed on today's date; a text that does
+// not parse gives an invalid time, which never matches.
+QDateTime horaDeHoje(const QVariant &hora)
+{
+    return QDateTime::fromString(hoje().toString("dd/MM/yyyy") + " " + hora.toString(),
+                                 "dd/MM/yyyy hh:mm");
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindowBanco)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
+    ui->label_release->setText(releaseBanco);
+
+    player = criarPlayerAlarme(this);
+    trayIcon = criarTrayIcon(this);
+    modeloStatus = new ModeloSql(this);
+    modeloDiario = new ModeloSql(this);
+    modeloPedidos = new ModeloSql(this);
+    relogio = agora();
+    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
+    ui->label_pic->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
+    ui->label_conexao->setText("Servidor não conectado!");
+
+    if (!LerConf()) {
+        // The settings slot logs in itself; its failure shows no box here.
+        on_actionAbrir_CFG_triggered();
+    } else {
+        id_pizzaria = LerOAUser();
+        if (id_pizzaria == 0) {
+            ui->pushButton_gerenciar->setEnabled(false);
+            QMessageBox::information(this, "Erro para conexão de DataBase",
+                                     bancoDados.lastError().text());
+        } else {
+            ui->pushButton_gerenciar->setEnabled(true);
+        }
+    }
+
+    if (!LerDiario(id_pizzaria, relogio.date().dayOfWeek(), modeloDiario))
+        qDebug() << "LerDiario" << modeloDiario->lastError().text();
+
+    atualizarlista();
+
+    // A day without any opening window cannot run automatically.
+    if (modeloDiario->rowCount() == 0) {
+        ui->radioButton_auto->setEnabled(false);
+        ui->radioButton_manual->setChecked(true);
+        modo = 1;
+    } else {
+        ui->radioButton_auto->setChecked(true);
+        modo = 0;
+    }
+
+    status = 0;
+    LerStatus(id_pizzaria, modeloStatus);
+    AtualizaTela();
+
+    connect(&timer, &QTimer::timeout, this, &MainWindow::task);
+    timer.start(msTask);
+    clienteRecepcao = new Amqp::Client;
+}
+
+MainWindow::~MainWindow()
+{
+    AtualizaStatus(id_pizzaria, 0);
+    delete ui;
+    delete clienteRecepcao;
+    delete clienteAmqp;
+    delete clienteFechar;
+    delete clienteSite;
+    qDeleteAll(publicadoresPendentes);
+}
+
+// ---------------------------------------------------------------- receiving
+
+void MainWindow::startReceiver()
+{
+    BrokerLogs::iniciarRecepcao(clienteRecepcao, conexaoBroker(), this);
+}
+
+void MainWindow::clientConnected()
+{
+    BrokerLogs::declararExchange(clienteRecepcao, this, SLOT(exchangeDeclared()));
+}
+
+void MainWindow::exchangeDeclared()
+{
+    BrokerLogs::declararFila(clienteRecepcao, this);
+}
+
+void MainWindow::queueDeclared()
+{
+    BrokerLogs::ligarFila(sender());
+}
+
+void MainWindow::queueBound()
+{
+    BrokerLogs::consumir(sender());
+}
+
+void MainWindow::messageReceived()
+{
+    // Only the newest text of a tick is handled: a later one replaces it.
+    BrokerLogs::lerMensagem(sender(), &textoRecebido);
+}
+
+bool MainWindow::checkInternet()
+{
+    return sondarInternet();
+}
+
+// ------------------------------------------------- the store and its hours
+
+void MainWindow::AtualizaTela()
+{
+    ui->label_conexao->setText(mensagemConexao);
+    ui->label_usuario->setText(mensagemApi);
+
+    // The screen follows the status row as last read; an empty model (no
+    // row, or no read yet) shows the store closed with no waiting time.
+    espera = modeloStatus->data(modeloStatus->index(0, 1)).toInt();
+    ui->lcdNumber->display(QString::number(espera));
+    status = modeloStatus->data(modeloStatus->index(0, 0)).toInt();
+    ui->pushButton_status->setText(status == 0 ? "Status: FECHADO" : "Status: ABERTO");
+
+    ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
+    ui->label_funcionamento->setText(textoFuncionamento);
+}
+
+void MainWindow::VerificaPeriodoAbertura()
+{
+    textoFuncionamento = "Manual";
+    for (int linha = 0; linha < modeloDiario->rowCount(); ++linha) {
+        const QDateTime inicio = horaDeHoje(modeloDiario->data(modeloDiario->index(linha, 0)));
+        QDateTime fim = horaDeHoje(modeloDiario->data(modeloDiario->index(linha, 1)));
+        if (fim < inicio)
+            fim = fim.addDays(1);
+        textoFuncionamento.clear();
+        // Qt orders an invalid time before every valid one, so an unreadable
+        // window must be ruled out before the comparisons.
+        if (!inicio.isValid() || !fim.isValid())
+            continue;
+        if (!(relogio < inicio) && relogio < fim && modo == 0) {
+            status = 1;
+            textoFuncionamento = QString("Automático (Abertura: %1 Fechamento: %2)")
+                                     .arg(inicio.toString("hh:mm"), fim.toString("hh:mm"));
+            break;
+        }
+    }
+
+    if (status != ultimoStatus) {
+        AtualizaStatus(id_pizzaria, status);
+        LerStatus(id_pizzaria, modeloStatus);
+        ultimoStatus = status;
+    }
+}
+
+bool MainWindow::LerUltimosPedidos(int id, QSqlQueryModel *model)
+{
+    const qint64 desde = agora().addDays(-2).toSecsSinceEpoch();
+    QSqlQuery query(QString(), bancoDados);
+    query.prepare("select id_pedido, data, valor, desconto, status from pedido where "
+                  "id_pizzaria=:id and data > :data order by id_pedido desc");
+    query.bindValue(":id", id, QSql::In);
+    query.bindValue(":data", desde, QSql::In);
+    if (!executarSql(query)) {
+        qDebug() << "LerUltimosPedidos" << query.lastError().text() << desde;
+        return false;
+    }
+    model->setQuery(query);
+    return true;
+}
+
+QString MainWindow::LerTokenTelegram(int id)
+{
+    QSqlQuery query(QString(), bancoDados);
+    query.prepare("select twitter from pizzaria where id_pizzaria=:id ");
+    query.bindValue(":id", id, QSql::In);
+    if (!executarSql(query) || !query.first())
+        return QString();
+    return query.value(0).toString();
+}
+
+bool MainWindow::AtualizaEspera(int id, int tempo)
+{
+    QSqlDatabase db2;
+    conectarBanco("db2", db2);
+    {
+        QSqlQuery query(QString(), db2);
+        query.prepare("update status set espera=:espera where id_pizzaria=:id ");
+        query.bindValue(":id", id, QSql::In);
+        query.bindValue(":espera", tempo, QSql::In);
+        executarSql(query);
+    }
+    fecharBanco(db2);
+    return true;
+}
+
+bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
+{
+    conectarBanco("dbDiario", dbDiario);
+    QSqlQuery query(QString(), dbDiario);
+    query.prepare("select hora_inicio, hora_final from funcionamento where id_pizzaria=:id and "
+                  "dia_semana=:dia order by hora_inicio asc");
+    query.bindValue(":id", id, QSql::In);
+    // QDate counts Sunday as 7; the table counts it as 0.
+    query.bindValue(":dia", dia == 7 ? 0 : dia, QSql::In);
+    if (!executarSql(query))
+        return false;
+    model->setQuery(query);
+    return true;
+}
+
+bool MainWindow::AtualizaStatus(int id, int status)
+{
+    QSqlDatabase db2;
+    conectarBanco("db2", db2);
+    qDebug() << "AtualizaStatus";
+    {
+        QSqlQuery query(QString(), db2);
+        if (status != 0)
+            query.prepare("update status set status=:status, ts_open=:hora where id_pizzaria=:id ");
+        else
+            query.prepare("update status set status=:status, ts_close=:hora where id_pizzaria=:id ");
+        query.bindValue(":id", id, QSql::In);
+        query.bindValue(":status", status, QSql::In);
+        query.bindValue(":hora", agoraSecsSinceEpoch(), QSql::In);
+        executarSql(query);
+        qDebug() << query.lastError().text();
+    }
+    fecharBanco(db2);
+    return true;
+}
+
+bool MainWindow::LerStatus(int id, QSqlQueryModel *model)
+{
+    conectarBanco("statusloja", dbStatus);
+    QSqlQuery query(QString(), dbStatus);
+    query.prepare("select status, espera from status where id_pizzaria=:id ");
+    query.bindValue(":id", id, QSql::In);
+    if (!executarSql(query))
+        return false;
+    model->setQuery(query);
+    return true;
+}
+
+bool MainWindow::LerConf()
+{
+    ConfigDesk conf;
+    if (!lerConfigBanco(conf))
+        return false;
+    usuario = conf.usuario;
+    senha = conf.senha;
+    userbroker = conf.userbroker;
+    passbroker = conf.passbroker;
+    virtualhost = conf.virtualhost;
+    portbroker = conf.portbroker;
+    linhaImpressoras = conf.linhaImpressoras;
+    return true;
+}
+
+int MainWindow::LerOAUser()
+{
+    conectarServidor();
+    mensagemApi = "Usuário ou senha errados!";
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(senha.toUtf8(), QCryptographicHash::Md5).toHex());
+
+    QSqlQuery query(QString(), bancoDados);
+    query.prepare("select pizzaria.id_pizzaria from usuarios inner join pizzaria on "
+                  "usuarios.id_user=pizzaria.owner_pizzaria where login=:login and "
+                  "senha=:senha and nivel=2 ");
+    query.bindValue(":login", usuario, QSql::In);
+    query.bindValue(":senha", hash, QSql::In);
+    const bool ok = executarSql(query);
+    qDebug() << query.size() << query.lastError().text();
+    if (!ok || query.size() <= 0 || !query.first()) {
+        qDebug() << " ferrou" << query.lastError().text();
+        return 0;
+    }
+    mensagemApi = "Usuário logado!";
+    const int id = query.value(0).toInt();
+    qDebug() << " achou" << id;
+    return id;
+}
+
+// --------------------------------------------------------------- publishers
+
+// A publisher is made for each message. The previous one of its kind goes
+// once it has published; one that has not yet is kept until the window goes,
+// so that its message still goes out when the broker comes.
+Amqp::Client *MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
+{
+    if (*atual) {
+        if ((*atual)->property("publicado").toBool())
+            delete *atual;
+        else
+            publicadoresPendentes.append(*atual);
+    }
+    *atual = BrokerLogs::novoPublicador(conexaoBroker(), this, slotConectado);
+    return *atual;
+}
+
+BrokerLogs::Conexao MainWindow::conexaoBroker() const
+{
+    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
+}
+
+void MainWindow::enviarFecharLoja()
+{
+    novoPublicador(&clienteFechar, SLOT(closeConnected()));
+}
+
+void MainWindow::closeConnected()
+{
+    if (auto *cliente = qobject_cast<Amqp::Client *>(sender()))
+        BrokerLogs::declararExchange(cliente, this, SLOT(exchangeCloseDeclared()));
+}
+
+void MainWindow::exchangeCloseDeclared()
+{
+    publicar(textoFechar(), " [x] Sent close");
+}
+
+void MainWindow::enviarSite(int statusSite)
+{
+    this->statusSite = statusSite;
+    novoPublicador(&clienteSite, SLOT(siteConnected()));
+}
+
+void MainWindow::siteConnected()
+{
+    if (auto *cliente = qobject_cast<Amqp::Client *>(sender()))
+        BrokerLogs::declararExchange(cliente, this, SLOT(exchangeSiteDeclared()));
+}
+
+void MainWindow::exchangeSiteDeclared()
+{
+    publicar(textoSite(), " [x] Sent close site");
+}
+
+QString MainWindow::textoFechar() const
+{
+    return QString("closeloja:%1:%2:%3").arg(id_pizzaria).arg("0", "4");
+}
+
+QString MainWindow::textoSite() const
+{
+    return QString("statussite:%1:%2:%3").arg(id_pizzaria).arg(statusSite).arg("5");
+}
+
+void MainWindow::publicar(const QString &texto, const char *registro)
+{
+    if (!BrokerLogs::publicar(sender(), texto)) {
+        qDebug() << "aqui close";
+        return;
+    }
+    qDebug() << registro;
+    if (QObject *cliente = sender()->parent()) {
+        cliente->setProperty("publicado", true);
+        // One message per publisher: a reconnect must not send it again.
+        disconnect(cliente, SIGNAL(connected()), this, nullptr);
+    }
+}
+
+// ---------------------------------------------------------- store controls
+
+void MainWindow::on_actionSair_triggered()
+{
+    close();
+}
+
+void MainWindow::atualizarlista()
+{
+    conectarServidor();
+    qDebug() << "LerUltimosPedidos" << agora().toString("HH:mm:ss");
+    if (!LerUltimosPedidos(id_pizzaria, modeloPedidos)) {
+        mensagemConexao = "Servidor não conectado!";
+        return;
+    }
+    mensagemConexao = "Servidor conectado!";
+
+    modeloPedidos->setHeaderData(0, Qt::Horizontal, "Pedido");
+    modeloPedidos->setHeaderData(1, Qt::Horizontal, "Data");
+    modeloPedidos->setHeaderData(2, Qt::Horizontal, "Valor (R$)");
+    modeloPedidos->setHeaderData(3, Qt::Horizontal, "Desconto (R$)");
+    modeloPedidos->setHeaderData(4, Qt::Horizontal, "Status");
+    ui->tableView_pedidos->setModel(modeloPedidos);
+
+    // The delegates of the previous reload go with their replacement.
+    QTableView *tabela = ui->tableView_pedidos;
+    QAbstractItemDelegate *antigos[] = {tabela->itemDelegateForColumn(1),
+                                        tabela->itemDelegateForColumn(2),
+                                        tabela->itemDelegateForColumn(3),
+                                        tabela->itemDelegateForColumn(4)};
+    tabela->setItemDelegateForColumn(1, new DateFormatDelegate(this));
+    tabela->setItemDelegateForColumn(2, new NumberFormatDelegate(this));
+    tabela->setItemDelegateForColumn(3, new NumberFormatDelegate(this));
+    tabela->setItemDelegateForColumn(4, new StatusDelegate(this));
+    for (QAbstractItemDelegate *antigo : antigos)
+        delete antigo;
+    tabela->resizeColumnsToContents();
+
+    // Newest first: the first new order found starts the sound once.
+    silencio = true;
+    for (int linha = 0; linha < modeloPedidos->rowCount(); ++linha) {
+        if (modeloPedidos->data(modeloPedidos->index(linha, 4)).toInt() == 0) {
+            silencio = false;
+            player->play();
+            break;
+        }
+    }
+}
+
+void MainWindow::task()
+{
+    relogio = agora();
+    timer.start(msTask);
+
+    internetOk = checkInternet();
+    if (!internetOk) {
+        mostrarTrayMensagem("Internet", "Erro de Internet");
+        ui->label_conexaoIinternet->setText("Internet NOK");
+        internetCaiu = true;
+    } else {
+        ui->label_conexaoIinternet->setText("Internet OK");
+        if (internetCaiu) {
+            internetCaiu = false;
+            atualizarlista();
+        }
+    }
+
+    if (clienteRecepcao->isConnected()) {
+        ui->label_recepcao->setText("Login para recepção de pedidos: [ok]");
+        if (reconectado) {
+            reconectado = false;
+            atualizarlista();
+        }
+    } else {
+        ui->label_recepcao->setText("Falha no login para recepção de pedidos");
+        mostrarTrayMensagem("Mensagem", "Erro no Broker para recepção de pedidos");
+        QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
+        delete clienteRecepcao;
+        clienteRecepcao = new Amqp::Client;
+        startReceiver();
+        reconectado = true;
+    }
+
+    VerificaPeriodoAbertura();
+
+    if (!textoRecebido.isEmpty())
+        tratarMensagemRecebida();
+
+    // New-order reminder: a tray message on every tick outside the minutes
+    // that are multiples of 10, for as long as a listed order is new.
+    if (!silencio) {
+        if (relogio.toString("mm").toInt() % 10 != 0)
+            mostrarTrayMensagem("Novo Pedido", "Novo pedido recebido!!!");
+    } else if (!alarmeTeste) {
+        player->stop();
+    }
+
+    AtualizaTela();
+}
+
+void MainWindow::on_actionAbrir_CFG_triggered()
+{
+    {
+        Configuracao configuracao;
+        configuracao.setModal(true);
+        configuracao.exec();
+    }
+    // What was just saved is what the new log-in must use.
+    LerConf();
+    conectarServidor();
+    id_pizzaria = LerOAUser();
+    ui->pushButton_gerenciar->setEnabled(id_pizzaria != 0);
+    AtualizaTela();
+    // The old player stays a child of the window; the new one picks up a
+    // sound file that may have been put in place meanwhile.
+    player = criarPlayerAlarme(this);
+}
+
+void MainWindow::on_pushButton_gerenciar_clicked()
+{
+    Gerenciar gerenciar;
+    gerenciar.iniciar(id_pizzaria);
+    gerenciar.setModal(true);
+    gerenciar.exec();
+}
+
+void MainWindow::on_pushButton_play_clicked()
+{
+    testeAlarme(player, ui->label_alarme, true);
+    alarmeTeste = true;
+}
+
+void MainWindow::on_pushButton_stop_clicked()
+{
+    testeAlarme(player, ui->label_alarme, false);
+    alarmeTeste = false;
+}
+
+void MainWindow::on_pushButton_espera_clicked()
+{
+    // The keypad's result is not looked at: leaving it without Enter keeps
+    // the old value, which is written again.
+    float valor = espera;
+    {
+        Keypad teclado;
+        teclado.setValor(&valor);
+        teclado.setModal(true);
+        teclado.exec();
+    }
+    AtualizaEspera(id_pizzaria, qRound(valor));
+    LerStatus(id_pizzaria, modeloStatus);
+    AtualizaTela();
+}
+
+void MainWindow::on_pushButton_status_clicked()
+{
+    // In automatic mode the opening hours own the status.
+    if (modo == 0)
+        return;
+    status ^= 1;
+    enviarSite(status);
+}
+
+void MainWindow::on_pushButton_numpedido_clicked()
+{
+    if (ui->lineEdit_numpedido->text().isEmpty()) {
+        atualizarlista();
+        return;
+    }
+    {
+        // The dialog writes an approval or a cancellation straight into the
+        // quiet flag; nothing is read back.
+        Pedido pedido;
+        pedido.ExibirPedido(ui->lineEdit_numpedido->text().toInt(), id_pizzaria, &silencio);
+        pedido.configurarBroker(servidorHost, virtualhost, portbroker, userbroker, passbroker);
+        pedido.setModal(true);
+        pedido.exec();
+        ui->lineEdit_numpedido->setText(QString());
+    }
+    atualizarlista();
+}
+
+void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex index)
+{
+    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
+    on_pushButton_numpedido_clicked();
+    ui->lineEdit_numpedido->setText(QString());
+}
+
+void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
+                         QString userbroker, QString passbroker)
+{
+    delete clienteAmqp;
+    clienteAmqp = new Amqp::Client;
+    BrokerLogs::configurar(clienteAmqp, BrokerLogs::Conexao{servername, virtualhost, portbroker,
+                                                            userbroker, passbroker});
+}
+
+void MainWindow::on_radioButton_auto_clicked()
+{
+    modo = 0;
+    ui->radioButton_auto->setChecked(true);
+}
+
+void MainWindow::on_radioButton_manual_clicked()
+{
+    modo = 1;
+    ui->radioButton_manual->setChecked(true);
+}
+
+void MainWindow::on_pushButton_fechar_clicked()
+{
+    // Every desk of the store, this one included, writes the store closed
+    // and closes when the message comes back.
+    enviarFecharLoja();
+}
+
+void MainWindow::FecharPrograma()
+{
+    AtualizaStatus(id_pizzaria, 0);
+    close();
+}
+
+void MainWindow::FecharLoja()
+{
+    AtualizaStatus(id_pizzaria, 0);
+}
+
+// ----------------------------------------------------------------- helpers
+
+void MainWindow::tratarMensagemRecebida()
+{
+    qDebug() << textoRecebido;
+    const QStringList campos = textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const int n = campos.size();
+
+    // A text shorter than its kind needs is never read past its end.
+    if (n >= 2 && campos.at(1).toInt() == id_pizzaria) {
+        const QString &tipo = campos.at(0);
+        if (tipo == "statussite" && n >= 3) {
+            status = campos.at(2).toInt();
+            // Shown as manual; the mode itself stays as it is.
+            ui->radioButton_manual->setChecked(true);
+            LerStatus(id_pizzaria, modeloStatus);
+        }
+        if (tipo == "closeloja")
+            FecharPrograma();
+        if (tipo == "aprovado" || tipo == "cancelado") {
+            silencio = true;
+            atualizarlista();
+        }
+        if (tipo == "pedido_novo") {
+            qDebug() << "atualizarlista ";
+            atualizarlista();
+        }
+    }
+
+    // Whatever the store: "status" texts name the order whose dialog closes.
+    if (n >= 4) {
+        pedidoFechar = campos.at(2).toInt();
+        qDebug() << "pedidoFechar" << pedidoFechar;
+    }
+    textoRecebido.clear();
+}
+
+void MainWindow::mostrarTrayMensagem(const QString &titulo, const QString &texto)
+{
+    trayIcon->showMessage(titulo, texto, QSystemTrayIcon::Information, msBalao);
+}
+
+} // namespace Banco

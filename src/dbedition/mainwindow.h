@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include "brokerlogs.h"
+
+class QMediaPlayer;
+class QSqlQueryModel;
+class QSystemTrayIcon;
+
+namespace Ui {
+class MainWindowBanco;
+}
+
+namespace Amqp {
+class Client;
+}
+
+namespace Banco {
+
+// The database edition's one window: the desk's form, tray icon, alarm sound
+// and broker receiver, with the store's log-in, status, waiting time, opening
+// hours and order list read and written by SQL on the service's database.
+// One timer drives everything on the GUI thread: task, every 1000 ms, which
+// also handles the received broker message. Slots are declared in a fixed
+// order that the rest of the edition relies on; add helpers as plain private
+// functions, not as slots.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+public slots:
+    void startReceiver();
+
+private slots:
+    void clientConnected();
+    void exchangeDeclared();
+    void queueDeclared();
+    void queueBound();
+    void messageReceived();
+    bool checkInternet();
+    void AtualizaTela();
+    void VerificaPeriodoAbertura();
+    bool LerUltimosPedidos(int id, QSqlQueryModel *model);
+    QString LerTokenTelegram(int id);
+    bool AtualizaEspera(int id, int tempo);
+    bool LerDiario(int id, int dia, QSqlQueryModel *model);
+    bool AtualizaStatus(int id, int status);
+    bool LerStatus(int id, QSqlQueryModel *model);
+    bool LerConf();
+    int LerOAUser();
+    void enviarFecharLoja();
+    void closeConnected();
+    void exchangeCloseDeclared();
+    void enviarSite(int statusSite);
+    void siteConnected();
+    void exchangeSiteDeclared();
+    void on_actionSair_triggered();
+    void atualizarlista();
+    void task();
+    void on_actionAbrir_CFG_triggered();
+    void on_pushButton_gerenciar_clicked();
+    void on_pushButton_play_clicked();
+    void on_pushButton_stop_clicked();
+    void on_pushButton_espera_clicked();
+    void on_pushButton_status_clicked();
+    void on_pushButton_numpedido_clicked();
+    void on_tableView_pedidos_doubleClicked(QModelIndex index);
+    void SetAmqp(QString servername, QString virtualhost, QString portbroker, QString userbroker,
+                 QString passbroker);
+    void on_radioButton_auto_clicked();
+    void on_radioButton_manual_clicked();
+    void on_pushButton_fechar_clicked();
+    void FecharPrograma();
+    void FecharLoja();
+
+private:
+    // Tests look inside through this probe (tests/support/bancojanela.h).
+    friend class MainWindowSonda;
+
+    void tratarMensagemRecebida();
+    void mostrarTrayMensagem(const QString &titulo, const QString &texto);
+    Amqp::Client *novoPublicador(Amqp::Client **atual, const char *slotConectado);
+    BrokerLogs::Conexao conexaoBroker() const;
+    QString textoFechar() const;
+    QString textoSite() const;
+    void publicar(const QString &texto, const char *registro);
+
+    Ui::MainWindowBanco *ui;
+    int id_pizzaria = 0;
+    int espera = 0;
+    int status = 0;
+    int ultimoStatus = -1;     // last status written to the database
+    int statusSite = 0;        // what the next "statussite" carries
+    int modo = 0;              // 0 automatic, 1 manual
+    QDateTime relogio;
+    QString textoFuncionamento;
+    QSqlQueryModel *modeloStatus = nullptr;
+    QSqlQueryModel *modeloDiario = nullptr;
+    QSqlQueryModel *modeloPedidos = nullptr;
+    QSqlDatabase dbStatus;     // "statusloja"
+    QSqlDatabase dbDiario;     // "dbDiario"
+    QString usuario;
+    QString senha;
+    QString userbroker;
+    QString passbroker;
+    QString virtualhost;
+    QString portbroker;
+    QString linhaImpressoras;
+    QString caminhoImagens;
+    Amqp::Client *clienteFechar = nullptr;
+    Amqp::Client *clienteSite = nullptr;
+    // Publishers replaced before they had published.
+    QVector<Amqp::Client *> publicadoresPendentes;
+    Amqp::Client *clienteRecepcao = nullptr;
+    Amqp::Client *clienteAmqp = nullptr;
+    bool silencio = true;      // no listed order is new
+    bool internetCaiu = false; // a list refresh is due when the Internet is back
+    bool reconectado = false;  // ... and when the rebuilt receiver is connected
+    bool alarmeTeste = false;
+    QTimer timer;
+    QMediaPlayer *player = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    QString textoRecebido;
+};
+
+} // namespace Banco

@@ -1,0 +1,826 @@
+// The database edition's main window on the test MariaDB: construction,
+// log-in, store status and waiting time, opening hours with the automatic
+// opening, and the store controls. The clock is pinned; the broker is the
+// test RabbitMQ, watched by a consumer of the test's own.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "amqpclient.h"
+#include "bancojanela.h"
+#include "brokerespiao.h"
+#include "globals.h"
+#include "modal.h"
+#include "relogio.h"
+#include "testenv.h"
+
+namespace {
+
+QDateTime quarta(const QTime &hora)
+{
+    return QDateTime(QDate(2024, 5, 15), hora);
+}
+
+// Other test programs publish on "logs" at the same time; a store of this
+// process keeps their texts from ever matching ours.
+int lojaDoTeste()
+{
+    return 200000 + int(QCoreApplication::applicationPid() % 700000);
+}
+
+void tecladoDigita(const QStringList &teclas, bool enter, QString *classe)
+{
+    Modal::quandoAbrir([=](QWidget *w) {
+        *classe = QString::fromLatin1(w->metaObject()->className());
+        for (const QString &t : teclas)
+            w->findChild<QPushButton *>("pushButtonKey" + t)->click();
+        if (enter)
+            w->findChild<QPushButton *>("pushButtonKeyEnter")->click();
+        else
+            w->close();
+    });
+}
+
+} // namespace
+
+using Banco::MainWindowSonda;
+
+class TestBancoJanela : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construcao();
+    void sentencas_data();
+    void sentencas();
+    void login_data();
+    void login();
+    void loginRecusadoMostraCaixa_data();
+    void loginRecusadoMostraCaixa();
+    void semConfigAbreConfiguracao();
+    void configuracaoDepoisDoInicio();
+    void statusGravado_data();
+    void statusGravado();
+    void domingoLeDiaZero();
+    void abertura_data();
+    void abertura();
+    void primeiraVerificacaoGrava();
+    void gravaSoQuandoMuda();
+    void modeloStatusVazio();
+    void falhaDeS3MantemTela();
+    void espera_data();
+    void espera();
+    void botaoStatus_data();
+    void botaoStatus();
+    void radios();
+    void supervisor();
+    void fecharPrograma();
+    void destruirFechaLoja();
+    void setAmqp();
+    void testeDeAlarme();
+
+private:
+    std::unique_ptr<Banco::MainWindow> janela();
+    bool janelaFuncionamento(const QString &inicio, const QString &fim, int dia = 3)
+    {
+        return fx->janelaFuncionamento(dia, inicio, fim);
+    }
+
+    std::unique_ptr<JanelaBancoFixture> fx;
+};
+
+void TestBancoJanela::initTestCase()
+{
+    fx = std::make_unique<JanelaBancoFixture>("banco_janela", lojaDoTeste());
+    QVERIFY2(fx->preparar(), qPrintable(fx->erro()));
+
+    // Users of the log-in table: an owner with an accented password and a
+    // store, a customer (level 1) who owns a store, an owner without one.
+    const int base = fx->idLoja * 10;
+    QVERIFY(fx->banco.executar(
+        QString("INSERT INTO usuarios (id_user, login, senha, nivel) VALUES "
+                "(%1, 'acento', '%2', 2), (%3, 'cliente', '%4', 1), (%5, 'semloja', '%4', 2)")
+            .arg(base + 1)
+            .arg(JanelaBancoFixture::md5Hex("pão€"))
+            .arg(base + 2)
+            .arg(JanelaBancoFixture::md5Hex("segredo"))
+            .arg(base + 3)));
+    QVERIFY(fx->banco.executar(QString("INSERT INTO pizzaria (id_pizzaria, owner_pizzaria) "
+                                       "VALUES (%1, %2), (%3, %4)")
+                                   .arg(fx->idLoja + 1)
+                                   .arg(base + 1)
+                                   .arg(fx->idLoja + 2)
+                                   .arg(base + 2)));
+}
+
+void TestBancoJanela::init()
+{
+    fx->banco.apontarGlobais();
+    QVERIFY(fx->banco.executar("DELETE FROM funcionamento"));
+    QVERIFY(fx->banco.executar("DELETE FROM pedido"));
+    QVERIFY(fx->banco.executar(
+        QString("UPDATE status SET status=0, espera=30, ts_open=0, ts_close=0 WHERE id_pizzaria=%1")
+            .arg(fx->idLoja)));
+    QVERIFY(fx->escreverConfig());
+    fixarRelogio(quarta(QTime(10, 21, 7)));
+    mensagemApi.clear();
+    mensagemConexao.clear();
+    internetOk = false;
+    fx->corpoSonda = "<html>ok</html>";
+}
+
+void TestBancoJanela::cleanup()
+{
+    fx->rest.clearRequests();
+}
+
+std::unique_ptr<Banco::MainWindow> TestBancoJanela::janela()
+{
+    return fx->criarJanela();
+}
+
+void TestBancoJanela::construcao()
+{
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+
+    QVERIFY(w->windowFlags().testFlag(Qt::Window));
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!s.widget<QLabel>("label_pic")->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(s.widget<QLabel>("label_release")->text(), QString("200715"));
+    QCOMPARE(s.idPizzaria(), fx->idLoja);
+    QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QString("Usuário logado!"));
+    QCOMPARE(s.widget<QLabel>("label_conexao")->text(), QString("Servidor conectado!"));
+    QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+    QCOMPARE(s.player()->media().request().url(),
+             QUrl::fromLocalFile(QDir(fx->dir.path()).absoluteFilePath("sound/fone.mp3")));
+    QCOMPARE(s.usuario(), QString("loja%1").arg(fx->idLoja));
+    QCOMPARE(s.senha(), QString("segredo"));
+    QCOMPARE(s.portbroker(), QString::number(TestEnv::amqpPort()));
+    QCOMPARE(nomeBanco, fx->banco.nome());
+
+    // Today's window makes the mode automatic; the status row is on screen.
+    QCOMPARE(s.modo(), 0);
+    QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isChecked());
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 30);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
+    QCOMPARE(s.ultimoStatus(), -1);
+    QCOMPARE(s.ultimoIntervalo(), 0);
+    QVERIFY(!s.timer().isActive());
+    QVERIFY(s.clienteRecepcao());
+    QVERIFY(!s.clienteRecepcao()->isConnected());
+}
+
+// Every statement of the window, exactly as the service's database expects it.
+void TestBancoJanela::sentencas_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("S1") << "LerOAUser"
+                        << "select pizzaria.id_pizzaria from usuarios inner join pizzaria on "
+                           "usuarios.id_user=pizzaria.owner_pizzaria where login=:login and "
+                           "senha=:senha and nivel=2 ";
+    QTest::newRow("S2") << "LerUltimosPedidos"
+                        << "select id_pedido, data, valor, desconto, status from pedido where "
+                           "id_pizzaria=:id and data > :data order by id_pedido desc";
+    QTest::newRow("S3") << "LerStatus" << "select status, espera from status where id_pizzaria=:id ";
+    QTest::newRow("S4 aberta") << "AtualizaStatus 1"
+                               << "update status set status=:status, ts_open=:hora where "
+                                  "id_pizzaria=:id ";
+    QTest::newRow("S4 fechada") << "AtualizaStatus 0"
+                                << "update status set status=:status, ts_close=:hora where "
+                                   "id_pizzaria=:id ";
+    QTest::newRow("S5") << "AtualizaEspera" << "update status set espera=:espera where id_pizzaria=:id ";
+    QTest::newRow("S6") << "LerDiario"
+                        << "select hora_inicio, hora_final from funcionamento where "
+                           "id_pizzaria=:id and dia_semana=:dia order by hora_inicio asc";
+    QTest::newRow("S7") << "LerTokenTelegram" << "select twitter from pizzaria where id_pizzaria=:id ";
+}
+
+void TestBancoJanela::sentencas()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, texto);
+
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    const int id = fx->idLoja;
+    QSqlQueryModel modelo;
+    EspiaoSql espiao;
+    bool ok = true;
+    if (operacao == "LerOAUser")
+        ok = s.LerOAUser() == id;
+    else if (operacao == "LerUltimosPedidos")
+        ok = s.LerUltimosPedidos(id, &modelo);
+    else if (operacao == "LerStatus")
+        ok = s.LerStatus(id, &modelo);
+    else if (operacao == "AtualizaStatus 1")
+        ok = s.AtualizaStatus(id, 1);
+    else if (operacao == "AtualizaStatus 0")
+        ok = s.AtualizaStatus(id, 0);
+    else if (operacao == "AtualizaEspera")
+        ok = s.AtualizaEspera(id, 45);
+    else if (operacao == "LerDiario")
+        ok = s.LerDiario(id, 3, &modelo);
+    else if (operacao == "LerTokenTelegram")
+        ok = s.LerTokenTelegram(id) == QString("token-%1").arg(id);
+    QVERIFY(ok);
+    QCOMPARE(espiao.comandos.size(), 1);
+    QCOMPARE(espiao.comandos.first().texto, texto);
+    const QMap<QString, QVariant> valores = espiao.comandos.first().valores;
+    if (valores.contains(":id"))
+        QCOMPARE(valores.value(":id").toInt(), id);
+    if (valores.contains(":hora"))
+        QCOMPARE(valores.value(":hora").toLongLong(), agoraSecsSinceEpoch());
+    if (valores.contains(":data"))
+        QCOMPARE(valores.value(":data").toLongLong(), agora().addDays(-2).toSecsSinceEpoch());
+}
+
+// S1 with the lower-case MD5 hex of the UTF-8 password; only a store owner
+// (level 2) of a store logs in.
+void TestBancoJanela::login_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<bool>("entra");
+
+    QTest::newRow("dono") << "dono" << "segredo" << true;
+    QTest::newRow("senha com acento") << "acento" << "pão€" << true;
+    QTest::newRow("senha errada") << "dono" << "Segredo" << false;
+    QTest::newRow("usuario errado") << "ninguem" << "segredo" << false;
+    QTest::newRow("nivel 1") << "cliente" << "segredo" << false;
+    QTest::newRow("dono sem loja") << "semloja" << "segredo" << false;
+}
+
+void TestBancoJanela::login()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, senha);
+    QFETCH(bool, entra);
+
+    const QString login = usuario == "dono" ? QString("loja%1").arg(fx->idLoja) : usuario;
+
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.usuario() = login;
+    s.senha() = senha;
+    EspiaoSql espiao;
+    const int id = s.LerOAUser();
+
+    const QMap<QString, QVariant> valores = espiao.comecandoCom("select pizzaria.id_pizzaria").value(0).valores;
+    QCOMPARE(valores.value(":login").toString(), login);
+    const QString hash = valores.value(":senha").toString();
+    QCOMPARE(hash, JanelaBancoFixture::md5Hex(senha));
+    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(hash).hasMatch());
+    if (entra) {
+        QCOMPARE(id, usuario == "acento" ? fx->idLoja + 1 : fx->idLoja);
+        QCOMPARE(mensagemApi, QString("Usuário logado!"));
+    } else {
+        QCOMPARE(id, 0);
+        QCOMPARE(mensagemApi, QString("Usuário ou senha errados!"));
+    }
+}
+
+// A refused log-in or an absent database: store 0, the manager disabled and
+// the box with the default connection's error text.
+void TestBancoJanela::loginRecusadoMostraCaixa_data()
+{
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("comErro");
+    QTest::addColumn<QString>("usuario");
+
+    QTest::newRow("senha errada") << int(CampoConfig::Senha) << "outra" << false
+                                  << "Usuário ou senha errados!";
+    // The order list's connection attempt, after the log-in, leaves its own
+    // caption.
+    QTest::newRow("sem banco") << int(CampoConfig::PortaBanco) << "1" << true << "---";
+}
+
+void TestBancoJanela::loginRecusadoMostraCaixa()
+{
+    QFETCH(int, campo);
+    QFETCH(QString, valor);
+    QFETCH(bool, comErro);
+    QFETCH(QString, usuario);
+
+    QVERIFY(fx->escreverConfig({{CampoConfig(campo), valor}}));
+    Modal::Caixa caixa;
+    Modal::responderCaixa(&caixa);
+    auto w = janela();
+    MainWindowSonda s(w.get());
+
+    QVERIFY(caixa.vista);
+    QCOMPARE(caixa.titulo, QString("Erro para conexão de DataBase"));
+    QCOMPARE(caixa.icone, QMessageBox::Information);
+    QCOMPARE(caixa.texto.isEmpty(), !comErro);
+    QCOMPARE(s.idPizzaria(), 0);
+    QVERIFY(!s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+    QCOMPARE(s.widget<QLabel>("label_usuario")->text(), usuario);
+    if (comErro) {
+        QCOMPARE(s.widget<QLabel>("label_conexao")->text(), QString("Servidor não conectado!"));
+        // The window runs on: no rows, the store shown closed.
+        QCOMPARE(s.modeloPedidos()->rowCount(), 0);
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
+    }
+}
+
+// Without config.conf the edition's settings dialog opens; what is saved
+// there is what the log-in that follows uses, and no box is shown.
+void TestBancoJanela::semConfigAbreConfiguracao()
+{
+    QVERIFY(QFile::remove("config.conf"));
+    const ValoresConfig valores = fx->configPadrao();
+    QString classe;
+    Modal::quandoAbrir([&](QWidget *d) {
+        classe = QString::fromLatin1(d->metaObject()->className());
+        for (const LinhaConfig &linha : linhasConfig(LayoutConfig::Banco)) {
+            if (linha.widget)
+                d->findChild<QLineEdit *>(linha.widget)->setText(valores.value(linha.campo));
+        }
+        d->findChild<QPushButton *>("pushButton")->click();
+    });
+    bool caixa = false;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            caixa = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    vigia.start(20);
+    nomeBanco.clear();
+    auto w = janela();
+    vigia.stop();
+    MainWindowSonda s(w.get());
+
+    QCOMPARE(classe, QString("Banco::Configuracao"));
+    QVERIFY(!caixa);
+    QVERIFY(QFile::exists("config.conf"));
+    QCOMPARE(s.idPizzaria(), fx->idLoja);
+    QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+    QCOMPARE(s.userbroker(), TestEnv::amqpUser());
+}
+
+// The menu action: the dialog, then the settings read again, a new log-in,
+// the manager button by its result and a new alarm player.
+void TestBancoJanela::configuracaoDepoisDoInicio()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.idPizzaria(), fx->idLoja);
+    QMediaPlayer *antigo = s.player();
+
+    QVERIFY(fx->escreverConfig({{CampoConfig::Senha, "errada"}}));
+    Modal::quandoAbrir([](QWidget *d) { d->close(); });
+    s.widget<QAction>("actionAbrir_CFG")->trigger();
+    QCOMPARE(s.idPizzaria(), 0);
+    QVERIFY(!s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+    QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QString("Usuário ou senha errados!"));
+    QVERIFY(s.player() != antigo);
+    QCOMPARE(s.player()->parent(), w.get());
+
+    QVERIFY(fx->escreverConfig());
+    Modal::quandoAbrir([](QWidget *d) { d->close(); });
+    s.abrirConfiguracao();
+    QCOMPARE(s.idPizzaria(), fx->idLoja);
+    QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
+}
+
+// S4: the open form stamps ts_open, the closed form ts_close, with the
+// desk's clock; both report success, also for a store without a row.
+void TestBancoJanela::statusGravado_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("coluna");
+
+    QTest::newRow("abre") << 1 << "ts_open";
+    QTest::newRow("fecha") << 0 << "ts_close";
+}
+
+void TestBancoJanela::statusGravado()
+{
+    QFETCH(int, status);
+    QFETCH(QString, coluna);
+
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=%1 WHERE id_pizzaria=%2")
+                                   .arg(1 - status)
+                                   .arg(fx->idLoja)));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    fixarRelogio(quarta(QTime(12, 0, 0)));
+    QVERIFY(s.AtualizaStatus(fx->idLoja, status));
+    const QVariantMap linha = fx->linhaStatus();
+    QCOMPARE(linha.value("status").toInt(), status);
+    QCOMPARE(linha.value(coluna).toLongLong(), quarta(QTime(12, 0, 0)).toSecsSinceEpoch());
+    QCOMPARE(linha.value(coluna == "ts_open" ? "ts_close" : "ts_open").toLongLong(), 0);
+    QVERIFY(s.AtualizaStatus(fx->idLoja + 99, status));
+}
+
+// QDate counts Sunday as 7; the table as 0.
+void TestBancoJanela::domingoLeDiaZero()
+{
+    QVERIFY(janelaFuncionamento("18:00", "23:00", 0));
+    QVERIFY(janelaFuncionamento("11:00", "14:00", 0));
+    fixarRelogio(QDateTime(QDate(2024, 5, 19), QTime(19, 0)));
+    EspiaoSql espiao;
+    auto w = janela();
+    MainWindowSonda s(w.get());
+
+    const QMap<QString, QVariant> valores =
+        espiao.comecandoCom("select hora_inicio").value(0).valores;
+    QCOMPARE(valores.value(":dia").toInt(), 0);
+    QCOMPARE(s.modeloDiario()->rowCount(), 2);
+    QCOMPARE(s.modeloDiario()->data(s.modeloDiario()->index(0, 0)).toString(), QString("11:00"));
+    QCOMPARE(s.modo(), 0);
+    QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isEnabled());
+
+    QSqlQueryModel modelo;
+    QVERIFY(s.LerDiario(fx->idLoja, 7, &modelo));
+    QCOMPARE(modelo.rowCount(), 2);
+    QVERIFY(s.LerDiario(fx->idLoja, 3, &modelo));
+    QCOMPARE(modelo.rowCount(), 0);
+}
+
+// The opening check of each tick: the first matching window (earliest
+// start) opens the store in automatic mode; nothing ever closes it here.
+void TestBancoJanela::abertura_data()
+{
+    QTest::addColumn<QStringList>("janelas");   // "inicio-fim" of Wednesday
+    QTest::addColumn<QTime>("hora");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("texto");
+
+    const QString auto1114 = "Automático (Abertura: 11:00 Fechamento: 14:00)";
+    QTest::newRow("dentro") << QStringList{"11:00-14:00"} << QTime(12, 0) << false << 1 << auto1114;
+    QTest::newRow("no inicio") << QStringList{"11:00-14:00"} << QTime(11, 0) << false << 1 << auto1114;
+    QTest::newRow("no fim") << QStringList{"11:00-14:00"} << QTime(14, 0) << false << 0 << "";
+    QTest::newRow("antes") << QStringList{"11:00-14:00"} << QTime(10, 59, 59) << false << 0 << "";
+    QTest::newRow("segunda janela")
+        << QStringList{"11:00-14:00", "18:00-23:00"} << QTime(18, 30) << false << 1
+        << "Automático (Abertura: 18:00 Fechamento: 23:00)";
+    QTest::newRow("atravessa meia-noite")
+        << QStringList{"18:00-02:00"} << QTime(23, 30) << false << 1
+        << "Automático (Abertura: 18:00 Fechamento: 02:00)";
+    QTest::newRow("madrugada nao casa") << QStringList{"18:00-02:00"} << QTime(1, 0) << false << 0 << "";
+    QTest::newRow("sobrepostas: a primeira")
+        << QStringList{"12:00-14:00", "11:00-15:00"} << QTime(13, 0) << false << 1
+        << "Automático (Abertura: 11:00 Fechamento: 15:00)";
+    QTest::newRow("texto invalido") << QStringList{"xx:yy-14:00", "11:00-zz"} << QTime(12, 0) << false
+                                    << 0 << "";
+    QTest::newRow("manual nao abre") << QStringList{"11:00-14:00"} << QTime(12, 0) << true << 0 << "";
+    QTest::newRow("sem janelas") << QStringList{} << QTime(12, 0) << false << 0 << "Manual";
+}
+
+void TestBancoJanela::abertura()
+{
+    QFETCH(QStringList, janelas);
+    QFETCH(QTime, hora);
+    QFETCH(bool, manual);
+    QFETCH(int, status);
+    QFETCH(QString, texto);
+
+    for (const QString &j : janelas)
+        QVERIFY(janelaFuncionamento(j.section('-', 0, 0), j.section('-', 1, 1)));
+    fixarRelogio(quarta(hora));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    if (manual)
+        s.widget<QRadioButton>("radioButton_manual")->click();
+    QCOMPARE(s.modo(), manual || janelas.isEmpty() ? 1 : 0);
+    QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isEnabled(), !janelas.isEmpty());
+
+    s.task();
+    QCOMPARE(s.ultimoIntervalo(), 1000);
+    QCOMPARE(s.status(), status);
+    QCOMPARE(s.ultimoStatus(), status);
+    QCOMPARE(s.textoFuncionamento(), texto);
+    QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(), texto);
+    QCOMPARE(s.widget<QLabel>("label_relogio")->text(), hora.toString("hh:mm:ss"));
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(),
+             status ? QString("Status: ABERTO") : QString("Status: FECHADO"));
+    const QVariantMap linha = fx->linhaStatus();
+    QCOMPARE(linha.value("status").toInt(), status);
+    QCOMPARE(linha.value(status ? "ts_open" : "ts_close").toLongLong(), quarta(hora).toSecsSinceEpoch());
+}
+
+// The last written status starts at -1: the first check writes the status
+// just read back, with a new time stamp, even outside every window.
+void TestBancoJanela::primeiraVerificacaoGrava()
+{
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    QVERIFY(fx->banco.executar(
+        QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    fixarRelogio(quarta(QTime(16, 0)));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.status(), 1);
+    EspiaoSql espiao;
+    s.VerificaPeriodoAbertura();
+    QCOMPARE(espiao.comecandoCom("update status set status").size(), 1);
+    QCOMPARE(fx->linhaStatus().value("ts_open").toLongLong(), quarta(QTime(16, 0)).toSecsSinceEpoch());
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.textoFuncionamento(), QString());
+}
+
+// A status equal to the last one written writes nothing, also when it was
+// toggled and toggled back between two ticks.
+void TestBancoJanela::gravaSoQuandoMuda()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.task();
+    QCOMPARE(s.modo(), 1);
+    EspiaoSql espiao;
+    s.task();
+    s.status() ^= 1;
+    s.status() ^= 1;
+    s.task();
+    QCOMPARE(espiao.comecandoCom("update status set status").size(), 0);
+
+    s.status() = 1;
+    s.task();
+    QCOMPARE(espiao.comecandoCom("update status set status").size(), 1);
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+}
+
+// No status row: waiting time 0, "Status: FECHADO" and the status 0.
+void TestBancoJanela::modeloStatusVazio()
+{
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1, espera=40 WHERE id_pizzaria=%1")
+                                   .arg(fx->idLoja)));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.status(), 1);
+    QVERIFY(fx->banco.executar(QString("DELETE FROM status WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    QVERIFY(s.LerStatus(fx->idLoja, s.modeloStatus()));
+    s.AtualizaTela();
+    QCOMPARE(s.status(), 0);
+    QCOMPARE(s.espera(), 0);
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 0);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
+    QVERIFY(fx->banco.executar(
+        QString("INSERT INTO status (id_pizzaria, status, espera) VALUES (%1, 0, 30)").arg(fx->idLoja)));
+}
+
+// A status read that fails keeps the last status and waiting time on screen.
+void TestBancoJanela::falhaDeS3MantemTela()
+{
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1, espera=40 WHERE id_pizzaria=%1")
+                                   .arg(fx->idLoja)));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 40);
+
+    portaBanco = "1";
+    QVERIFY(!s.LerStatus(fx->idLoja, s.modeloStatus()));
+    s.AtualizaTela();
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.espera(), 40);
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 40);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+    fx->banco.apontarGlobais();
+}
+
+// The waiting-time button: the keypad's value rounded to a whole number is
+// written (the old value when the keypad is left without Enter), read back
+// and shown.
+void TestBancoJanela::espera_data()
+{
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<int>("gravado");
+
+    QTest::newRow("12.6 grava 13") << QStringList{"AC", "1", "2", "Dot", "6"} << true << 13;
+    QTest::newRow("12.4 grava 12") << QStringList{"AC", "1", "2", "Dot", "4"} << true << 12;
+    QTest::newRow("sem Enter regrava") << QStringList{"AC", "5"} << false << 30;
+}
+
+void TestBancoJanela::espera()
+{
+    QFETCH(QStringList, teclas);
+    QFETCH(bool, enter);
+    QFETCH(int, gravado);
+
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    EspiaoSql espiao;
+    QString classe;
+    tecladoDigita(teclas, enter, &classe);
+    s.widget<QPushButton>("pushButton_espera")->click();
+    QCOMPARE(classe, QString("Keypad"));
+
+    const QList<EspiaoSql::Comando> escritas = espiao.comecandoCom("update status set espera");
+    QCOMPARE(escritas.size(), 1);
+    QCOMPARE(escritas.first().valores.value(":espera").toInt(), gravado);
+    QCOMPARE(fx->linhaStatus().value("espera").toInt(), gravado);
+    QCOMPARE(s.espera(), gravado);
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), gravado);
+}
+
+// Manual mode: the button toggles the status and publishes it with the
+// constant 5; the database follows on the next tick. Automatic mode: nothing.
+void TestBancoJanela::botaoStatus_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual") << true;
+    QTest::newRow("automatico") << false;
+}
+
+void TestBancoJanela::botaoStatus()
+{
+    QFETCH(bool, manual);
+
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    BrokerEspiao espiao;
+    QString erro;
+    QVERIFY2(espiao.conectar(&erro), qPrintable("broker de teste ausente: " + erro));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    if (manual)
+        s.widget<QRadioButton>("radioButton_manual")->click();
+    s.task();
+    QCOMPARE(s.status(), 0);
+
+    s.widget<QPushButton>("pushButton_status")->click();
+    const QString texto = QString("statussite:%1:1:5").arg(fx->idLoja);
+    if (!manual) {
+        QCOMPARE(s.status(), 0);
+        QVERIFY(!s.clienteSite());
+        espiao.coletar(500);
+        QVERIFY(!espiao.recebidas().contains(texto));
+        return;
+    }
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.statusSite(), 1);
+    QVERIFY(espiao.esperarTexto(texto));
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+    s.task();
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+}
+
+// The mode buttons only set the mode; nothing is published.
+void TestBancoJanela::radios()
+{
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.widget<QRadioButton>("radioButton_manual")->click();
+    QCOMPARE(s.modo(), 1);
+    QVERIFY(s.widget<QRadioButton>("radioButton_manual")->isChecked());
+    s.widget<QRadioButton>("radioButton_auto")->click();
+    QCOMPARE(s.modo(), 0);
+    QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isChecked());
+    QVERIFY(!s.clienteSite());
+}
+
+// Each tick: the Internet probe and the receiver, with a list refresh once
+// each comes back.
+void TestBancoJanela::supervisor()
+{
+    BrokerEspiao espiao;
+    QString erro;
+    QVERIFY2(espiao.conectar(&erro), qPrintable("broker de teste ausente: " + erro));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+
+    // Receiver down: rebuilt at once, a refresh due.
+    QPointer<Amqp::Client> antigo = s.clienteRecepcao();
+    s.task();
+    QCOMPARE(s.widget<QLabel>("label_recepcao")->text(),
+             QString("Falha no login para recepção de pedidos"));
+    QVERIFY(antigo.isNull());
+    QVERIFY(s.clienteRecepcao());
+    QVERIFY(s.reconectado());
+    QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet OK"));
+    QVERIFY(internetOk);
+
+    QVERIFY(QTest::qWaitFor([&] { return s.clienteRecepcao()->isConnected(); }, 5000));
+    const int pedido = fx->inserirPedido(agora().addSecs(-60), 0);
+    QVERIFY(pedido);
+    s.task();
+    QCOMPARE(s.widget<QLabel>("label_recepcao")->text(),
+             QString("Login para recepção de pedidos: [ok]"));
+    QVERIFY(!s.reconectado());
+    QCOMPARE(s.modeloPedidos()->rowCount(), 1);
+
+    // No Internet (an answer without a body): a refresh on its return.
+    fx->corpoSonda.clear();
+    s.task();
+    QVERIFY(!internetOk);
+    QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet NOK"));
+    QVERIFY(s.internetCaiu());
+    QVERIFY(fx->inserirPedido(agora().addSecs(-30), 1));
+    fx->corpoSonda = "<html>ok</html>";
+    s.task();
+    QVERIFY(!s.internetCaiu());
+    QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet OK"));
+    QCOMPARE(s.modeloPedidos()->rowCount(), 2);
+}
+
+// FecharPrograma writes the store closed and closes the window; FecharLoja
+// only writes.
+void TestBancoJanela::fecharPrograma()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    s.FecharLoja();
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+    QVERIFY(w->isVisible());
+
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    s.FecharPrograma();
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+    QVERIFY(!w->isVisible());
+}
+
+// Leaving by the menu closes the window; destroying it writes the store
+// closed.
+void TestBancoJanela::destruirFechaLoja()
+{
+    auto w = janela();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    MainWindowSonda(w.get()).widget<QAction>("actionSair")->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    fixarRelogio(quarta(QTime(22, 0)));
+    w.reset();
+    const QVariantMap linha = fx->linhaStatus();
+    QCOMPARE(linha.value("status").toInt(), 0);
+    QCOMPARE(linha.value("ts_close").toLongLong(), quarta(QTime(22, 0)).toSecsSinceEpoch());
+}
+
+// SetAmqp only makes a configured client; it does not connect.
+void TestBancoJanela::setAmqp()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.SetAmqp("broker.exemplo", "vh", "70000", "u", "p");
+    Amqp::Client *c = s.clienteAmqp();
+    QVERIFY(c);
+    QCOMPARE(c->host(), QString("broker.exemplo"));
+    QCOMPARE(c->virtualHost(), QString("vh"));
+    QCOMPARE(c->port(), quint16(70000 & 0xFFFF));
+    QCOMPARE(c->username(), QString("u"));
+    QCOMPARE(c->password(), QString("p"));
+    QVERIFY(c->autoReconnect());
+    QCOMPARE(c->autoReconnectDelay(), 0);
+    QTest::qWait(100);
+    QVERIFY(!c->isConnected());
+}
+
+// The alarm test runs the sound until Stop, also through the ticks that
+// stop it when no order is new.
+void TestBancoJanela::testeDeAlarme()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    fx->somSemFim(s.player());
+    s.widget<QPushButton>("pushButton_play")->click();
+    QVERIFY(s.alarmeTeste());
+    QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QString("Teste de Alarme ON"));
+    QCOMPARE(s.widget<QLabel>("label_alarme")->styleSheet(), QString("QLabel{ background-color: yellow }"));
+    QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+    s.task();
+    QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+
+    s.widget<QPushButton>("pushButton_stop")->click();
+    QVERIFY(!s.alarmeTeste());
+    QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QString("Alarme"));
+    QCOMPARE(s.widget<QLabel>("label_alarme")->styleSheet(),
+             QString("QLabel{ background-color: transparent }"));
+    QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+    s.player()->play();
+    s.task();
+    QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+}
+
+QTEST_MAIN(TestBancoJanela)
+#include "tst_banco_janela.moc"

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+
+#include "bancoteste.h"
+#include "configarquivo.h"
+#include "dbedition/mainwindow.h"
+#include "fakerest.h"
+
+class QMediaPlayer;
+
+namespace Banco {
+
+// A look inside the database edition's main window for tests (the window
+// names it as a friend). State comes back by reference, so a test can also
+// set it up.
+class MainWindowSonda
+{
+public:
+    explicit MainWindowSonda(MainWindow *janela) : w(janela) {}
+
+    int &idPizzaria() { return w->id_pizzaria; }
+    int &espera() { return w->espera; }
+    int &status() { return w->status; }
+    int &ultimoStatus() { return w->ultimoStatus; }
+    int &statusSite() { return w->statusSite; }
+    int &modo() { return w->modo; }
+    QDateTime &relogio() { return w->relogio; }
+    QString &textoFuncionamento() { return w->textoFuncionamento; }
+    QString &textoRecebido() { return w->textoRecebido; }
+    QString &usuario() { return w->usuario; }
+    QString &senha() { return w->senha; }
+    QString &userbroker() { return w->userbroker; }
+    QString &passbroker() { return w->passbroker; }
+    QString &virtualhost() { return w->virtualhost; }
+    QString &portbroker() { return w->portbroker; }
+    QString &linhaImpressoras() { return w->linhaImpressoras; }
+    bool &silencio() { return w->silencio; }
+    bool &alarmeTeste() { return w->alarmeTeste; }
+    bool &internetCaiu() { return w->internetCaiu; }
+    bool &reconectado() { return w->reconectado; }
+    QSqlQueryModel *modeloStatus() { return w->modeloStatus; }
+    QSqlQueryModel *modeloDiario() { return w->modeloDiario; }
+    QSqlQueryModel *modeloPedidos() { return w->modeloPedidos; }
+    QTimer &timer() { return w->timer; }
+    QMediaPlayer *player() { return w->player; }
+    Amqp::Client *clienteRecepcao() { return w->clienteRecepcao; }
+    Amqp::Client *clienteFechar() { return w->clienteFechar; }
+    Amqp::Client *clienteSite() { return w->clienteSite; }
+
+    // task() with the timer stopped afterwards, so that nothing runs behind
+    // the test's back; the interval the slot asked for is kept.
+    void task();
+    int ultimoIntervalo() const { return m_intervalo; }
+
+    void VerificaPeriodoAbertura() { w->VerificaPeriodoAbertura(); }
+    void AtualizaTela() { w->AtualizaTela(); }
+    bool LerUltimosPedidos(int id, QSqlQueryModel *m) { return w->LerUltimosPedidos(id, m); }
+    QString LerTokenTelegram(int id) { return w->LerTokenTelegram(id); }
+    bool AtualizaEspera(int id, int tempo) { return w->AtualizaEspera(id, tempo); }
+    bool LerDiario(int id, int dia, QSqlQueryModel *m) { return w->LerDiario(id, dia, m); }
+    bool AtualizaStatus(int id, int status) { return w->AtualizaStatus(id, status); }
+    bool LerStatus(int id, QSqlQueryModel *m) { return w->LerStatus(id, m); }
+    bool LerConf() { return w->LerConf(); }
+    int LerOAUser() { return w->LerOAUser(); }
+    void atualizarlista() { w->atualizarlista(); }
+    void enviarFecharLoja() { w->enviarFecharLoja(); }
+    void enviarSite(int s) { w->enviarSite(s); }
+    void startReceiver() { w->startReceiver(); }
+    void abrirConfiguracao() { w->on_actionAbrir_CFG_triggered(); }
+    void tratarMensagem() { w->tratarMensagemRecebida(); }
+    void FecharPrograma() { w->FecharPrograma(); }
+    void FecharLoja() { w->FecharLoja(); }
+    void SetAmqp(const QString &h, const QString &v, const QString &p, const QString &u,
+                 const QString &s)
+    {
+        w->SetAmqp(h, v, p, u, s);
+    }
+    Amqp::Client *clienteAmqp() { return w->clienteAmqp; }
+
+    template<class T>
+    T *widget(const char *nome) { return w->findChild<T *>(QLatin1String(nome)); }
+
+private:
+    MainWindow *w;
+    int m_intervalo = 0;
+};
+
+} // namespace Banco
+
+// The database edition in a temporary working folder: a test database of
+// its own with one store (owner "loja<id>", password "segredo", level 2, a
+// status row), config.conf in the edition's layout pointing at that database
+// and at the test RabbitMQ, desk.ini pointing the Internet probe at a fake
+// service, and the clock pinned to a Wednesday morning.
+class JanelaBancoFixture
+{
+public:
+    // `base` names the test database; `idLoja` is the store (pick one per
+    // test program: texts of other programs on "logs" must never match it).
+    JanelaBancoFixture(const QString &base, int idLoja);
+    ~JanelaBancoFixture();
+
+    // False with erro() when the database or the folder could not be made.
+    bool preparar();
+    QString erro() const { return m_erro; }
+
+    ValoresConfig configPadrao() const;
+    bool escreverConfig(const ValoresConfig &trocas = {});
+
+    // A window built as main() builds it, its timer stopped; not shown, its
+    // receiver not started.
+    std::unique_ptr<Banco::MainWindow> criarJanela();
+
+    // The window's receiver consuming from "logs" (a probe text of its own
+    // came through and was taken away again).
+    bool receptorPronto(Banco::MainWindow *janela, class BrokerEspiao *espiao);
+
+    // Points a player at a sound that never comes (a page of the fake service
+    // that does not answer), so it plays until something stops it: the test
+    // sink gets through a real file at once.
+    void somSemFim(QMediaPlayer *player);
+
+    // Rows of the test store.
+    bool janelaFuncionamento(int dia, const QString &inicio, const QString &fim);
+    int inserirPedido(const QDateTime &data, int status, int loja = -1);
+    QVariantMap linhaStatus();   // status, espera, ts_open, ts_close of the store
+
+    static QString md5Hex(const QString &texto);
+
+    int idLoja;
+    // What the Internet probe's page answers; an empty body reads as no
+    // Internet.
+    QByteArray corpoSonda = "<html>ok</html>";
+    BancoTeste banco;
+    FakeRest rest;
+    QTemporaryDir dir;
+
+private:
+    QString m_pastaAnterior;
+    QString m_erro;
+};
