@@ -9,6 +9,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +84,33 @@ private slots:
         for (QPushButton *b : janela->findChildren<QPushButton *>())
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // 42 slots in a fixed order, only startReceiver public, no default forms.
+    void slotsInOrder()
+    {
+        const QStringList esperados{
+            "startReceiver", "clientConnected", "exchangeDeclared", "queueDeclared", "queueBound",
+            "messageReceived", "checkInternet", "AtualizaTela", "VerificaPeriodoAbertura",
+            "LerUltimosPedidos", "LerTokenTelegram", "AtualizaEspera", "LerOVDiarioApi",
+            "LerIDOrvantaApi", "defineTurnoOVjson", "startAPI", "AtualizaStatus", "LerConf",
+            "LerOAUser", "enviarFecharLoja", "closeConnected", "exchangeCloseDeclared", "enviarSite",
+            "siteConnected", "exchangeSiteDeclared", "on_actionSair_triggered", "atualizarlista",
+            "task", "on_actionAbrir_CFG_triggered", "on_pushButton_gerenciar_clicked",
+            "on_pushButton_play_clicked", "on_pushButton_stop_clicked", "on_pushButton_espera_clicked",
+            "on_pushButton_status_clicked", "on_pushButton_numpedido_clicked",
+            "on_tableView_pedidos_doubleClicked", "SetAmqp", "on_radioButton_auto_clicked",
+            "on_radioButton_manual_clicked", "on_pushButton_fechar_clicked", "FecharPrograma",
+            "FecharLoja"};
+        const QMetaObject &mo = R210324::MainWindow::staticMetaObject;
+        QStringList nomes;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+            const QMetaMethod m = mo.method(i);
+            QCOMPARE(m.methodType(), QMetaMethod::Slot);
+            QCOMPARE(m.access(), i == mo.methodOffset() ? QMetaMethod::Public : QMetaMethod::Private);
+            nomes << QString::fromLatin1(m.name());
+        }
+        QCOMPARE(nomes, esperados);
     }
 
     // The log-in, the shifts, the store status and the first list, all
@@ -523,6 +551,66 @@ private slots:
         QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), enviado);
         QVERIFY(s.widget<QPushButton>("pushButton_espera")->isEnabled());
         QVERIFY(!s.clienteSite());
+    }
+
+    // A refused log-in after an earlier success still reports the start.
+    void startApiKeepsTheFirstSuccess()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fx->desk().loginAceito = false;
+        QVERIFY(s.startAPI());
+        QCOMPARE(s.idPizzaria(), 0);
+        QCOMPARE(mensagemApi, QString());
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 1);
+    }
+
+    void itemManagerOfThisBuild()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QString classe;
+        bool comTimer = true;
+        Modal::quandoAbrir([&](QWidget *w) {
+            classe = QString::fromLatin1(w->metaObject()->className());
+            comTimer = false;
+            for (QTimer *t : w->findChildren<QTimer *>())
+                comTimer = comTimer || t->isActive();
+            w->close();
+        });
+        s.widget<QPushButton>("pushButton_gerenciar")->click();
+        QCOMPARE(classe, QStringLiteral("Gerenciar"));
+        QVERIFY(!comTimer);
+    }
+
+    // A double click opens the row's order, unless the Internet is down.
+    void doubleClickOnARow()
+    {
+        fx->listaPedidos = QJsonArray{linhaPedido(1001, "APROVADO")};
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        auto *tabela = s.widget<QTableView>("tableView_pedidos");
+        const QPoint ponto = tabela->visualRect(tabela->model()->index(0, 2)).center();
+
+        internetOk = false;
+        Modal::Caixa caixa;
+        Modal::responderCaixa(&caixa);
+        // The view takes a double click only on the cell pressed before it.
+        QTest::mousePress(tabela->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(tabela->viewport(), Qt::LeftButton, {}, ponto);
+        QCOMPARE(caixa.texto, QStringLiteral("Erro de Internet!!!"));
+        QVERIFY(fx->pedidosPrefixo("GET", "/api/orders/userorder/").isEmpty());
+
+        internetOk = true;
+        Modal::responderCaixa(&caixa);   // the service knows no such order
+        // The view takes a double click only on the cell pressed before it.
+        QTest::mousePress(tabela->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(tabela->viewport(), Qt::LeftButton, {}, ponto);
+        QCOMPARE(fx->pedidos("GET", "/api/orders/userorder/7/1001").size(), 1);
+        QCOMPARE(caixa.texto, QStringLiteral("Pedido não encontrado!!!"));
+        QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), QString());
     }
 
     // The status button works in manual mode only, where it toggles the
