@@ -3,7 +3,7 @@
 # starts the local stack, runs the desk under a virtual X server, waits for
 # the log-in and the first list, and saves the window as PNG.
 #   screenshot.sh [output.png]      (default docs/desk.png)
-# Expects a configured build in $BUILD_DIR (default <repo>/build).
+# Builds in $BUILD_DIR (default <repo>/build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -13,6 +13,11 @@ OUT="$(realpath -m "${1:-$ROOT/docs/desk.png}")"
 # tick 5 s later; a few seconds more let the window settle.
 ESPERA="${DESK_SCREENSHOT_WAIT:-9}"
 
+if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
+  GEN=()
+  command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
+  cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$BUILD" --target desk desk-servico
 bash "$ROOT/scripts/stack-start.sh"
 mkdir -p "$(dirname "$OUT")"
