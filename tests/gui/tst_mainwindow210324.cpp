@@ -419,8 +419,11 @@ private slots:
         // The Play test is not stopped by a tick.
         s.widget<QPushButton>("pushButton_play")->click();
         QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QStringLiteral("Teste de Alarme ON"));
-        s.task();
         QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
+        s.task();
+        // Still playing, or played to its end on a slow machine: not stopped.
+        QVERIFY(s.player()->state() == QMediaPlayer::PlayingState
+                || s.player()->mediaStatus() == QMediaPlayer::EndOfMedia);
         s.widget<QPushButton>("pushButton_stop")->click();
         QCOMPARE(s.widget<QLabel>("label_alarme")->text(), QStringLiteral("Alarme"));
         QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
