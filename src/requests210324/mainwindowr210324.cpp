@@ -5,14 +5,13 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
-#include <QIcon>
 #include <QItemSelectionModel>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
+#include "alarme.h"
 #include "amqpclient.h"
 #include "apiloja.h"
 #include "apirest.h"
@@ -45,12 +44,6 @@ const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }")
 const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
 const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
 
-QMediaContent somAlarme()
-{
-    const QDir dir(QDir::currentPath());
-    return QMediaContent(QUrl::fromLocalFile(dir.absoluteFilePath("sound/fone.mp3")));
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -61,12 +54,8 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
     ui->label_release->setText(releaseDesk);
 
-    player = new QMediaPlayer(this);
-    player->setMedia(somAlarme());
-
-    trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon("images/ov_pq.png"));
-    trayIcon->setVisible(true);
+    player = criarPlayerAlarme(this);
+    trayIcon = criarTrayIcon(this);
 
     relogio = agora();
     caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
@@ -433,8 +422,7 @@ void MainWindow::on_actionAbrir_CFG_triggered()
     AtualizaTela();
     // The old player stays a child of the window; the new one picks up a
     // sound file that may have been put in place meanwhile.
-    player = new QMediaPlayer(this);
-    player->setMedia(somAlarme());
+    player = criarPlayerAlarme(this);
 }
 
 void MainWindow::on_pushButton_gerenciar_clicked()
