@@ -59,7 +59,8 @@ private slots:
         const QString cifrado = cifra.encryptToString(texto);
         QCOMPARE(cifra.lastError(), ConfigCipher::ErrorNoError);
         QVERIFY(!cifrado.isEmpty());
-        if (!texto.isEmpty())
+        // A short text can turn up in Base64 by chance; a longer one must not.
+        if (texto.size() >= 4)
             QVERIFY(!cifrado.contains(texto));
 
         ConfigCipher leitor(chave);
