@@ -21,7 +21,7 @@ start() {
   fi
   mariadbd --no-defaults --user=root --datadir="$RUN/data" --bind-address=127.0.0.1 \
     --port="$PORT" --socket="$SOCK" --pid-file="$PIDF" --skip-name-resolve \
-    --log-error="$RUN/error.log" --innodb-buffer-pool-size=64M >/dev/null 2>&1 &
+    --log-error="$RUN/error.log" --innodb-buffer-pool-size=64M --max-connections=500 >/dev/null 2>&1 &
   for _ in $(seq 1 200); do
     client -e "select 1" >/dev/null 2>&1 && break
     sleep 0.1
