@@ -28,10 +28,11 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The package scripts start system-wide servers; ours run on loopback with
-# their own data folders, so the system ones are stopped to free the ports.
-for svc in rabbitmq-server mariadb cups; do
-  if command -v service >/dev/null 2>&1; then service "$svc" stop >/dev/null 2>&1 || true; fi
-done
-pkill -x beam.smp 2>/dev/null || true
-epmd -kill >/dev/null 2>&1 || true
+# The package scripts may start system-wide servers; ours run on loopback with
+# their own data folders, so the system ones are stopped to free the ports
+# (the broker's own script also frees port 5672 if it is still held).
+if command -v service >/dev/null 2>&1; then
+  for svc in rabbitmq-server mariadb cups; do
+    service "$svc" status >/dev/null 2>&1 && service "$svc" stop >/dev/null 2>&1 || true
+  done
+fi
