@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -457,6 +458,13 @@ void MainWindow::atualizarlista()
 
 void MainWindow::task()
 {
+    // The timer is restarted first, so it can come round again while this
+    // tick still waits (the Internet probe takes up to 10 s); such a tick is
+    // dropped instead of running inside this one.
+    if (emTask)
+        return;
+    const QScopedValueRollback<bool> emCurso(emTask, true);
+
     relogio = agora();
     timer.start(msTask);
 

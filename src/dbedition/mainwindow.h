@@ -129,6 +129,7 @@ private:
     bool reconectado = false;  // ... and when the rebuilt receiver is connected
     bool alarmeTeste = false;
     QTimer timer;
+    bool emTask = false;       // a tick is running
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
     QString textoRecebido;

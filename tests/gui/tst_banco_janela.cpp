@@ -91,6 +91,7 @@ private slots:
     void botaoStatus();
     void radios();
     void supervisor();
+    void tickNaoReentra();
     void fecharPrograma();
     void destruirFechaLoja();
     void setAmqp();
@@ -144,6 +145,7 @@ void TestBancoJanela::init()
     mensagemConexao.clear();
     internetOk = false;
     fx->corpoSonda = "<html>ok</html>";
+    fx->atrasoSonda = 0;
 }
 
 void TestBancoJanela::cleanup()
@@ -739,6 +741,19 @@ void TestBancoJanela::supervisor()
     QVERIFY(!s.internetCaiu());
     QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet OK"));
     QCOMPARE(s.modeloPedidos()->rowCount(), 2);
+}
+
+// A tick that waits longer than the timer's interval (a slow Internet
+// probe) does not run the next tick inside itself.
+void TestBancoJanela::tickNaoReentra()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    fx->atrasoSonda = 2500;
+    fx->rest.clearRequests();
+    s.task();
+    QCOMPARE(fx->rest.requests("GET", "/sonda").size(), 1);
+    QVERIFY(internetOk);
 }
 
 // FecharPrograma writes the store closed and closes the window; FecharLoja

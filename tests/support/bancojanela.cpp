@@ -65,7 +65,7 @@ bool JanelaBancoFixture::preparar()
     rest.setChallenge(false);
     rest.responder("GET", "/som", FakeRest::Reply::none());
     rest.responder("GET", "/sonda", [this](const FakeRest::Request &) {
-        return FakeRest::Reply::raw(corpoSonda);
+        return FakeRest::Reply::raw(corpoSonda, 200, atrasoSonda);
     });
     // The alarm sound and the images, where the program finds them.
     QDir().mkpath("sound");

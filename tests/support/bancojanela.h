@@ -137,6 +137,7 @@ public:
     // What the Internet probe's page answers; an empty body reads as no
     // Internet.
     QByteArray corpoSonda = "<html>ok</html>";
+    int atrasoSonda = 0;   // ms
     BancoTeste banco;
     FakeRest rest;
     QTemporaryDir dir;
