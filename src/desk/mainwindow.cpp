@@ -7,15 +7,14 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QHostInfo>
-#include <QIcon>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
+#include "alarme.h"
 #include "amqpclient.h"
 #include "apiloja.h"
 #include "apirest.h"
@@ -47,12 +46,6 @@ const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }")
 const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
 const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
 
-QMediaContent somAlarme()
-{
-    const QDir dir(QDir::currentPath());
-    return QMediaContent(QUrl::fromLocalFile(dir.absoluteFilePath("sound/fone.mp3")));
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -77,12 +70,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->label_release->setText(releaseDesk);
     enableButtons(false);
 
-    player = new QMediaPlayer(this);
-    player->setMedia(somAlarme());
-
-    trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon("images/ov_pq.png"));
-    trayIcon->setVisible(true);
+    player = criarPlayerAlarme(this);
+    trayIcon = criarTrayIcon(this);
 
     relogio = agora();
     caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
@@ -517,8 +506,7 @@ void MainWindow::on_actionAbrir_CFG_triggered()
     ui->pushButton_gerenciar->setEnabled(startAPI());
     // The old player stays a child of the window; the new one picks up a
     // sound file that may have been put in place meanwhile.
-    player = new QMediaPlayer(this);
-    player->setMedia(somAlarme());
+    player = criarPlayerAlarme(this);
 }
 
 void MainWindow::on_pushButton_gerenciar_clicked()
@@ -532,17 +520,13 @@ void MainWindow::on_pushButton_gerenciar_clicked()
 
 void MainWindow::on_pushButton_play_clicked()
 {
-    player->play();
-    ui->label_alarme->setText("Teste de Alarme ON");
-    ui->label_alarme->setStyleSheet(estiloAmarelo);
+    testeAlarme(player, ui->label_alarme, true);
     alarmeTeste = true;
 }
 
 void MainWindow::on_pushButton_stop_clicked()
 {
-    player->stop();
-    ui->label_alarme->setText("Alarme");
-    ui->label_alarme->setStyleSheet(estiloTransparente);
+    testeAlarme(player, ui->label_alarme, false);
     alarmeTeste = false;
 }
 
