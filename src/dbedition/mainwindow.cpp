@@ -1,11 +1,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindowbanco.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
-#include <QHeaderView>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPixmap>
@@ -81,7 +79,7 @@ MainWindow::MainWindow(QWidget *parent)
     }
 
     if (!LerDiario(id_pizzaria, relogio.date().dayOfWeek(), modeloDiario))
-        qDebug() << "LerDiario" << modeloDiario->lastError().text();
+        qDebug() << "LerDiario" << dbDiario.lastError().text();
 
     atualizarlista();
 
@@ -333,7 +331,7 @@ int MainWindow::LerOAUser()
 // A publisher is made for each message. The previous one of its kind goes
 // once it has published; one that has not yet is kept until the window goes,
 // so that its message still goes out when the broker comes.
-Amqp::Client *MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
+void MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
 {
     if (*atual) {
         if ((*atual)->property("publicado").toBool())
@@ -342,7 +340,6 @@ Amqp::Client *MainWindow::novoPublicador(Amqp::Client **atual, const char *slotC
             publicadoresPendentes.append(*atual);
     }
     *atual = BrokerLogs::novoPublicador(conexaoBroker(), this, slotConectado);
-    return *atual;
 }
 
 BrokerLogs::Conexao MainWindow::conexaoBroker() const

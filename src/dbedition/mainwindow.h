@@ -90,7 +90,7 @@ private:
 
     void tratarMensagemRecebida();
     void mostrarTrayMensagem(const QString &titulo, const QString &texto);
-    Amqp::Client *novoPublicador(Amqp::Client **atual, const char *slotConectado);
+    void novoPublicador(Amqp::Client **atual, const char *slotConectado);
     BrokerLogs::Conexao conexaoBroker() const;
     QString textoFechar() const;
     QString textoSite() const;
