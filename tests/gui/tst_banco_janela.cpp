@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The database edition's main window on the test MariaDB: construction,
 // log-in, store status and waiting time, opening hours with the automatic
 // opening, and the store controls. The clock is pinned; the broker is the

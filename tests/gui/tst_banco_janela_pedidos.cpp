@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The database edition's main window: the order list (S2 into the table
 // with its delegates, and the new-order alarm it raises), opening an order
 // and the item manager, the texts received on "logs" and the two publishers.
