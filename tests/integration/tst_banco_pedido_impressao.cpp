@@ -6,9 +6,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -17,33 +14,12 @@
 #include <memory>
 
 #include "bancoteste.h"
+#include "filaimpressao.h"
 #include "dbedition/pedido.h"
 #include "globals.h"
 #include "pedidofixture.h"
 
 using namespace PedidoTeste;
-
-namespace {
-
-QString pastaCups()
-{
-    const QByteArray run = qgetenv("DESK_RUN_DIR");
-    return (run.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(run))
-           + QStringLiteral("/cups");
-}
-
-QString executar(const QString &programa, const QStringList &args, int *codigo = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    p.waitForFinished(20000);
-    if (codigo)
-        *codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAll());
-}
-
-} // namespace
 
 class TestBancoPedidoImpressao : public QObject
 {
@@ -58,11 +34,7 @@ private slots:
     void imprime();
 
 private:
-    int concluidos() const;
-    bool esperarImpressao(int antes, QString *erro);
-
-    QString fila;
-    QString arquivo;
+    std::unique_ptr<FilaImpressao> fila;
     int loja = 0;
     int numero = 0;
     bool quieto = false;
@@ -72,20 +44,9 @@ private:
 void TestBancoPedidoImpressao::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-        qputenv("CUPS_SERVER", (pastaCups() + QStringLiteral("/cups.sock")).toLocal8Bit());
-    int codigo = 0;
-    const QString estado = executar("lpstat", {"-r"}, &codigo);
-    QVERIFY2(estado.contains("scheduler is running"),
-             qPrintable("servidor CUPS de teste ausente: " + estado));
-
-    fila = QString("PedidoBancoTeste%1").arg(QCoreApplication::applicationPid());
-    arquivo = pastaCups() + "/out/" + fila + ".pdf";
-    QFile::remove(arquivo);
-    const QString saida = executar("lpadmin", {"-p", fila, "-E", "-v", "file://" + arquivo, "-P",
-                                               pastaCups() + "/conf/recibo-pdf.ppd"},
-                                   &codigo);
-    QVERIFY2(codigo == 0, qPrintable("lpadmin: " + saida));
+    fila = std::make_unique<FilaImpressao>(QStringLiteral("PedidoBancoTeste"));
+    QString erro;
+    QVERIFY2(fila->criar(&erro), qPrintable(erro));
 
     banco = std::make_unique<BancoTeste>(QStringLiteral("banco_pedido_impressao"));
     QVERIFY2(banco->criar(), qPrintable(banco->erro()));
@@ -108,9 +69,7 @@ void TestBancoPedidoImpressao::initTestCase()
 
 void TestBancoPedidoImpressao::cleanupTestCase()
 {
-    if (!fila.isEmpty())
-        executar("lpadmin", {"-x", fila});
-    QFile::remove(arquivo);
+    fila.reset();
     banco.reset();
 }
 
@@ -127,30 +86,9 @@ void TestBancoPedidoImpressao::init()
                                     "info, time) VALUES (%1, 1, 1, '', 1)")
                                 .arg(numero)));
     internetOk = true;
-    impressoras = QStringList{fila};
+    impressoras = QStringList{fila->nome()};
     // The desk's margin setting; this edition must not follow it.
     margemImpressao = 30;
-}
-
-int TestBancoPedidoImpressao::concluidos() const
-{
-    return executar("lpstat", {"-W", "completed", "-o", fila})
-        .count(QRegularExpression("^" + fila + "-\\d+", QRegularExpression::MultilineOption));
-}
-
-bool TestBancoPedidoImpressao::esperarImpressao(int antes, QString *erro)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30000) {
-        if (concluidos() > antes && executar("lpstat", {"-o", fila}).trimmed().isEmpty())
-            break;
-        QTest::qWait(100);
-    }
-    if (concluidos() == antes + 1)
-        return true;
-    *erro = QString("trabalhos concluídos: %1 (antes %2)").arg(concluidos()).arg(antes);
-    return false;
 }
 
 void TestBancoPedidoImpressao::imprime_data()
@@ -170,17 +108,17 @@ void TestBancoPedidoImpressao::imprime()
     p.configurarBroker("127.0.0.1", "desk", "1", "desk", "desk");
     p.show();
 
-    const int antes = concluidos();
+    const int antes = fila->concluidos();
     if (botao == "pushButton_aprovar")
         emSequencia({clicar("Sim")});
     p.findChild<QPushButton *>(botao)->click();
     QString erro;
-    QVERIFY2(esperarImpressao(antes, &erro), qPrintable(erro));
+    QVERIFY2(fila->esperarUmTrabalho(antes, &erro), qPrintable(erro));
     if (botao == "pushButton_aprovar")
         QCOMPARE(banco->valor(QString("SELECT status FROM pedido WHERE id_pedido=%1").arg(numero)).toInt(), 1);
 
     // Words with their boxes, in points from the page's top left corner.
-    const QString caixas = executar("pdftotext", {"-bbox", arquivo, "-"});
+    const QString caixas = Cups::executar("pdftotext", {"-bbox", fila->arquivo(), "-"});
     const QRegularExpression palavra("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
     QStringList texto;
     double esquerda = 1e9;

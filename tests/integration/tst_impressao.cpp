@@ -3,6 +3,7 @@
 #include "recibo.h"
 
 #include "globals.h"
+#include "filaimpressao.h"
 #include "modal.h"
 
 #include <QApplication>
@@ -19,19 +20,6 @@
 // The server is found through CUPS_SERVER (the server's socket); when it is
 // not set, the socket under $DESK_RUN_DIR (default /tmp/desk-run) is used.
 namespace {
-
-QString pastaCups()
-{
-    const QByteArray run = qgetenv("DESK_RUN_DIR");
-    return (run.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(run))
-           + QStringLiteral("/cups");
-}
-
-void apontarServidor()
-{
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-        qputenv("CUPS_SERVER", (pastaCups() + QStringLiteral("/cups.sock")).toLocal8Bit());
-}
 
 struct Trabalho {
     QString fila;
@@ -70,7 +58,7 @@ QString textoPdf(const QString &fila)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
-            {pastaCups() + QStringLiteral("/out/") + fila + QStringLiteral(".pdf"),
+            {Cups::pasta() + QStringLiteral("/out/") + fila + QStringLiteral(".pdf"),
              QStringLiteral("-")});
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -152,8 +140,8 @@ void TstImpressao::initTestCase()
 void TstImpressao::init()
 {
     QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 20000);
-    QFile::remove(pastaCups() + QStringLiteral("/out/Recibo1.pdf"));
-    QFile::remove(pastaCups() + QStringLiteral("/out/Recibo2.pdf"));
+    QFile::remove(Cups::pasta() + QStringLiteral("/out/Recibo1.pdf"));
+    QFile::remove(Cups::pasta() + QStringLiteral("/out/Recibo2.pdf"));
     m_antes = concluidos().size();
     margemImpressao = 1;
 }
@@ -232,7 +220,7 @@ void TstImpressao::nenhumaImpressoraInstalada()
 {
     QProcess filho;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CUPS_SERVER"), pastaCups() + QStringLiteral("/nao-existe.sock"));
+    env.insert(QStringLiteral("CUPS_SERVER"), Cups::pasta() + QStringLiteral("/nao-existe.sock"));
     filho.setProcessEnvironment(env);
     filho.setProcessChannelMode(QProcess::ForwardedChannels);
     filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho-sem-impressora")});
@@ -295,7 +283,7 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--filho-sem-impressora") == 0)
         return filhoSemImpressora(argc, argv);
-    apontarServidor();
+    Cups::apontarServidor();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstImpressao tc;

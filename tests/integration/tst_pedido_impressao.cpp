@@ -1,12 +1,10 @@
+// ctest: RESOURCE_LOCK cups
 // The order dialog prints its receipt: after an approval, and by "Imprimir"
 // (also on a cancelled order). Through the private CUPS server of the test
 // scripts, on a PDF queue of this test's own so that the printing tests of
 // other programs never write into the same file.
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,33 +13,12 @@
 #include <memory>
 
 #include "fakerest.h"
+#include "filaimpressao.h"
 #include "globals.h"
 #include "pedido.h"
 #include "pedidofixture.h"
 
 using namespace PedidoTeste;
-
-namespace {
-
-QString pastaCups()
-{
-    const QByteArray run = qgetenv("DESK_RUN_DIR");
-    return (run.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(run))
-           + QStringLiteral("/cups");
-}
-
-QString executar(const QString &programa, const QStringList &args, int *codigo = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    p.waitForFinished(20000);
-    if (codigo)
-        *codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAll());
-}
-
-} // namespace
 
 class TestPedidoImpressao : public QObject
 {
@@ -57,11 +34,9 @@ private slots:
     void imprime();
 
 private:
-    int concluidos() const;
     QString esperarImpressao(int antes);
 
-    QString fila;
-    QString arquivo;
+    std::unique_ptr<FilaImpressao> fila;
     int loja = 0;
     int numero = 0;
     std::unique_ptr<QTemporaryDir> dir;
@@ -72,20 +47,9 @@ private:
 void TestPedidoImpressao::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-        qputenv("CUPS_SERVER", (pastaCups() + QStringLiteral("/cups.sock")).toLocal8Bit());
-    int codigo = 0;
-    const QString estado = executar("lpstat", {"-r"}, &codigo);
-    QVERIFY2(estado.contains("scheduler is running"),
-             qPrintable("servidor CUPS de teste ausente: " + estado));
-
-    fila = QString("PedidoTeste%1").arg(QCoreApplication::applicationPid());
-    arquivo = pastaCups() + "/out/" + fila + ".pdf";
-    QFile::remove(arquivo);
-    const QString saida = executar("lpadmin", {"-p", fila, "-E", "-v", "file://" + arquivo, "-P",
-                                               pastaCups() + "/conf/recibo-pdf.ppd"},
-                                   &codigo);
-    QVERIFY2(codigo == 0, qPrintable("lpadmin: " + saida));
+    fila = std::make_unique<FilaImpressao>(QStringLiteral("PedidoTeste"));
+    QString erro;
+    QVERIFY2(fila->criar(&erro), qPrintable(erro));
 
     loja = lojaDoProcesso(300000);
     numero = pedidoDoProcesso();
@@ -93,9 +57,7 @@ void TestPedidoImpressao::initTestCase()
 
 void TestPedidoImpressao::cleanupTestCase()
 {
-    if (!fila.isEmpty())
-        executar("lpadmin", {"-x", fila});
-    QFile::remove(arquivo);
+    fila.reset();
 }
 
 void TestPedidoImpressao::init()
@@ -108,7 +70,7 @@ void TestPedidoImpressao::init()
     chaveApi = "chave-teste";
     internetOk = true;
     apiOcupada = false;
-    impressoras = QStringList{fila};
+    impressoras = QStringList{fila->nome()};
     margemImpressao = 1;
 }
 
@@ -120,24 +82,13 @@ void TestPedidoImpressao::cleanup()
     internetOk = false;
 }
 
-int TestPedidoImpressao::concluidos() const
-{
-    return executar("lpstat", {"-W", "completed", "-o", fila}).count(QRegularExpression("^" + fila + "-\\d+", QRegularExpression::MultilineOption));
-}
-
 // The text of the one new job, once the queue has finished it.
 QString TestPedidoImpressao::esperarImpressao(int antes)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30000) {
-        if (concluidos() > antes && executar("lpstat", {"-o", fila}).trimmed().isEmpty())
-            break;
-        QTest::qWait(100);
-    }
-    if (concluidos() != antes + 1)
-        return QString("trabalhos concluídos: %1 (antes %2)").arg(concluidos()).arg(antes);
-    return executar("pdftotext", {arquivo, "-"});
+    QString erro;
+    if (!fila->esperarUmTrabalho(antes, &erro))
+        return erro;
+    return Cups::executar("pdftotext", {fila->arquivo(), "-"});
 }
 
 void TestPedidoImpressao::imprime_data()
@@ -160,7 +111,7 @@ void TestPedidoImpressao::imprime()
     auto *b = p.findChild<QPushButton *>(botao);
     QVERIFY(b->isEnabled());
 
-    const int antes = concluidos();
+    const int antes = fila->concluidos();
     if (botao == "pushButton_aprovar") {
         emSequencia({clicar("Sim")});
         // This dialog was given no broker: the text is only logged.
