@@ -3,23 +3,21 @@
 // database connection, broker, printers; three of them enciphered).
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "configarquivo.h"
 #include "configcipher.h"
 #include "dbedition/configuracao.h"
-#include "deskini.h"
 #include "globals.h"
 #include "modal.h"
+#include "pastaconfig.h"
+
+using namespace ConfigTeste;
 
 namespace {
-
-const quint64 chave = 0x1F2E3D4C5B6A7988ULL;
 
 struct Campo {
     const char *nome;
@@ -54,17 +52,6 @@ void preencher(QWidget *d)
         campo(d, c.nome)->setText(QString::fromUtf8(c.valor));
 }
 
-QStringList linhasDoArquivo()
-{
-    QFile arquivo("config.conf");
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList linhas = QString::fromLocal8Bit(arquivo.readAll()).split('\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
 } // namespace
 
 class TestBancoConfiguracao : public QObject
@@ -84,32 +71,23 @@ private slots:
     void usuarioDoBancoCifrado();
 
 private:
-    QTemporaryDir pastaIni;
-    std::unique_ptr<QTemporaryDir> pasta;
-    QString pastaOriginal;
+    PastaConfig pasta;
 };
 
 void TestBancoConfiguracao::initTestCase()
 {
-    QFile ini(pastaIni.filePath("desk.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[cipher]\nkey=0x1F2E3D4C5B6A7988\n");
-    ini.close();
-    DeskIni::usarArquivo(ini.fileName());
-    pastaOriginal = QDir::currentPath();
+    QVERIFY(pasta.preparar());
 }
 
 void TestBancoConfiguracao::init()
 {
-    pasta = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(pasta->path()));
+    QVERIFY(pasta.entrar());
     impressoras.clear();
 }
 
 void TestBancoConfiguracao::cleanup()
 {
-    QDir::setCurrent(pastaOriginal);
-    pasta.reset();
+    pasta.sair();
 }
 
 void TestBancoConfiguracao::formulario()

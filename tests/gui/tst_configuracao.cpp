@@ -6,18 +6,17 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include "configarquivo.h"
 #include "configcipher.h"
 #include "configuracao.h"
-#include "deskini.h"
 #include "globals.h"
 #include "modal.h"
+#include "pastaconfig.h"
+
+using namespace ConfigTeste;
 
 namespace {
-const quint64 chave = 0x1F2E3D4C5B6A7988ULL;
-
 const char *const camposTexto[] = {
     "lineEdit_usuariooa", "lineEdit_senhaoa", "lineEdit_hostname", "lineEdit_userbroker",
     "lineEdit_passbroker", "lineEdit_virtualhost", "lineEdit_brokerport", "lineEdit_apikey",
@@ -56,32 +55,12 @@ void impressorasFicticias(QWidget *d)
     }
 }
 
-void escreverLinhas(const QStringList &linhas)
-{
-    QFile arquivo(QStringLiteral("config.conf"));
-    QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Text));
-    for (const QString &linha : linhas)
-        arquivo.write(linha.toLocal8Bit() + '\n');
-}
-
-QStringList linhasDoArquivo()
-{
-    QFile arquivo(QStringLiteral("config.conf"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList linhas = QString::fromLocal8Bit(arquivo.readAll()).split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
 QStringList arquivoDesk(const QString &impressoras, const QString &fonte, const QString &modo,
                         const QString &margem)
 {
-    ConfigCipher cifra(chave);
     return {
-        QStringLiteral("loja"), cifra.encryptToString(QStringLiteral("s3nha")), QStringLiteral("host"),
-        QStringLiteral("desk"), cifra.encryptToString(QStringLiteral("b-pass")), QStringLiteral("/"),
+        QStringLiteral("loja"), cifrar(QStringLiteral("s3nha")), QStringLiteral("host"),
+        QStringLiteral("desk"), cifrar(QStringLiteral("b-pass")), QStringLiteral("/"),
         QStringLiteral("5672"), impressoras, QStringLiteral("chave"), fonte, modo, margem,
     };
 }
@@ -96,26 +75,17 @@ class TstConfiguracao : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir pastaIni;
-    QScopedPointer<QTemporaryDir> pasta;
-    QString pastaOriginal;
+    PastaConfig pasta;
 
 private slots:
     void initTestCase()
     {
-        const QString ini = pastaIni.filePath(QStringLiteral("desk.ini"));
-        QFile arquivo(ini);
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write("[cipher]\nkey=0x1F2E3D4C5B6A7988\n");
-        arquivo.close();
-        DeskIni::usarArquivo(ini);
-        pastaOriginal = QDir::currentPath();
+        QVERIFY(pasta.preparar());
     }
 
     void init()
     {
-        pasta.reset(new QTemporaryDir);
-        QVERIFY(QDir::setCurrent(pasta->path()));
+        QVERIFY(pasta.entrar());
         impressoras.clear();
         servidorHost.clear();
         chaveApi.clear();
@@ -126,8 +96,7 @@ private slots:
 
     void cleanup()
     {
-        QDir::setCurrent(pastaOriginal);
-        pasta.reset();
+        pasta.sair();
     }
 
     void withoutSettingsFileTheFormShowsItsDefaults()

@@ -4,17 +4,16 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "configcipher.h"
 #include "configuracaor210324.h"
-#include "deskini.h"
 #include "globals.h"
 #include "modal.h"
+#include "pastaconfig.h"
+
+using namespace ConfigTeste;
 
 namespace {
-
-const quint64 chave = 0x1F2E3D4C5B6A7988ULL;
 
 // The twelve text fields the save checks, in line order (line 13 last).
 const char *const camposVerificados[] = {
@@ -45,17 +44,6 @@ void impressorasFicticias(QWidget *d)
     }
 }
 
-QStringList linhasDoArquivo()
-{
-    QFile arquivo(QStringLiteral("config.conf"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList linhas = QString::fromLocal8Bit(arquivo.readAll()).split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
 } // namespace
 
 // The settings dialog of the build 210324: its form and the 13-line layout.
@@ -63,32 +51,23 @@ class TstConfiguracao210324 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_ini;
-    QScopedPointer<QTemporaryDir> m_pasta;
-    QString m_original;
+    PastaConfig m_pasta;
 
 private slots:
     void initTestCase()
     {
-        QFile arquivo(m_ini.filePath(QStringLiteral("desk.ini")));
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write("[cipher]\nkey=0x1F2E3D4C5B6A7988\n");
-        arquivo.close();
-        DeskIni::usarArquivo(arquivo.fileName());
-        m_original = QDir::currentPath();
+        QVERIFY(m_pasta.preparar());
     }
 
     void init()
     {
-        m_pasta.reset(new QTemporaryDir);
-        QVERIFY(QDir::setCurrent(m_pasta->path()));
+        QVERIFY(m_pasta.entrar());
         impressoras.clear();
     }
 
     void cleanup()
     {
-        QDir::setCurrent(m_original);
-        m_pasta.reset();
+        m_pasta.sair();
     }
 
     void formOfThisBuild_data()
@@ -189,18 +168,9 @@ private slots:
 
     void readerFillsTheFormFromTheThirteenLines()
     {
-        ConfigCipher cifra(chave);
-        {
-            QFile arquivo(QStringLiteral("config.conf"));
-            QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Text));
-            const QStringList linhas = {"loja7", cifra.encryptToString(QStringLiteral("s3nha")),
-                                        "localhost", "pedidos", "3306", "banco",
-                                        cifra.encryptToString(QStringLiteral("b4nco")), "desk",
-                                        cifra.encryptToString(QStringLiteral("b-pass")), "/", "5672",
-                                        ":", "chave-api"};
-            for (const QString &l : linhas)
-                arquivo.write(l.toLocal8Bit() + '\n');
-        }
+        escreverLinhas({"loja7", cifrar(QStringLiteral("s3nha")), "localhost", "pedidos", "3306",
+                        "banco", cifrar(QStringLiteral("b4nco")), "desk", cifrar(QStringLiteral("b-pass")),
+                        "/", "5672", ":", "chave-api"});
         R210324::Configuracao d;
         QStringList lidos;
         for (const char *nome : camposVerificados)

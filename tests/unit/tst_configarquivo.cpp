@@ -1,21 +1,15 @@
 #include <QtTest>
 
-#include <QTemporaryDir>
 #include <QTextCodec>
 
 #include "configarquivo.h"
 #include "configcipher.h"
-#include "deskini.h"
 #include "globals.h"
+#include "pastaconfig.h"
+
+using namespace ConfigTeste;
 
 namespace {
-const quint64 chave = 0x1F2E3D4C5B6A7988ULL;
-
-QString cifrar(const QString &texto)
-{
-    return ConfigCipher(chave).encryptToString(texto);
-}
-
 // A desk file as the settings dialog writes it; tests change single lines.
 QStringList linhasDesk()
 {
@@ -26,60 +20,23 @@ QStringList linhasDesk()
         QStringLiteral("modorel:FINAL"), QStringLiteral("3"),
     };
 }
-
-void escrever(const QByteArray &bytes)
-{
-    QFile arquivo(QStringLiteral("config.conf"));
-    QVERIFY(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write(bytes);
-}
-
-void escreverLinhas(const QStringList &linhas, const char *fim = "\n")
-{
-    QByteArray bytes;
-    for (const QString &linha : linhas)
-        bytes += linha.toLocal8Bit() + fim;
-    escrever(bytes);
-}
-
-QList<QByteArray> linhasDoArquivo()
-{
-    QFile arquivo(QStringLiteral("config.conf"));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> linhas = arquivo.readAll().split('\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
 }
 
 class TstConfigArquivo : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir pastaIni;
-    QScopedPointer<QTemporaryDir> pasta;
-    QString pastaOriginal;
+    PastaConfig pasta;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(pastaIni.isValid());
-        const QString ini = pastaIni.filePath(QStringLiteral("desk.ini"));
-        QFile arquivo(ini);
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write("[cipher]\nkey=0x1F2E3D4C5B6A7988\n");
-        arquivo.close();
-        DeskIni::usarArquivo(ini);
-        pastaOriginal = QDir::currentPath();
+        QVERIFY(pasta.preparar());
     }
 
     void init()
     {
-        pasta.reset(new QTemporaryDir);
-        QVERIFY(pasta->isValid());
-        QVERIFY(QDir::setCurrent(pasta->path()));
+        QVERIFY(pasta.entrar());
         servidorHost.clear();
         chaveApi.clear();
         impressoras.clear();
@@ -94,8 +51,7 @@ private slots:
 
     void cleanup()
     {
-        QDir::setCurrent(pastaOriginal);
-        pasta.reset();
+        pasta.sair();
         QTextCodec::setCodecForLocale(nullptr);
     }
 
@@ -270,7 +226,7 @@ private slots:
         valores[CampoConfig::Impressoras] = QStringLiteral("Térmica:Cozinha Três");
         QVERIFY(gravarArquivoConfig(LayoutConfig::Desk, valores));
 
-        const QList<QByteArray> brutas = linhasDoArquivo();
+        const QList<QByteArray> brutas = bytesDasLinhas();
         QCOMPARE(brutas.size(), 12);
         QCOMPARE(brutas.at(0), QByteArray("Jo\xe3o"));
         QCOMPARE(brutas.at(7), QByteArray("T\xe9rmica:Cozinha Tr\xeas"));
@@ -309,7 +265,7 @@ private slots:
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         const QByteArray tudo = arquivo.readAll();
         QVERIFY(tudo.endsWith('\n'));
-        const QList<QByteArray> linhas = linhasDoArquivo();
+        const QList<QByteArray> linhas = bytesDasLinhas();
         QCOMPARE(linhas.size(), numLinhas);
         ConfigCipher cifra(chave);
         for (int i = 0; i < numLinhas; ++i) {

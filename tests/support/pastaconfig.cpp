@@ -1,0 +1,85 @@
+#include "pastaconfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "configcipher.h"
+#include "deskini.h"
+
+namespace ConfigTeste {
+
+namespace {
+const QString arquivoConfig = QStringLiteral("config.conf");
+}
+
+QString cifrar(const QString &texto)
+{
+    return ConfigCipher(chave).encryptToString(texto);
+}
+
+void escrever(const QByteArray &bytes)
+{
+    QFile arquivo(arquivoConfig);
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(bytes);
+}
+
+void escreverLinhas(const QStringList &linhas, const char *fim)
+{
+    QByteArray bytes;
+    for (const QString &linha : linhas)
+        bytes += linha.toLocal8Bit() + fim;
+    escrever(bytes);
+}
+
+QList<QByteArray> bytesDasLinhas()
+{
+    QFile arquivo(arquivoConfig);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+QStringList linhasDoArquivo()
+{
+    QFile arquivo(arquivoConfig);
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList linhas = QString::fromLocal8Bit(arquivo.readAll()).split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+bool PastaConfig::preparar()
+{
+    if (!m_ini.isValid())
+        return false;
+    QFile arquivo(m_ini.filePath(QStringLiteral("desk.ini")));
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return false;
+    arquivo.write(QByteArrayLiteral("[cipher]\nkey=0x")
+                  + QByteArray::number(chave, 16).toUpper() + '\n');
+    arquivo.close();
+    DeskIni::usarArquivo(arquivo.fileName());
+    m_original = QDir::currentPath();
+    return true;
+}
+
+bool PastaConfig::entrar()
+{
+    m_pasta.reset(new QTemporaryDir);
+    return m_pasta->isValid() && QDir::setCurrent(m_pasta->path());
+}
+
+void PastaConfig::sair()
+{
+    QDir::setCurrent(m_original);
+    m_pasta.reset();
+}
+
+} // namespace ConfigTeste

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// What the settings-file tests share: a desk.ini holding a known cipher key,
+// a fresh working folder per test (the programs read and write config.conf
+// in the working folder), and the file's lines as tests write and read them.
+namespace ConfigTeste {
+
+// The cipher key the tests' desk.ini names.
+constexpr quint64 chave = 0x1F2E3D4C5B6A7988ULL;
+
+QString cifrar(const QString &texto);
+
+// config.conf, written with these bytes or lines (in the local 8-bit
+// encoding, each followed by `fim`); a failure fails the running test.
+void escrever(const QByteArray &bytes);
+void escreverLinhas(const QStringList &linhas, const char *fim = "\n");
+
+// config.conf's lines without their ends, as text in the local 8-bit encoding
+// or as the bytes on disk; empty when there is no file.
+QStringList linhasDoArquivo();
+QList<QByteArray> bytesDasLinhas();
+
+class PastaConfig
+{
+public:
+    // In initTestCase: writes desk.ini and remembers the working folder.
+    bool preparar();
+    // In init: a new empty working folder.
+    bool entrar();
+    // In cleanup: back to the first working folder; the test's one goes.
+    void sair();
+
+private:
+    QTemporaryDir m_ini;
+    QScopedPointer<QTemporaryDir> m_pasta;
+    QString m_original;
+};
+
+} // namespace ConfigTeste
