@@ -2,7 +2,6 @@
 // combos, lists and filters, pause and resume by batch, price by keypad, and
 // duplicate and edit through the item editor.
 
-#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +13,6 @@
 #include "dbedition/editaritem.h"
 #include "dbedition/gerenciar.h"
 #include "delegates.h"
-#include "keypad.h"
 #include "modal.h"
 #include "tst_banco_menu_fixture.h"
 
@@ -328,21 +326,12 @@ void TstBancoMenu::precoPorDuploClique()
     const int linha = linhaDe(view, "Margherita/Grande");
     QVERIFY(linha >= 0);
 
-    double naTela = -1;
-    Modal::quandoAbrir([&](QWidget *janela) {
-        auto *keypad = qobject_cast<Keypad *>(janela);
-        if (!keypad)
-            return;
-        naTela = keypad->findChild<QLCDNumber *>(QStringLiteral("lcdNumber"))->value();
-        for (const QString &t : teclas)
-            keypad->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (keypad->isVisible())
-            keypad->close();
-    });
+    Modal::Teclado teclado;
+    Modal::teclar(teclas, &teclado);
     EspiaoSql espiao;
     duploClique(view, centro(view, linha));
 
-    QCOMPARE(naTela, 45.0);
+    QCOMPARE(teclado.visor, 45.0);
     const QList<EspiaoSql::Comando> s13 = espiao.comecandoCom(textoS13);
     QCOMPARE(s13.size(), 1);
     QCOMPARE(s13.at(0).valores.value(":id"), QVariant(1));

@@ -2,7 +2,6 @@
 // filling, the Ok checks, the code check and the save in one transaction.
 
 #include <QCheckBox>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +9,6 @@
 
 #include "bancodados.h"
 #include "dbedition/editaritem.h"
-#include "keypad.h"
 #include "modal.h"
 #include "tst_banco_menu_fixture.h"
 
@@ -278,12 +276,7 @@ void TstBancoMenuEditar::gravarEdicao()
     e.digitar("lineEdit_descricao", "Clássica");
     e.combo("comboBox_tipo")->setCurrentIndex(2);
     e.combo("comboBox_tamanho")->setCurrentIndex(2);
-    Modal::quandoAbrir([](QWidget *janela) {
-        if (auto *k = qobject_cast<Keypad *>(janela)) {
-            for (const char *t : {"AC", "4", "8", "Dot", "5", "Enter"})
-                k->findChild<QPushButton *>(QStringLiteral("pushButtonKey") + t)->click();
-        }
-    });
+    Modal::teclar({"AC", "4", "8", "Dot", "5", "Enter"});
     w<QPushButton>(e.dlg, "pushButton_preco")->click();
     const Modal::Caixa caixa = e.ok();
     QVERIFY(!caixa.vista);
@@ -352,19 +345,10 @@ void TstBancoMenuEditar::precoPeloTeclado()
     QFETCH(QStringList, teclas);
     QFETCH(QString, texto);
     Editor e(1);
-    double naTela = -1;
-    Modal::quandoAbrir([&](QWidget *janela) {
-        auto *k = qobject_cast<Keypad *>(janela);
-        if (!k)
-            return;
-        naTela = k->findChild<QLCDNumber *>(QStringLiteral("lcdNumber"))->value();
-        for (const QString &t : teclas)
-            k->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (k->isVisible())
-            k->close();
-    });
+    Modal::Teclado teclado;
+    Modal::teclar(teclas, &teclado);
     w<QPushButton>(e.dlg, "pushButton_preco")->click();
-    QCOMPARE(naTela, 45.0);
+    QCOMPARE(teclado.visor, 45.0);
     QCOMPARE(w<QPushButton>(e.dlg, "pushButton_preco")->text(), texto);
 }
 

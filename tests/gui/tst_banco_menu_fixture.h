@@ -13,10 +13,15 @@
 #include <QTest>
 
 #include "bancoteste.h"
+#include "tela.h"
 
 namespace BancoMenu {
 
 constexpr int loja = 7;
+
+using Tela::duploClique;
+using Tela::escolher;
+using Tela::w;
 
 // Active entries of store 7 (ativo 1):
 //   cardapio 1: "Margherita" Grande 45.00, code P01, menu Pizzas, type Salgada,
@@ -66,25 +71,6 @@ inline int contar(BancoTeste &banco, const QString &tabela)
     return banco.valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt();
 }
 
-template <typename T>
-T *w(QObject &pai, const char *nome)
-{
-    T *filho = pai.findChild<T *>(QLatin1String(nome));
-    if (!filho)
-        qFatal("widget %s não encontrado", nome);
-    return filho;
-}
-
-// Chooses a combo entry with the keyboard, as the staff would, so that the
-// combo emits activated().
-inline void escolher(QComboBox *combo, int indice)
-{
-    while (combo->currentIndex() < indice)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > indice)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
-
 // Columns of the item tables (the list statement's order).
 enum Coluna { ColIdCardapio = 0, ColCodigo = 3, ColNome = 4, ColTamanho = 8, ColPreco = 9 };
 
@@ -114,7 +100,7 @@ inline int linhaDe(QTableView *view, const QString &entrada)
 
 inline QPoint centro(QTableView *view, int linha, int coluna = ColNome)
 {
-    return view->visualRect(view->model()->index(linha, coluna)).center();
+    return Tela::centro(view, linha, coluna);
 }
 
 inline void selecionar(QTableView *view, int linha, const QList<int> &colunas)
@@ -122,15 +108,6 @@ inline void selecionar(QTableView *view, int linha, const QList<int> &colunas)
     for (int c : colunas)
         view->selectionModel()->select(view->model()->index(linha, c),
                                        QItemSelectionModel::Select);
-}
-
-// QTest's double click alone is not acted on by an item view: a real one
-// comes after a press on the same cell.
-inline void duploClique(QTableView *view, const QPoint &pos)
-{
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
 }
 
 } // namespace BancoMenu

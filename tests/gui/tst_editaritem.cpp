@@ -6,28 +6,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "editaritem.h"
 #include "fakerest.h"
 #include "globals.h"
-#include "keypad.h"
 #include "modal.h"
+#include "servicomenu.h"
+#include "tela.h"
 
 namespace {
 
-constexpr int loja = 7;
-const QString caminhoTipo = QStringLiteral("/prj/api/itens/lertipo/7");
-const QString caminhoTamanho = QStringLiteral("/prj/api/itens/lertamanho/7");
+using ServicoMenu::caminhoTamanho;
+using ServicoMenu::caminhoTipo;
+using ServicoMenu::loja;
+using ServicoMenu::status;
+using Tela::w;
+
 const QString caminhoEdicao = QStringLiteral("/prj/api/itens/edititem");
 const QString prefixoInsercao = QStringLiteral("/prj/api/itens/insitem/");
 const QString prefixoCodigo = QStringLiteral("/prj/api/itens/checksku/");
-
-QJsonObject status(bool ok)
-{
-    return QJsonObject{{"status", ok}};
-}
 
 // The entry the editor is opened on, as the item manager hands it over.
 struct Entrada {
@@ -45,21 +43,10 @@ struct Entrada {
     int info = 0;
 };
 
-struct Servico {
-    QTemporaryDir dir;
-    FakeRest srv;
-
+// The store's types and sizes, the code check and the saves.
+struct Servico : ServicoMenu::Servico {
     explicit Servico(bool codigoOcupado = false, bool gravacaoOk = true)
     {
-        QVERIFY(srv.useAsDevServer(dir.filePath(QStringLiteral("desk.ini"))));
-        chaveApi = QStringLiteral("chave-teste");
-        apiOcupada = false;
-        srv.responder("GET", caminhoTipo, 200,
-                      QJsonArray{QJsonObject{{"id_tipocardapio", 3}, {"tipocardapio", "Salgada"}},
-                                 QJsonObject{{"id_tipocardapio", 4}, {"tipocardapio", "Doce"}}});
-        srv.responder("GET", caminhoTamanho, 200,
-                      QJsonArray{QJsonObject{{"id_tamanho", 2}, {"nome", "Grande"}},
-                                 QJsonObject{{"id_tamanho", 1}, {"nome", "Broto"}}});
         srv.responderPrefix("GET", prefixoCodigo, FakeRest::Reply::json(status(codigoOcupado)));
         srv.responder("PUT", caminhoEdicao, 200, status(gravacaoOk));
         srv.responderPrefix("POST", prefixoInsercao, FakeRest::Reply::json(status(gravacaoOk)));
@@ -79,15 +66,6 @@ struct Servico {
         return srv.requests("PUT", caminhoEdicao) + comPrefixo(prefixoInsercao);
     }
 };
-
-template <typename T>
-T *w(QObject &pai, const char *nome)
-{
-    T *filho = pai.findChild<T *>(QLatin1String(nome));
-    if (!filho)
-        qFatal("widget %s não encontrado", nome);
-    return filho;
-}
 
 void abrir(EditarItem &ed, const Entrada &e)
 {
@@ -110,21 +88,9 @@ QStringList textos(QComboBox *c)
 // the next test.
 Modal::Caixa ok(EditarItem &ed)
 {
-    Modal::Caixa caixa;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        caixa.vista = true;
-        caixa.titulo = box->windowTitle();
-        caixa.texto = box->text();
-        caixa.icone = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
-    vigia.start(10);
+    Modal::Vigia vigia;
     w<QPushButton>(ed, "pushButton_ok")->click();
-    return caixa;
+    return vigia.caixas.isEmpty() ? Modal::Caixa() : vigia.caixas.last();
 }
 
 } // namespace
@@ -452,19 +418,10 @@ void TstEditarItem::precoPeloKeypad()
     Servico s;
     EditarItem ed;
     abrir(ed, Entrada());
-    bool viuKeypad = false;
-    Modal::quandoAbrir([&](QWidget *janela) {
-        auto *k = qobject_cast<Keypad *>(janela);
-        if (!k)
-            return;
-        viuKeypad = true;
-        for (const QString &t : teclas)
-            k->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (k->isVisible())
-            k->close();
-    });
+    Modal::Teclado teclado;
+    Modal::teclar(teclas, &teclado);
     w<QPushButton>(ed, "pushButton_preco")->click();
-    QVERIFY(viuKeypad);
+    QVERIFY(teclado.visto);
     QCOMPARE(w<QPushButton>(ed, "pushButton_preco")->text(), botao);
 
     QVERIFY(!ok(ed).vista);

@@ -1,7 +1,6 @@
 // The item manager's actions: pause and resume with their progress, the price
 // by double click, duplicate and edit through the item editor.
 
-#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -9,7 +8,6 @@
 #include <QtTest>
 
 #include "editaritem.h"
-#include "keypad.h"
 #include "modal.h"
 #include "tst_gerenciar_fixture.h"
 
@@ -41,25 +39,11 @@ Controles controles(Gerenciar &dlg, int aba)
             w<QTableView>(dlg, aba == 0 ? "tableView_ativos" : "tableView_pausados")->isEnabled()};
 }
 
-QJsonObject status(bool ok)
-{
-    return QJsonObject{{"status", ok}};
-}
-
 void selecionar(QTableView *view, const QList<QPoint> &celulas)
 {
     for (const QPoint &c : celulas)
         view->selectionModel()->select(view->model()->index(c.x(), c.y()),
                                        QItemSelectionModel::Select);
-}
-
-// QTest's double click on a widget sends the double-click event alone, but an
-// item view acts on it only after a press on the same cell, as a real one has.
-void duploClique(QTableView *view, const QPoint &pos)
-{
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
 }
 
 } // namespace
@@ -304,23 +288,14 @@ void TstGerenciarAcoes::precoPorDuploClique()
             linha = r;
     QVERIFY(linha >= 0);
 
-    double naTela = -1;
-    Modal::quandoAbrir([&](QWidget *janela) {
-        auto *keypad = qobject_cast<Keypad *>(janela);
-        if (!keypad)
-            return;
-        naTela = keypad->findChild<QLCDNumber *>(QStringLiteral("lcdNumber"))->value();
-        for (const QString &t : teclas)
-            keypad->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (keypad->isVisible())
-            keypad->close();
-    });
+    Modal::Teclado teclado;
+    Modal::teclar(teclas, &teclado);
     Modal::Caixa caixa;
     if (!servicoOk)
         Modal::responderCaixa(&caixa);
     duploClique(view, centro(view, linha, 1));
 
-    QCOMPARE(naTela, 13.5);
+    QCOMPARE(teclado.visor, 13.5);
     const QList<FakeRest::Request> pedidos = s.puts(caminhoPreco);
     QCOMPARE(pedidos.size(), 1);
     QCOMPARE(pedidos.at(0).json(),
@@ -383,34 +358,6 @@ void TstGerenciarAcoes::duplicarEditarSemSelecao()
     QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
     QCOMPARE(caixa.texto, QStringLiteral("Nenhum Item Selecionado"));
 }
-
-namespace {
-
-// What an opened editor shows, read before it is closed.
-struct Editor {
-    bool aberto = false;
-    QString menu, sku, nome, descricao, tipo, tamanho, preco;
-};
-
-void lerEFecharEditor(Editor *e)
-{
-    Modal::quandoAbrir([e](QWidget *janela) {
-        auto *ed = qobject_cast<EditarItem *>(janela);
-        if (!ed)
-            return;
-        e->aberto = true;
-        e->menu = ed->findChild<QLabel *>("label_menu")->text();
-        e->sku = ed->findChild<QLineEdit *>("lineEdit_sku")->text();
-        e->nome = ed->findChild<QLineEdit *>("lineEdit_nome")->text();
-        e->descricao = ed->findChild<QLineEdit *>("lineEdit_descricao")->text();
-        e->tipo = ed->findChild<QComboBox *>("comboBox_tipo")->currentText();
-        e->tamanho = ed->findChild<QComboBox *>("comboBox_tamanho")->currentText();
-        e->preco = ed->findChild<QPushButton *>("pushButton_preco")->text();
-        ed->close();
-    });
-}
-
-} // namespace
 
 void TstGerenciarAcoes::duplicarMantemSelecaoEditarLimpa()
 {

@@ -5,46 +5,40 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
+#include "editaritem.h"
 #include "fakerest.h"
 #include "gerenciar.h"
 #include "globals.h"
+#include "modal.h"
+#include "servicomenu.h"
+#include "tela.h"
 
 namespace GerenciarTeste {
 
-constexpr int loja = 7;
+using ServicoMenu::loja;
+using ServicoMenu::menus;
+using ServicoMenu::status;
+using ServicoMenu::tamanhos;
+using ServicoMenu::tipos;
+using Tela::centro;
+using Tela::clicarAba;
+using Tela::duploClique;
+using Tela::escolher;
+using Tela::tick;
+using Tela::w;
+
 const QString prefixoItens = QStringLiteral("/prj/api/itens/leritensmenubystatus/");
-
-inline QJsonArray menus()
-{
-    return {QJsonObject{{"id_menu", 12}, {"item_menu", "Pizzas"}, {"mascara", 127},
-                        {"max_sel", 1}, {"min_sel", 1}, {"opcional", 0}},
-            QJsonObject{{"id_menu", 13}, {"item_menu", "Bebidas"}, {"mascara", 127},
-                        {"max_sel", 1}, {"min_sel", 1}, {"opcional", 0}}};
-}
-
-inline QJsonArray tipos()
-{
-    return {QJsonObject{{"id_tipocardapio", 3}, {"tipocardapio", "Salgada"}},
-            QJsonObject{{"id_tipocardapio", 4}, {"tipocardapio", "Doce"}}};
-}
-
-inline QJsonArray tamanhos()
-{
-    return {QJsonObject{{"id_tamanho", 2}, {"nome", "Grande"}},
-            QJsonObject{{"id_tamanho", 1}, {"nome", "Broto"}}};
-}
 
 // Entry i of a list: id_cardapio 50+i, id_precoitem 80+i, id_itemcardapio 30+i.
 inline QJsonObject item(int i)
@@ -73,21 +67,10 @@ inline QJsonArray itens(int n)
     return a;
 }
 
-// The fake, pointed at by the desk's REST frame, with the three filter lists
-// and five items for every item-list request.
-struct Servico {
-    QTemporaryDir dir;
-    FakeRest srv;
-
+// The store's lists, and five items for every item-list request.
+struct Servico : ServicoMenu::Servico {
     Servico()
     {
-        QVERIFY(srv.isListening());
-        QVERIFY(srv.useAsDevServer(dir.filePath(QStringLiteral("desk.ini"))));
-        chaveApi = QStringLiteral("chave-teste");
-        apiOcupada = false;
-        srv.responder("GET", QStringLiteral("/prj/api/itens/menu/7"), 200, menus());
-        srv.responder("GET", QStringLiteral("/prj/api/itens/lertipo/7"), 200, tipos());
-        srv.responder("GET", QStringLiteral("/prj/api/itens/lertamanho/7"), 200, tamanhos());
         srv.responderPrefix("GET", prefixoItens, FakeRest::Reply::json(itens(5)));
     }
 
@@ -106,40 +89,6 @@ struct Servico {
     }
 };
 
-template <typename T>
-T *w(QObject &pai, const char *nome)
-{
-    T *filho = pai.findChild<T *>(QLatin1String(nome));
-    if (!filho)
-        qFatal("widget %s não encontrado", nome);
-    return filho;
-}
-
-// One tick of the dialog's timer, run now; the real timer is then stopped so
-// that only the test decides when the next tick comes.
-inline void tick(Gerenciar &dlg)
-{
-    QVERIFY(QMetaObject::invokeMethod(&dlg, "task", Qt::DirectConnection));
-    for (QTimer *t : dlg.findChildren<QTimer *>())
-        t->stop();
-}
-
-// Chooses a combo entry with the keyboard, as the staff would, so that the
-// combo emits activated().
-inline void escolher(QComboBox *combo, int indice)
-{
-    while (combo->currentIndex() < indice)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > indice)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
-
-inline void clicarAba(Gerenciar &dlg, int indice)
-{
-    QTabBar *barra = w<QTabWidget>(dlg, "tabWidget")->tabBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
-}
-
 // Item model (14 columns active, 13 paused) behind a table, through its proxy.
 inline QAbstractItemModel *modeloDe(QTableView *view)
 {
@@ -155,22 +104,50 @@ inline QAbstractTableModel *modeloItens(Gerenciar &dlg, int colunas)
     return nullptr;
 }
 
-// Store 7 loaded, the given menu section chosen (1 = "Pizzas", id 12) and the
-// current tab reloaded.
-inline void abrir(Gerenciar &dlg, int menu = 1)
+inline void mostrar(Gerenciar &dlg)
 {
     dlg.iniciar(loja);
     dlg.resize(1000, 600);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+}
+
+// Store 7 loaded, the given menu section chosen (1 = "Pizzas", id 12) and the
+// current tab reloaded.
+inline void abrir(Gerenciar &dlg, int menu = 1)
+{
+    mostrar(dlg);
     tick(dlg);
     escolher(w<QComboBox>(dlg, "comboBox_menu"), menu);
     tick(dlg);
 }
 
-inline QPoint centro(QTableView *view, int linha, int coluna)
+// What an opened item editor shows, read before it is closed.
+struct Editor {
+    bool aberto = false;
+    QString menu, sku, nome, descricao, tipo, tamanho, preco;
+    bool caixaVisivel = true;   // any of its flag boxes
+};
+
+inline void lerEFecharEditor(Editor *e)
 {
-    return view->visualRect(view->model()->index(linha, coluna)).center();
+    Modal::quandoAbrir([e](QWidget *janela) {
+        auto *ed = qobject_cast<EditarItem *>(janela);
+        if (!ed)
+            return;
+        e->aberto = true;
+        e->menu = ed->findChild<QLabel *>("label_menu")->text();
+        e->sku = ed->findChild<QLineEdit *>("lineEdit_sku")->text();
+        e->nome = ed->findChild<QLineEdit *>("lineEdit_nome")->text();
+        e->descricao = ed->findChild<QLineEdit *>("lineEdit_descricao")->text();
+        e->tipo = ed->findChild<QComboBox *>("comboBox_tipo")->currentText();
+        e->tamanho = ed->findChild<QComboBox *>("comboBox_tamanho")->currentText();
+        e->preco = ed->findChild<QPushButton *>("pushButton_preco")->text();
+        e->caixaVisivel = false;
+        for (QCheckBox *c : ed->findChildren<QCheckBox *>())
+            e->caixaVisivel = e->caixaVisivel || c->isVisible();
+        ed->close();
+    });
 }
 
 } // namespace GerenciarTeste

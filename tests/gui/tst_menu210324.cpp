@@ -30,14 +30,6 @@ bool algumTimerAtivo(QObject &dlg)
     return false;
 }
 
-void abrirGerenciar(Gerenciar &dlg)
-{
-    dlg.iniciar(GerenciarTeste::loja);
-    dlg.resize(1000, 600);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-}
-
 void clicarItem(Gerenciar &dlg, const QString &codigo)
 {
     auto *view = GerenciarTeste::w<QTableView>(dlg, "tableView_ativos");
@@ -49,28 +41,6 @@ void clicarItem(Gerenciar &dlg, const QString &codigo)
         }
     }
     QFAIL("item não listado");
-}
-
-// What an opened item editor shows, read before it is closed.
-struct Editor {
-    bool aberto = false;
-    QString menu;
-    bool caixaVisivel = true;
-};
-
-void lerEFecharEditor(Editor *e)
-{
-    Modal::quandoAbrir([e](QWidget *janela) {
-        auto *ed = qobject_cast<EditarItem *>(janela);
-        if (!ed)
-            return;
-        e->aberto = true;
-        e->menu = ed->findChild<QLabel *>("label_menu")->text();
-        e->caixaVisivel = false;
-        for (QCheckBox *c : ed->findChildren<QCheckBox *>())
-            e->caixaVisivel = e->caixaVisivel || c->isVisible();
-        ed->close();
-    });
 }
 
 } // namespace
@@ -89,7 +59,7 @@ private slots:
         using namespace GerenciarTeste;
         Servico s;
         Gerenciar dlg(R210324::opcoesGerenciar());
-        abrirGerenciar(dlg);
+        mostrar(dlg);
 
         QCOMPARE(w<QComboBox>(dlg, "comboBox_menu")->count(), 3);
         QCOMPARE(w<QComboBox>(dlg, "comboBox_tipo")->count(), 3);
@@ -123,7 +93,7 @@ private slots:
         using namespace GerenciarTeste;
         Servico s;
         Gerenciar dlg(R210324::opcoesGerenciar());
-        abrirGerenciar(dlg);
+        mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 0);
         clicarItem(dlg, QStringLiteral("PDV2"));
@@ -149,7 +119,7 @@ private slots:
         s.srv.responderPrefix("POST", QStringLiteral("/prj/api/itens/insitem/"),
                               FakeRest::Reply::json(QJsonObject{{"status", true}}));
         Gerenciar dlg(R210324::opcoesGerenciar());
-        abrirGerenciar(dlg);
+        mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
         escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
@@ -182,7 +152,7 @@ private slots:
         s.srv.responder("PUT", caminhoStatus,
                         FakeRest::Reply::json(QJsonObject{{"status", true}}, 200, 300));
         Gerenciar dlg(R210324::opcoesGerenciar());
-        abrirGerenciar(dlg);
+        mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         clicarItem(dlg, QStringLiteral("PDV1"));
         s.srv.clearRequests();

@@ -34,15 +34,6 @@ void clicarDia(Promocao &dlg, const QDate &dia)
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celulaDoDia(cal, dia.day()));
 }
 
-// A view acts on a double click only after a press on the same cell, as a
-// real double click has.
-void duploClique(QTableView *view, const QPoint &pos)
-{
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
-}
-
 int linhaFeriado(QTableView *view, const QString &descricao)
 {
     for (int r = 0; r < view->model()->rowCount(); ++r)

@@ -4,35 +4,39 @@
 // 7's sections, types, sizes, happy-hour rows and holidays, the clock pinned
 // to a Saturday afternoon, and small drivers for the dialog.
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 #include "fakerest.h"
 #include "globals.h"
+#include "modal.h"
 #include "promocao.h"
 #include "relogio.h"
+#include "servicomenu.h"
+#include "tela.h"
 
 namespace PromocaoTeste {
 
-constexpr int loja = 7;
-const QString caminhoMenu = QStringLiteral("/prj/api/itens/menu/7");
-const QString caminhoTipo = QStringLiteral("/prj/api/itens/lertipo/7");
-const QString caminhoTamanho = QStringLiteral("/prj/api/itens/lertamanho/7");
+using ServicoMenu::caminhoMenu;
+using ServicoMenu::caminhoTamanho;
+using ServicoMenu::caminhoTipo;
+using ServicoMenu::loja;
+using ServicoMenu::menus;
+using ServicoMenu::status;
+using ServicoMenu::tamanhos;
+using ServicoMenu::tipos;
+using Tela::centro;
+using Tela::clicarAba;
+using Tela::duploClique;
+using Tela::escolher;
+using Tela::tick;
+using Tela::w;
+
 const QString prefixoHH = QStringLiteral("/prj/api/itens/leritensmenubyhh/");
 const QString caminhoGravarHH = QStringLiteral("/prj/api/itens/happyhourbyidpreco/7");
 const QString caminhoFeriado = QStringLiteral("/prj/api/itens/feriado/7");
@@ -42,26 +46,6 @@ const QString caminhoFeriado = QStringLiteral("/prj/api/itens/feriado/7");
 inline QDateTime instante()
 {
     return QDateTime(QDate(2022, 3, 5), QTime(15, 20, 30, 750), Qt::LocalTime);
-}
-
-inline QJsonArray menus()
-{
-    return {QJsonObject{{"id_menu", 12}, {"item_menu", "Pizzas"}, {"mascara", 127},
-                        {"max_sel", 1}, {"min_sel", 1}, {"opcional", 0}},
-            QJsonObject{{"id_menu", 13}, {"item_menu", "Bebidas"}, {"mascara", 127},
-                        {"max_sel", 1}, {"min_sel", 1}, {"opcional", 0}}};
-}
-
-inline QJsonArray tipos()
-{
-    return {QJsonObject{{"id_tipocardapio", 3}, {"tipocardapio", "Salgada"}},
-            QJsonObject{{"id_tipocardapio", 4}, {"tipocardapio", "Doce"}}};
-}
-
-inline QJsonArray tamanhos()
-{
-    return {QJsonObject{{"id_tamanho", 2}, {"nome", "Grande"}},
-            QJsonObject{{"id_tamanho", 1}, {"nome", "Broto"}}};
 }
 
 inline QJsonObject linhaHH(const QString &item, const QString &inicio, const QString &fim,
@@ -89,25 +73,12 @@ inline QJsonArray feriados()
             QJsonObject{{"id_feriado", 3}, {"id_pizzaria", 7}, {"data", "25/12"}, {"descricao", "Ceia"}}};
 }
 
-inline QJsonObject status(bool ok)
-{
-    return QJsonObject{{"status", ok}};
-}
-
-struct Servico {
-    QTemporaryDir dir;
-    FakeRest srv;
-
+// The store's lists, happy-hour rows and holidays, the saves accepted, and
+// the clock pinned while it lives.
+struct Servico : ServicoMenu::Servico {
     Servico()
     {
         fixarRelogio(instante());
-        QVERIFY(srv.isListening());
-        QVERIFY(srv.useAsDevServer(dir.filePath(QStringLiteral("desk.ini"))));
-        chaveApi = QStringLiteral("chave-teste");
-        apiOcupada = false;
-        srv.responder("GET", caminhoMenu, 200, menus());
-        srv.responder("GET", caminhoTipo, 200, tipos());
-        srv.responder("GET", caminhoTamanho, 200, tamanhos());
         srv.responderPrefix("GET", prefixoHH, FakeRest::Reply::json(linhasHH()));
         srv.responder("PUT", caminhoGravarHH, 200, status(true));
         srv.responder("GET", caminhoFeriado, 200, feriados());
@@ -134,101 +105,7 @@ struct Servico {
     }
 };
 
-template <typename T>
-T *w(QObject &pai, const char *nome)
-{
-    T *filho = pai.findChild<T *>(QLatin1String(nome));
-    if (!filho)
-        qFatal("widget %s não encontrado", nome);
-    return filho;
-}
-
-// Answers every modal window that opens while it lives: message boxes are
-// recorded and closed (a question with the button captioned `pergunta`, any
-// other box with Ok); other windows (picker, keypad) go to `janela`, or are
-// closed when it is not set.
-class Vigia : public QObject
-{
-public:
-    struct Caixa {
-        QString titulo;
-        QString texto;
-        QMessageBox::Icon icone;
-    };
-
-    QList<Caixa> caixas;
-    QString pergunta = QStringLiteral("Sim");
-    std::function<void(QWidget *)> janela;
-
-    Vigia()
-    {
-        QObject::connect(&timer, &QTimer::timeout, this, [this] { verificar(); });
-        timer.start(10);
-    }
-
-    QStringList textos() const
-    {
-        QStringList r;
-        for (const Caixa &c : caixas)
-            r << c.texto;
-        return r;
-    }
-
-private:
-    void verificar()
-    {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m == atendida)
-            return;
-        atendida = m;
-        if (auto *box = qobject_cast<QMessageBox *>(m)) {
-            caixas << Caixa{box->windowTitle(), box->text(), box->icon()};
-            for (QAbstractButton *b : box->buttons()) {
-                if (b->text() == pergunta) {
-                    b->click();
-                    return;
-                }
-            }
-            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-            return;
-        }
-        if (janela)
-            janela(m);
-        if (m->isVisible())
-            m->close();
-    }
-
-    QTimer timer;
-    QPointer<QWidget> atendida;
-};
-
-// One tick of the dialog's timer, run now; the real timer is then stopped so
-// that only the test decides when the next tick comes.
-inline void tick(Promocao &dlg)
-{
-    QVERIFY(QMetaObject::invokeMethod(&dlg, "task", Qt::DirectConnection));
-    for (QTimer *t : dlg.findChildren<QTimer *>())
-        t->stop();
-}
-
-// Chooses a combo entry with the keyboard, as the staff would, so that the
-// combo emits activated().
-inline void escolher(QComboBox *combo, int indice)
-{
-    while (combo->currentIndex() < indice)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > indice)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
-
-inline void clicarAba(Promocao &dlg, int indice)
-{
-    QTabBar *barra = w<QTabWidget>(dlg, "tabWidget")->tabBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
-}
+using Vigia = Modal::Vigia;
 
 inline void mostrar(Promocao &dlg)
 {
@@ -258,11 +135,6 @@ inline int linhaDe(Promocao &dlg, const QString &item)
             return r;
     qFatal("item %s não listado", qPrintable(item));
     return -1;
-}
-
-inline QPoint centro(QTableView *view, int linha, int coluna)
-{
-    return view->visualRect(view->model()->index(linha, coluna)).center();
 }
 
 inline void clicarLinha(Promocao &dlg, const QString &item, int coluna = 3)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLCDNumber>
 #include <QPointer>
 #include <QTimer>
 
@@ -75,6 +76,64 @@ void clicarBotao(const QString &textoBotao, Caixa *registro, int timeoutMs)
         qWarning("Modal: botão %s não encontrado", qPrintable(textoBotao));
         box->reject();
     }, timeoutMs);
+}
+
+void teclar(const QStringList &teclas, Teclado *registro, int timeoutMs)
+{
+    quandoAbrir([=](QWidget *janela) {
+        if (!janela->inherits("Keypad"))
+            return;
+        if (registro) {
+            registro->visto = true;
+            registro->visor = janela->findChild<QLCDNumber *>(QStringLiteral("lcdNumber"))->value();
+        }
+        for (const QString &t : teclas)
+            janela->findChild<QAbstractButton *>(QStringLiteral("pushButtonKey") + t)->click();
+        if (janela->isVisible())
+            janela->close();
+    }, timeoutMs);
+}
+
+Vigia::Vigia()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { verificar(); });
+    m_timer.start(10);
+}
+
+QStringList Vigia::textos() const
+{
+    QStringList r;
+    for (const Caixa &c : caixas)
+        r << c.texto;
+    return r;
+}
+
+void Vigia::verificar()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    if (!m || !m->isVisible() || m == m_atendida)
+        return;
+    m_atendida = m;
+    if (auto *box = qobject_cast<QMessageBox *>(m)) {
+        Caixa caixa;
+        registrar(box, &caixa);
+        caixas << caixa;
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == pergunta) {
+                b->click();
+                return;
+            }
+        }
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+        return;
+    }
+    if (janela)
+        janela(m);
+    if (m->isVisible())
+        m->close();
 }
 
 } // namespace Modal

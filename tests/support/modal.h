@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -26,5 +31,36 @@ void responderCaixa(Caixa *registro, QMessageBox::StandardButton botao = QMessag
 
 // Clicks the button with the given text in the next modal message box.
 void clicarBotao(const QString &textoBotao, Caixa *registro = nullptr, int timeoutMs = 5000);
+
+// What the next keypad showed when it opened.
+struct Teclado {
+    bool visto = false;
+    double visor = -1;
+};
+// Presses keys on the next modal window if it is a keypad ("AC", "7", "Dot",
+// "Enter": the names after "pushButtonKey"), then closes it if it is still
+// open. `registro` is filled when it shows.
+void teclar(const QStringList &teclas, Teclado *registro = nullptr, int timeoutMs = 5000);
+
+// Answers every modal window that opens while it lives: message boxes are
+// recorded and closed (a question with the button captioned `pergunta`, any
+// other box with Ok); other windows (picker, keypad) go to `janela`, or are
+// closed when it is not set.
+class Vigia : public QObject
+{
+public:
+    QList<Caixa> caixas;
+    QString pergunta = QStringLiteral("Sim");
+    std::function<void(QWidget *)> janela;
+
+    Vigia();
+    QStringList textos() const;
+
+private:
+    void verificar();
+
+    QTimer m_timer;
+    QPointer<QWidget> m_atendida;
+};
 
 } // namespace Modal

@@ -1,0 +1,45 @@
+#include "tela.h"
+
+#include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace Tela {
+
+void escolher(QComboBox *combo, int indice)
+{
+    while (combo->currentIndex() < indice)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > indice)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+QPoint centro(QTableView *view, int linha, int coluna)
+{
+    return view->visualRect(view->model()->index(linha, coluna)).center();
+}
+
+void duploClique(QTableView *view, const QPoint &pos)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
+}
+
+void clicarAba(QWidget &dlg, int indice)
+{
+    QTabBar *barra = w<QTabWidget>(dlg, "tabWidget")->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
+}
+
+void tick(QObject &dlg)
+{
+    QVERIFY(QMetaObject::invokeMethod(&dlg, "task", Qt::DirectConnection));
+    for (QTimer *t : dlg.findChildren<QTimer *>())
+        t->stop();
+}
+
+} // namespace Tela
