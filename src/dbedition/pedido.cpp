@@ -9,12 +9,9 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTableWidgetItem>
 #include <QUrl>
 
 #include "bancodados.h"
-#include "frase.h"
-#include "funcoes.h"
 #include "globals.h"
 #include "impressao.h"
 #include "recibo.h"
@@ -107,7 +104,7 @@ Pedido::Pedido(QWidget *parent)
     : DialogoPedido(parent, kMargemFixaPontos), ui(new Ui::PedidoBanco)
 {
     ui->setupUi(this);
-    prepararFormulario(ui->tableWidget_pedido);
+    prepararFormulario(ui);
 
     player = new QMediaPlayer(this);
     player->setMedia(QUrl::fromLocalFile(QDir::current().absoluteFilePath(
@@ -149,23 +146,21 @@ void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
     const QString pagamento = Recibo::textoPagamentoCodigo(cab.value(cModoPag).toInt(),
                                                            texto(cBandeira), texto(cTroco));
 
-    ui->label_numpedido->setText(QStringLiteral("Pedido: ") + QString::number(numpedido));
-    ui->label_fone->setText(fone);
-    ui->label_rua->setText(rua);
-    ui->label_nome->setText(texto(cNome));
-    ui->label_bairro->setText(texto(cBairro));
-    ui->label_cidade->setText(texto(cCidade));
-    ui->label_referencia->setText(texto(cReferencia));
-    ui->label_obsfinal->setText(QStringLiteral("Obs. final:") + texto(cInfoFinal));
-    ui->label_valor->setText(QStringLiteral("Valor: R$%1").arg(Recibo::fixo2(valor)));
-    ui->label_desconto->setText(QStringLiteral("Desconto: R$%1").arg(Recibo::fixo2(desconto)));
-    ui->label_entrega->setText(
-        QStringLiteral("Taxa de Entrega: R$%1").arg(Recibo::fixo2(taxaEntrega)));
-    ui->label_total->setText(QStringLiteral("Total: R$%1")
-                                 .arg(Recibo::fixo2(Recibo::totalPedido(valor, taxaEntrega,
-                                                                        desconto))));
-    ui->label_pagamento->setText(pagamento);
-    ui->label_cpf->setText(QStringLiteral("CPF:") + texto(cCpf));
+    Cabecalho rotulos;
+    rotulos.nome = texto(cNome);
+    rotulos.fone = fone;
+    rotulos.rua = rua;
+    rotulos.bairro = texto(cBairro);
+    rotulos.cidade = texto(cCidade);
+    rotulos.referencia = texto(cReferencia);
+    rotulos.infoFinal = texto(cInfoFinal);
+    rotulos.valor = Recibo::fixo2(valor);
+    rotulos.desconto = Recibo::fixo2(desconto);
+    rotulos.taxaEntrega = Recibo::fixo2(taxaEntrega);
+    rotulos.total = Recibo::fixo2(Recibo::totalPedido(valor, taxaEntrega, desconto));
+    rotulos.pagamento = pagamento;
+    rotulos.cpf = texto(cCpf);
+    mostrarCabecalho(rotulos);
 
     Recibo::DadosAnterior dados;
     dados.numero = numpedido;
@@ -208,57 +203,27 @@ void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
         dados.itens.append(it);
     }
 
-    QTableWidget *tabela = ui->tableWidget_pedido;
-    tabela->setRowCount(0);
-    tabela->setColumnCount(5);
-    tabela->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Menu"),
-                                       QStringLiteral("Tamanho"), QStringLiteral("Item"),
-                                       QStringLiteral("Obs.")});
+    iniciarItens(false);
     const QVector<Recibo::LinhaItem> textos = Recibo::linhasItens(dados.itens);
     for (int r = 0; r < linhas.size(); ++r) {
         status = linhas.at(r).value(lStatus).toInt();
         const Recibo::LinhaItem &t = textos.at(r);
-        const int linha = tabela->rowCount();
-        tabela->insertRow(linha);
-        tabela->setItem(linha, 0, new QTableWidgetItem(t.qtde));
-        tabela->setItem(linha, 1, new QTableWidgetItem(dados.itens.at(r).secao));
-        tabela->setItem(linha, 2, new QTableWidgetItem(t.tamanho));
-        tabela->setItem(linha, 3, new QTableWidgetItem(t.item));
-        tabela->setItem(linha, 4, new QTableWidgetItem(dados.itens.at(r).info));
+        acrescentarItem({t.qtde, dados.itens.at(r).secao, t.tamanho, t.item,
+                         dados.itens.at(r).info});
     }
 
     receipt = Recibo::montarReciboAnterior(dados);
-    ui->textEdit_teste->setHtml(receipt);
-    ui->textEdit_teste->setReadOnly(true);
-
-    switch (status) {
-    case 0:
-        ui->pushButton_entrega->setEnabled(false);
-        break;
-    case statusAprovado:
-        ui->pushButton_aprovar->setEnabled(false);
-        ui->pushButton_cancelar->setEnabled(false);
-        ui->pushButton_entrega->setEnabled(true);
-        break;
-    case statusEntrega:
-        ui->pushButton_aprovar->setEnabled(false);
-        ui->pushButton_cancelar->setEnabled(false);
-        ui->pushButton_entrega->setEnabled(false);
-        break;
-    default:
-        break;
-    }
-    tabela->resizeColumnsToContents();
+    mostrarRecibo();
+    ajustarBotoes(status, true);
+    ui->tableWidget_pedido->resizeColumnsToContents();
 }
 
 // ---------------------------------------------------------------- actions
 
 void Pedido::on_pushButton_aprovar_clicked()
 {
-    if (!comInternet())
-        return;
-    if (!perguntar(QStringLiteral("Aprovar Pedido"),
-                   QStringLiteral("Confirma aprovar pedido %1").arg(numpedido)))
+    if (!confirmarAcao(QStringLiteral("Aprovar Pedido"),
+                       QStringLiteral("Confirma aprovar pedido %1")))
         return;
     AtualStatusPedido(statusAprovado, numpedido, id_pizzaria, QString());
     depoisDaAcao(statusAprovado, true);
@@ -305,21 +270,11 @@ void Pedido::LerPedido(int numpedido, int id_pizzaria, QSqlQueryModel *model)
 
 void Pedido::on_pushButton_cancelar_clicked()
 {
-    if (!comInternet())
+    if (!confirmarAcao(QStringLiteral("Cancelar Pedido"),
+                       QStringLiteral("Confirma cancelar pedido %1")))
         return;
-    if (!perguntar(QStringLiteral("Cancelar Pedido"),
-                   QStringLiteral("Confirma cancelar pedido %1").arg(numpedido)))
-        return;
-
-    // However the reason dialog ends, the cancellation goes on with what it holds.
-    QString motivo;
-    {
-        frase razao;
-        razao.setModal(true);
-        razao.exec();
-        motivo = razao.motivo();
-    }
-    AtualStatusPedido(statusCancelado, numpedido, id_pizzaria, QStringLiteral("motivo:") + motivo);
+    AtualStatusPedido(statusCancelado, numpedido, id_pizzaria,
+                      QStringLiteral("motivo:") + pedirMotivo());
     depoisDaAcao(statusCancelado, true);
 }
 

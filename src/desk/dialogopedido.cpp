@@ -2,11 +2,16 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include "amqpclient.h"
 #include "amqpexchange.h"
+#include "frase.h"
+#include "funcoes.h"
 #include "globals.h"
 #include "impressao.h"
 
@@ -14,6 +19,10 @@ namespace {
 
 const QString exchangeLogs = QStringLiteral("logs");
 const int msFechamento = 5000;
+
+// Order status codes as the lines carry them.
+const int statusAprovado = 1;
+const int statusEntrega = 3;
 
 } // namespace
 
@@ -29,11 +38,79 @@ DialogoPedido::~DialogoPedido()
     soltarCliente();
 }
 
-void DialogoPedido::prepararFormulario(QTableWidget *tabela)
+void DialogoPedido::prepararJanela()
 {
     setWindowFlags(Qt::WindowFlags());
-    connect(tabela->horizontalHeader(), SIGNAL(sectionResized(int, int, int)), tabela,
+    connect(tela.tabela->horizontalHeader(), SIGNAL(sectionResized(int, int, int)), tela.tabela,
             SLOT(resizeRowsToContents()));
+}
+
+void DialogoPedido::mostrarCabecalho(const Cabecalho &c)
+{
+    tela.numpedido->setText(QStringLiteral("Pedido: ") + QString::number(numpedido));
+    tela.nome->setText(c.nome);
+    tela.fone->setText(c.fone);
+    tela.rua->setText(c.rua);
+    tela.bairro->setText(c.bairro);
+    tela.cidade->setText(c.cidade);
+    tela.referencia->setText(c.referencia);
+    tela.obsFinal->setText(QStringLiteral("Obs. final:") + c.infoFinal);
+    tela.valor->setText(QStringLiteral("Valor: R$%1").arg(c.valor));
+    tela.desconto->setText(QStringLiteral("Desconto: R$%1").arg(c.desconto));
+    tela.taxaEntrega->setText(QStringLiteral("Taxa de Entrega: R$%1").arg(c.taxaEntrega));
+    tela.total->setText(QStringLiteral("Total: R$%1").arg(c.total));
+    tela.pagamento->setText(c.pagamento);
+    if (c.comCpf)
+        tela.cpf->setText(QStringLiteral("CPF:") + c.cpf);
+}
+
+void DialogoPedido::iniciarItens(bool comCategoria)
+{
+    QStringList titulos{QStringLiteral("Qtde"), QStringLiteral("Menu"), QStringLiteral("Tamanho"),
+                        QStringLiteral("Item"), QStringLiteral("Obs.")};
+    if (comCategoria)
+        titulos << QStringLiteral("Categoria");
+    tela.tabela->clear();
+    tela.tabela->setRowCount(0);
+    tela.tabela->setColumnCount(titulos.size());
+    tela.tabela->setHorizontalHeaderLabels(titulos);
+}
+
+void DialogoPedido::acrescentarItem(const QStringList &celulas)
+{
+    const int linha = tela.tabela->rowCount();
+    tela.tabela->insertRow(linha);
+    for (int c = 0; c < celulas.size(); ++c)
+        tela.tabela->setItem(linha, c, new QTableWidgetItem(celulas.at(c)));
+}
+
+void DialogoPedido::mostrarRecibo()
+{
+    tela.recibo->setHtml(receipt);
+    tela.recibo->setReadOnly(true);
+}
+
+void DialogoPedido::ajustarBotoes(int status, bool fecharCancelar)
+{
+    switch (status) {
+    case 0:
+        tela.entrega->setEnabled(false);
+        break;
+    case statusAprovado:
+        tela.aprovar->setEnabled(false);
+        if (fecharCancelar)
+            tela.cancelar->setEnabled(false);
+        tela.entrega->setEnabled(true);
+        break;
+    case statusEntrega:
+        tela.aprovar->setEnabled(false);
+        if (fecharCancelar)
+            tela.cancelar->setEnabled(false);
+        tela.entrega->setEnabled(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void DialogoPedido::configurarBroker(QString host, QString virtualHost, QString port,
@@ -55,6 +132,19 @@ bool DialogoPedido::comInternet()
         return true;
     avisar(QStringLiteral("Internet"), QStringLiteral("Erro de Internet!!!"));
     return false;
+}
+
+bool DialogoPedido::confirmarAcao(const QString &titulo, const QString &pergunta)
+{
+    return comInternet() && perguntar(titulo, pergunta.arg(numpedido));
+}
+
+QString DialogoPedido::pedirMotivo()
+{
+    frase razao;
+    razao.setModal(true);
+    razao.exec();
+    return razao.motivo();
 }
 
 void DialogoPedido::avisar(const QString &titulo, const QString &texto)

@@ -6,7 +6,10 @@
 
 #include <optional>
 
+class QLabel;
+class QPushButton;
 class QTableWidget;
+class QTextEdit;
 
 namespace Amqp {
 class Client;
@@ -17,6 +20,9 @@ class Client;
 // closes the dialog once its order was handled at some desk (pedidoFechar),
 // the broker client that announces a status change as
 // "status:<store>:<order>:<status>" on "logs", and printing the receipt.
+//
+// The forms of all order dialogs share their widgets' names, and the header
+// labels, the item table, the receipt preview and the buttons behave alike.
 //
 // A subclass builds its form, then calls prepararFormulario(); it fills
 // numpedido, id_pizzaria and receipt while loading, and calls anunciarStatus()
@@ -37,12 +43,69 @@ protected:
     // without it the setting margemImpressao is used.
     explicit DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos = std::nullopt);
 
-    // After the subclass's setupUi: a plain window, and rows that grow with
-    // their columns.
-    void prepararFormulario(QTableWidget *tabela);
+    // After the subclass's setupUi, with its form: a plain window, rows that
+    // grow with their columns, and the widgets the helpers below work on.
+    template<typename Formulario>
+    void prepararFormulario(Formulario *ui)
+    {
+        tela.aprovar = ui->pushButton_aprovar;
+        tela.cancelar = ui->pushButton_cancelar;
+        tela.entrega = ui->pushButton_entrega;
+        tela.tabela = ui->tableWidget_pedido;
+        tela.recibo = ui->textEdit_teste;
+        tela.numpedido = ui->label_numpedido;
+        tela.nome = ui->label_nome;
+        tela.fone = ui->label_fone;
+        tela.rua = ui->label_rua;
+        tela.bairro = ui->label_bairro;
+        tela.cidade = ui->label_cidade;
+        tela.referencia = ui->label_referencia;
+        tela.obsFinal = ui->label_obsfinal;
+        tela.valor = ui->label_valor;
+        tela.desconto = ui->label_desconto;
+        tela.taxaEntrega = ui->label_entrega;
+        tela.total = ui->label_total;
+        tela.pagamento = ui->label_pagamento;
+        tela.cpf = ui->label_cpf;
+        prepararJanela();
+    }
+
+    // The header labels' texts; the money ones as they are to be shown.
+    struct Cabecalho {
+        QString nome;
+        QString fone;
+        QString rua;
+        QString bairro;
+        QString cidade;
+        QString referencia;
+        QString infoFinal;
+        QString valor;
+        QString desconto;
+        QString taxaEntrega;
+        QString total;
+        QString pagamento;
+        QString cpf;
+        bool comCpf = true; // false: the CPF label keeps the form's text
+    };
+    void mostrarCabecalho(const Cabecalho &c);
+    // An empty item table with the columns "Qtde", "Menu", "Tamanho", "Item",
+    // "Obs." and, with comCategoria, "Categoria".
+    void iniciarItens(bool comCategoria);
+    void acrescentarItem(const QStringList &celulas);
+    // receipt in the read-only preview.
+    void mostrarRecibo();
+    // The buttons as the lines' status leaves them: a new order cannot go out
+    // yet, an approved one can only go out, one that is out is done.
+    // fecharCancelar: an approved or sent order can no longer be cancelled.
+    void ajustarBotoes(int status, bool fecharCancelar);
 
     // Without Internet shows "Erro de Internet!!!" and answers false.
     bool comInternet();
+    // With Internet, asks `pergunta` with the order number in its %1.
+    bool confirmarAcao(const QString &titulo, const QString &pergunta);
+    // The cancellation reason the staff gave; however its dialog ends, the
+    // cancellation goes on with what it holds.
+    QString pedirMotivo();
     void avisar(const QString &titulo, const QString &texto);
     // The receipt on the receipt printers (with the Internet test).
     void imprimirRecibo();
@@ -68,5 +131,30 @@ protected:
     bool mensagemPorEnviar = false;
 
 private:
+    struct Tela {
+        QPushButton *aprovar = nullptr;
+        QPushButton *cancelar = nullptr;
+        QPushButton *entrega = nullptr;
+        QTableWidget *tabela = nullptr;
+        QTextEdit *recibo = nullptr;
+        QLabel *numpedido = nullptr;
+        QLabel *nome = nullptr;
+        QLabel *fone = nullptr;
+        QLabel *rua = nullptr;
+        QLabel *bairro = nullptr;
+        QLabel *cidade = nullptr;
+        QLabel *referencia = nullptr;
+        QLabel *obsFinal = nullptr;
+        QLabel *valor = nullptr;
+        QLabel *desconto = nullptr;
+        QLabel *taxaEntrega = nullptr;
+        QLabel *total = nullptr;
+        QLabel *pagamento = nullptr;
+        QLabel *cpf = nullptr;
+    };
+
+    void prepararJanela();
+
     std::optional<qreal> margemFixa;
+    Tela tela;
 };

@@ -5,11 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QTableWidgetItem>
 
 #include "apiloja.h"
-#include "frase.h"
-#include "funcoes.h"
 #include "globals.h"
 #include "impressao.h"
 #include "recibo.h"
@@ -44,7 +41,7 @@ Pedido::Pedido(const Opcoes &opcoes, QWidget *parent)
       ui(new Ui::Pedido)
 {
     ui->setupUi(this);
-    prepararFormulario(ui->tableWidget_pedido);
+    prepararFormulario(ui);
     timer.start(opcoes.msFechamento);
     if (opcoes.formaAnterior)
         ui->label_complemento->hide();
@@ -90,35 +87,28 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
         ui->pushButton_entrega->setEnabled(false);
     }
 
-    ui->label_numpedido->setText(QStringLiteral("Pedido: ") + QString::number(numpedido));
-    ui->label_nome->setText(campo("nome_user"));
-    if (opcoes.formaAnterior)
-        ui->label_fone->setText(QStringLiteral("%1 / %2").arg(campo("fone"), campo("userfone")));
-    else
-        ui->label_fone->setText(campo("userfone"));
-    ui->label_rua->setText(Recibo::linhaRua(cab));
-    ui->label_bairro->setText(campo("bairro"));
-    ui->label_cidade->setText(campo("cidade"));
-    ui->label_referencia->setText(campo("referencia"));
+    Cabecalho rotulos;
+    rotulos.nome = campo("nome_user");
+    rotulos.fone = opcoes.formaAnterior
+                       ? QStringLiteral("%1 / %2").arg(campo("fone"), campo("userfone"))
+                       : campo("userfone");
+    rotulos.rua = Recibo::linhaRua(cab);
+    rotulos.bairro = campo("bairro");
+    rotulos.cidade = campo("cidade");
+    rotulos.referencia = campo("referencia");
+    rotulos.infoFinal = campo("info_final");
+    rotulos.valor = campo("valor");
+    rotulos.desconto = campo("desconto");
+    rotulos.taxaEntrega = campo("taxa_entrega");
+    rotulos.total = Recibo::fixo2(Recibo::totalPedido(cab));
+    rotulos.pagamento = campo("modopag").toUpper();
+    rotulos.cpf = campo("cpf");
+    rotulos.comCpf = !opcoes.formaAnterior || !rotulos.cpf.isEmpty();
+    mostrarCabecalho(rotulos);
     if (!opcoes.formaAnterior)
         ui->label_complemento->setText(campo("complemento"));
-    ui->label_obsfinal->setText(QStringLiteral("Obs. final:") + campo("info_final"));
-    ui->label_valor->setText(QStringLiteral("Valor: R$%1").arg(campo("valor")));
-    ui->label_desconto->setText(QStringLiteral("Desconto: R$%1").arg(campo("desconto")));
-    ui->label_entrega->setText(QStringLiteral("Taxa de Entrega: R$%1").arg(campo("taxa_entrega")));
-    ui->label_total->setText(QStringLiteral("Total: R$%1").arg(Recibo::fixo2(Recibo::totalPedido(cab))));
-    ui->label_pagamento->setText(campo("modopag").toUpper());
-    if (!opcoes.formaAnterior || !campo("cpf").isEmpty())
-        ui->label_cpf->setText(QStringLiteral("CPF:") + campo("cpf"));
 
-    QStringList titulos{QStringLiteral("Qtde"), QStringLiteral("Menu"), QStringLiteral("Tamanho"),
-                        QStringLiteral("Item"), QStringLiteral("Obs.")};
-    if (!opcoes.formaAnterior)
-        titulos << QStringLiteral("Categoria");
-    ui->tableWidget_pedido->clear();
-    ui->tableWidget_pedido->setRowCount(0);
-    ui->tableWidget_pedido->setColumnCount(titulos.size());
-    ui->tableWidget_pedido->setHorizontalHeaderLabels(titulos);
+    iniciarItens(!opcoes.formaAnterior);
 
     itens = LerPedido(numpedido, id_pizzaria);
     preencherItens();
@@ -128,24 +118,8 @@ bool Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool pendente)
             Recibo::dadosAnteriorDeJson(numpedido, cab, itens.array()));
     else
         receipt = Recibo::montarRecibo(numpedido, cab, itens.array());
-    ui->textEdit_teste->setHtml(receipt);
-    ui->textEdit_teste->setReadOnly(true);
-
-    switch (status) {
-    case 0:
-        ui->pushButton_entrega->setEnabled(false);
-        break;
-    case statusAprovado:
-        ui->pushButton_aprovar->setEnabled(false);
-        ui->pushButton_entrega->setEnabled(true);
-        break;
-    case statusEntrega:
-        ui->pushButton_aprovar->setEnabled(false);
-        ui->pushButton_entrega->setEnabled(false);
-        break;
-    default:
-        break;
-    }
+    mostrarRecibo();
+    ajustarBotoes(status, false);
     ui->tableWidget_pedido->resizeColumnsToContents();
     if (lendo)
         lendo->hide();
@@ -161,10 +135,8 @@ bool Pedido::pendente()
 
 void Pedido::on_pushButton_aprovar_clicked()
 {
-    if (!comInternet())
-        return;
-    if (!perguntar(QStringLiteral("Aprovar Pedido"),
-                   QStringLiteral("Confirma aprovar pedido %1").arg(numpedido)))
+    if (!confirmarAcao(QStringLiteral("Aprovar Pedido"),
+                       QStringLiteral("Confirma aprovar pedido %1")))
         return;
 
     // The order's notes go back unchanged.
@@ -204,20 +176,11 @@ QString Pedido::inserirEndereco(QString endereco, float desconto, float total)
 
 void Pedido::on_pushButton_cancelar_clicked()
 {
-    if (!comInternet())
-        return;
-    if (!perguntar(QStringLiteral("Cancelar Pedido"),
-                   QStringLiteral("Confirma cancelar pedido %1").arg(numpedido)))
+    if (!confirmarAcao(QStringLiteral("Cancelar Pedido"),
+                       QStringLiteral("Confirma cancelar pedido %1")))
         return;
 
-    // However the reason dialog ends, the cancellation goes on with what it holds.
-    QString motivo;
-    {
-        frase razao;
-        razao.setModal(true);
-        razao.exec();
-        motivo = razao.motivo();
-    }
+    const QString motivo = pedirMotivo();
     const QString info = QStringLiteral("motivo:")
                          + Recibo::campo(cabecalho.object(), QStringLiteral("info_final"))
                          + QStringLiteral("\n") + motivo;
@@ -284,19 +247,12 @@ void Pedido::preencherItens()
         Recibo::linhasItens(Recibo::itensDeJson(itens.array(), chaveSecao));
     auto texto = [this](int linha, int col) { return model->data(model->index(linha, col)).toString(); };
 
-    QTableWidget *tabela = ui->tableWidget_pedido;
     for (int r = 0; r < model->rowCount(); ++r) {
         status = model->data(model->index(r, 7)).toInt();
         const Recibo::LinhaItem &l = linhas.at(r);
-        tabela->insertRow(tabela->rowCount());
-        tabela->setColumnCount(opcoes.formaAnterior ? 5 : 6);
-        const int linha = tabela->rowCount() - 1;
-        tabela->setItem(linha, 0, new QTableWidgetItem(l.qtde));
-        tabela->setItem(linha, 1, new QTableWidgetItem(texto(r, 1)));
-        tabela->setItem(linha, 2, new QTableWidgetItem(l.tamanho));
-        tabela->setItem(linha, 3, new QTableWidgetItem(l.item));
-        tabela->setItem(linha, 4, new QTableWidgetItem(texto(r, 5)));
+        QStringList celulas{l.qtde, texto(r, 1), l.tamanho, l.item, texto(r, 5)};
         if (!opcoes.formaAnterior)
-            tabela->setItem(linha, 5, new QTableWidgetItem(texto(r, 10)));
+            celulas << texto(r, 10);
+        acrescentarItem(celulas);
     }
 }

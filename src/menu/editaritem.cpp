@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "apimenu.h"
+#include "formitem.h"
 #include "globals.h"
 #include "keypad.h"
 
@@ -15,15 +16,6 @@ void adicionar(QJsonTableModel::Header &h, const QString &chave)
     coluna[QStringLiteral("title")] = chave;
     coluna[QStringLiteral("index")] = chave;
     h.push_back(coluna);
-}
-
-// Prompt entry with data 0, then one entry per row: text column 1, data column 0.
-void preencherCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *model)
-{
-    combo->addItem(prompt, 0);
-    for (int r = 0; r < model->rowCount(); ++r)
-        combo->addItem(model->data(model->index(r, 1)).toString(),
-                       model->data(model->index(r, 0)).toInt());
 }
 
 } // namespace
@@ -64,7 +56,7 @@ void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, in
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTipo->setJson(docTipo);
-    preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo);
+    FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo, 1, 0);
     tipo = ui->comboBox_tipo->currentData().toInt();
 
     adicionar(headerTamanho, QStringLiteral("id_tamanho"));
@@ -73,7 +65,8 @@ void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, in
     modelTamanho = new QJsonTableModel(headerTamanho, this);
     modelTamanho->setJson(docTamanho);
     ui->comboBox_tamanho->clear();
-    preencherCombo(ui->comboBox_tamanho, QStringLiteral("Escolha Tamanho..."), modelTamanho);
+    FormItem::preencherCombo(ui->comboBox_tamanho, QStringLiteral("Escolha Tamanho..."),
+                             modelTamanho, 1, 0);
     tamanho = ui->comboBox_tamanho->currentData().toInt();
 
     ui->label_menu->setText(textoMenu);
@@ -90,10 +83,8 @@ void EditarItem::preencher(QString codigo, QString nome, QString descricao, QStr
     ui->lineEdit_nome->setText(nome);
     ui->lineEdit_descricao->setText(descricao);
 
-    const Qt::MatchFlags exato = Qt::MatchExactly | Qt::MatchCaseSensitive;
-    ui->comboBox_tipo->setCurrentIndex(ui->comboBox_tipo->findData(tipo, Qt::DisplayRole, exato));
-    ui->comboBox_tamanho->setCurrentIndex(
-            ui->comboBox_tamanho->findData(tamanho, Qt::DisplayRole, exato));
+    FormItem::selecionarTexto(ui->comboBox_tipo, tipo);
+    FormItem::selecionarTexto(ui->comboBox_tamanho, tamanho);
 
     this->preco = preco;
     mostrarPreco();
@@ -140,33 +131,24 @@ void EditarItem::on_pushButton_preco_clicked()
 
 void EditarItem::on_pushButton_ok_clicked()
 {
-    if (ui->lineEdit_nome->text().isEmpty()) {
-        erro(tr("Favor preencher nome do item"));
+    FormItem::Campos c;
+    const QString falta = FormItem::lerCampos(ui->lineEdit_sku, ui->lineEdit_nome,
+                                              ui->lineEdit_descricao, ui->comboBox_tipo,
+                                              ui->comboBox_tamanho, &c);
+    if (!falta.isEmpty()) {
+        erro(falta);
         return;
     }
-    const QString sku = ui->lineEdit_sku->text();
-    const QString nome = ui->lineEdit_nome->text();
-    QString descr = ui->lineEdit_descricao->text();
-    if (descr.isEmpty())
-        descr = nome;
-    ui->lineEdit_descricao->setText(descr);
+    tipo = c.tipo;
+    tamanho = c.tamanho;
 
-    // A combo that preencher could not match has no current entry (-1); its
-    // data would read as 0, which is never a type or size the staff meant.
-    if (ui->comboBox_tipo->currentIndex() <= 0 || ui->comboBox_tamanho->currentIndex() <= 0) {
-        erro(tr("Favor selecionar tipo e/ou tamanho"));
-        return;
-    }
-    tipo = ui->comboBox_tipo->currentData().toInt();
-    tamanho = ui->comboBox_tamanho->currentData().toInt();
-
-    if ((id == 0 || sku != codigoOriginal) && checarSku(idPizzaria, sku)) {
+    if ((id == 0 || c.sku != codigoOriginal) && checarSku(idPizzaria, c.sku)) {
         erro(tr("Código PDV já cadastrado"));
         return;
     }
 
-    if (gravarItem(id, idPizzaria, sku, nome, descr, tipo, tamanho, preco, menu, idPrecoItem,
-                   idItemCardapio, semana, mascara, info_cardapio))
+    if (gravarItem(id, idPizzaria, c.sku, c.nome, c.descricao, tipo, tamanho, preco, menu,
+                   idPrecoItem, idItemCardapio, semana, mascara, info_cardapio))
         close();
     else
         erro(tr("Erro na gravação de dados"));
@@ -204,7 +186,7 @@ void EditarItem::marcar(int bit, bool checked)
 
 void EditarItem::mostrarPreco()
 {
-    ui->pushButton_preco->setText(QStringLiteral("R$") + QString::number(preco, 'f', 2));
+    ui->pushButton_preco->setText(FormItem::textoPreco(preco));
 }
 
 void EditarItem::erro(const QString &texto)

@@ -10,7 +10,8 @@ namespace FormItem {
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,
                     int colunaTexto, int colunaDado)
 {
-    combo->addItem(prompt, 0);
+    if (!prompt.isNull())
+        combo->addItem(prompt, 0);
     for (int r = 0; r < model->rowCount(); ++r)
         combo->addItem(model->index(r, colunaTexto).data().toString(),
                        model->index(r, colunaDado).data().toInt());

@@ -6,12 +6,14 @@ class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
 
-// The parts of the item editor's form that the desk and the database edition
-// handle alike; each edition's editor keeps its own lists and saving.
+// The parts of the menu forms that the item editors of the desk and the
+// database edition, the item managers and the promotions dialog handle alike;
+// each dialog keeps its own lists and saving.
 namespace FormItem {
 
 // Prompt entry with item data 0, then one entry per model row: the text from
-// column colunaTexto, the item data from column colunaDado as int.
+// column colunaTexto, the item data from column colunaDado as int. A null
+// prompt leaves the prompt entry out.
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,
                     int colunaTexto, int colunaDado);
 

@@ -11,6 +11,7 @@
 #include "apirest.h"
 #include "delegates.h"
 #include "editaritem.h"
+#include "formitem.h"
 #include "globals.h"
 #include "iconedelegate.h"
 #include "keypad.h"
@@ -141,14 +142,9 @@ void Gerenciar::preencherCombo(const ListaFiltro &lista)
 {
     *lista.doc = lista.ler(idPizzaria, chaveApi);
     lista.model->setJson(*lista.doc);
-    const int linhas = lista.model->rowCount();
-    if (linhas == 0)
+    if (lista.model->rowCount() == 0)
         return;
-    lista.combo->addItem(lista.prompt, 0);
-    for (int r = 0; r < linhas; ++r) {
-        lista.combo->addItem(lista.model->data(lista.model->index(r, 1)).toString(),
-                             lista.model->data(lista.model->index(r, 0)).toInt());
-    }
+    FormItem::preencherCombo(lista.combo, lista.prompt, lista.model, 1, 0);
     *lista.id = lista.combo->currentData().toInt();
 }
 

@@ -12,6 +12,7 @@
 #include "apimenu.h"
 #include "calendario.h"
 #include "delegates.h"
+#include "formitem.h"
 #include "funcoes.h"
 #include "globals.h"
 #include "keypad.h"
@@ -64,15 +65,7 @@ void adicionar(QJsonTableModel::Header &h, const char *chave)
 // placeholder leaves it out: the first row is then the filter.
 void encherCombo(QComboBox *combo, QJsonTableModel *modelo, const QString &placeholder)
 {
-    if (!placeholder.isNull())
-        combo->addItem(placeholder, 0);
-    for (int r = 0; r < modelo->rowCount(); ++r)
-        combo->addItem(modelo->index(r, 1).data().toString(), modelo->index(r, 0).data().toInt());
-}
-
-QString precoEmReais(float preco)
-{
-    return QStringLiteral("R$") + QString::number(preco, 'f', 2);
+    FormItem::preencherCombo(combo, placeholder, modelo, 1, 0);
 }
 
 } // namespace
@@ -92,12 +85,7 @@ Promocao::Promocao(const Opcoes &opcoes, QWidget *parent)
     ui->calendarWidget_feriado->setSelectedDate(hoje());
     ui->progressBar->hide();
 
-    dataInicio = dataFim = hoje();
-    horaInicio = inicioDoDia;
-    horaFim = fimDoDia;
-    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
-    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
-    mostrarDataHora();
+    voltarAoDia();
 
     if (opcoes.recargaPorTimer) {
         connect(&timer, &QTimer::timeout, this, &Promocao::task);
@@ -350,22 +338,14 @@ void Promocao::on_tableView_hh_clicked(QModelIndex index)
 
 void Promocao::on_pushButton_inihh_clicked()
 {
-    dataInicio = escolherDia(dataHoraInicio);
-    if (dataInicio > dataFim) {
-        dataInicio = dataFim;
-        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
-    }
+    dataInicio = escolherDia(dataHoraInicio, true);
     ui->pushButton_inihh->setText(QStringLiteral("Data Inicial: ") + dataInicio.toString(formatoDia));
     qDebug() << "inicio" << dataInicio;
 }
 
 void Promocao::on_pushButton_fimhh_clicked()
 {
-    dataFim = escolherDia(dataHoraFim);
-    if (dataInicio > dataFim) {
-        dataFim = dataInicio;
-        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
-    }
+    dataFim = escolherDia(dataHoraFim, false);
     ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ") + dataFim.toString(formatoDia));
     qDebug() << "final" << dataFim;
 }
@@ -393,8 +373,7 @@ void Promocao::on_pushButton_gravar_hh_clicked()
         return;
     }
 
-    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
-    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    comporMomentos();
     if (!gravar(idPrecoItem, dataHoraInicio, dataHoraFim, preco, mascara)) {
         QMessageBox::critical(this, QStringLiteral("Erro"),
                               QStringLiteral("Erro na atualização do site online!"));
@@ -404,12 +383,7 @@ void Promocao::on_pushButton_gravar_hh_clicked()
     idPrecoItem = 0;
     ui->tableView_hh->clearSelection();
     ui->label_itemHH->setText(QStringLiteral("[item selec.]"));
-    dataInicio = dataFim = hoje();
-    horaInicio = inicioDoDia;
-    horaFim = fimDoDia;
-    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
-    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
-    mostrarDataHora();
+    voltarAoDia();
     marcarDias(0);
     pedirRecarga();
     if (opcoes.avisarGravacao)
@@ -421,8 +395,7 @@ void Promocao::on_pushButton_copiarHH_clicked()
 {
     // The times and days are those of the last row click or save: what the
     // operator changed in the editors since then is not copied.
-    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
-    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+    comporMomentos();
     copiaInicio = dataHoraInicio;
     copiaFim = dataHoraFim;
     copiaDias = diasSemana;
@@ -503,7 +476,7 @@ void Promocao::mostrarDataHora()
     ui->timeEdit_fim->setTime(horaFim);
 }
 
-QDate Promocao::escolherDia(const QDateTime &momento)
+QDate Promocao::escolherDia(const QDateTime &momento, bool inicio)
 {
     // Opens on the moment last composed (construction, save or copy), which
     // need not be the day the button shows.
@@ -511,12 +484,33 @@ QDate Promocao::escolherDia(const QDateTime &momento)
     calendario.setSecs(momento.toSecsSinceEpoch());
     calendario.setModal(true);
     calendario.exec();
-    return calendario.selectedDate();
+    const QDate dia = calendario.selectedDate();
+    const QDate &outro = inicio ? dataFim : dataInicio;
+    if (inicio ? dia > outro : outro > dia) {
+        QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
+        return outro;
+    }
+    return dia;
+}
+
+void Promocao::comporMomentos()
+{
+    dataHoraInicio = QDateTime(dataInicio, horaInicio, Qt::LocalTime);
+    dataHoraFim = QDateTime(dataFim, horaFim, Qt::LocalTime);
+}
+
+void Promocao::voltarAoDia()
+{
+    dataInicio = dataFim = hoje();
+    horaInicio = inicioDoDia;
+    horaFim = fimDoDia;
+    comporMomentos();
+    mostrarDataHora();
 }
 
 void Promocao::mostrarPreco()
 {
-    ui->pushButton_precopromo->setText(precoEmReais(preco));
+    ui->pushButton_precopromo->setText(FormItem::textoPreco(preco));
 }
 
 // Monday is bit 0 here, unlike the "Dia da Semana" column, whose delegate

@@ -86,7 +86,13 @@ private slots:
     void mostrarDataHora();
 
 private:
-    QDate escolherDia(const QDateTime &momento);
+    // The calendar's day for one end of the range, opened on `momento`; a
+    // start after the end is refused and that end takes the other one's day.
+    QDate escolherDia(const QDateTime &momento, bool inicio);
+    // dataHoraInicio and dataHoraFim from the days and times.
+    void comporMomentos();
+    // The whole of today, shown.
+    void voltarAoDia();
     void mostrarPreco();
     int diasMarcados() const;
     void marcarDias(int mascara);
