@@ -88,14 +88,10 @@ void Gerenciar::AtualizarTela()
                              Lado{modelPausados, proxyPausados, ui->tableView_pausados, 0}}) {
         LerItens(idPizzaria, filtroNome, filtroMenu, filtroTipo, filtroTamanho, lado.model,
                  lado.ativo);
-        lado.proxy->setDynamicSortFilter(true);
-        if (lado.proxy->sourceModel() != lado.model)
-            lado.proxy->setSourceModel(lado.model);
         // The view takes the proxy before the columns are hidden: a header
         // without sections ignores hideColumn, and the first load would show
         // the ids.
-        lado.view->setModel(lado.proxy);
-        lado.view->setSortingEnabled(true);
+        FormItem::mostrarOrdenavel(lado.model, lado.proxy, lado.view);
         for (int c : {ColIdCardapio, ColIdMenu, ColIdPrecoItem, ColMenu, ColIdItemCardapio})
             lado.view->hideColumn(c);
         // One delegate per table for the dialog's life rather than one per reload.
@@ -232,24 +228,16 @@ void Gerenciar::mudarAtivo(int ativo)
     QSortFilterProxyModel *proxy = pausar ? proxyAtivos : proxyPausados;
     QTableView *view = pausar ? ui->tableView_ativos : ui->tableView_pausados;
 
-    if (model->rowCount() == 0) {
-        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido para selecionar"));
-        return;
-    }
-    const QModelIndexList selecao =
-            view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
-    if (selecao.isEmpty()) {
-        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido Selecionado"));
-        return;
-    }
     // One batch row per selected cell, as the staff selected them: three cells
     // of one row update that entry three times to the same value.
     QVariantList ids;
     QVariantList valores;
-    for (const QModelIndex &indice : selecao) {
-        ids << model->index(proxy->mapToSource(indice).row(), ColIdCardapio).data().toInt();
+    for (int id : FormItem::idsSelecionados(this, model, proxy, view, ColIdCardapio)) {
+        ids << id;
         valores << ativo;
     }
+    if (ids.isEmpty())
+        return;
     AtualizaAtivo(ids, valores);
     AtualizarTela();
 }

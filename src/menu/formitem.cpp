@@ -3,7 +3,11 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 
 namespace FormItem {
 
@@ -47,6 +51,38 @@ QString lerCampos(QLineEdit *sku, QLineEdit *nome, QLineEdit *descricao, QComboB
     campos->tipo = tipo->currentData().toInt();
     campos->tamanho = tamanho->currentData().toInt();
     return QString();
+}
+
+void mostrarOrdenavel(QAbstractItemModel *model, QSortFilterProxyModel *proxy, QTableView *view)
+{
+    proxy->setDynamicSortFilter(true);
+    // Setting the same source again resets and re-sorts the proxy a second
+    // time: with thousands of items that is a quarter of the reload.
+    if (proxy->sourceModel() != model)
+        proxy->setSourceModel(model);
+    view->setModel(proxy);
+    view->setSortingEnabled(true);
+}
+
+QVector<int> idsSelecionados(QWidget *pai, const QAbstractItemModel *model,
+                             const QSortFilterProxyModel *proxy, const QTableView *view,
+                             int coluna)
+{
+    auto texto = [](const char *t) { return QCoreApplication::translate("Gerenciar", t); };
+    if (!model || model->rowCount() == 0) {
+        QMessageBox::critical(pai, texto("Seleção"), texto("Nenhum pedido para selecionar"));
+        return {};
+    }
+    const QModelIndexList selecao =
+            view->selectionModel() ? view->selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selecao.isEmpty()) {
+        QMessageBox::critical(pai, texto("Seleção"), texto("Nenhum pedido Selecionado"));
+        return {};
+    }
+    QVector<int> ids;
+    for (const QModelIndex &indice : selecao)
+        ids << model->index(proxy->mapToSource(indice).row(), coluna).data().toInt();
+    return ids;
 }
 
 } // namespace FormItem

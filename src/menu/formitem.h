@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
+class QSortFilterProxyModel;
+class QTableView;
+class QWidget;
 
 // The parts of the menu forms that the item editors of the desk and the
 // database edition, the item managers and the promotions dialog handle alike;
@@ -38,5 +42,17 @@ struct Campos {
 // Returns the message to show, or an empty text with `campos` filled.
 QString lerCampos(QLineEdit *sku, QLineEdit *nome, QLineEdit *descricao, QComboBox *tipo,
                   QComboBox *tamanho, Campos *campos);
+
+// `view` shows `model` sorted through `proxy`, which follows the model's
+// changes.
+void mostrarOrdenavel(QAbstractItemModel *model, QSortFilterProxyModel *proxy, QTableView *view);
+
+// The int in column `coluna` of the row behind each selected cell of `view`,
+// read from `model` through `proxy`: the view selects cells, so a row with
+// several selected cells comes once per cell. A missing or empty table and an
+// empty selection are refused with their box on `pai` and an empty list.
+QVector<int> idsSelecionados(QWidget *pai, const QAbstractItemModel *model,
+                             const QSortFilterProxyModel *proxy, const QTableView *view,
+                             int coluna);
 
 } // namespace FormItem

@@ -214,13 +214,7 @@ void Gerenciar::recarregarTabela(int status)
 
     *doc = lerOVMenuItensbyStatus(idMenu, idTipo, idTamanho, status, filtro, chaveApi);
     model->setJson(*doc);
-    proxy->setDynamicSortFilter(true);
-    // Setting the same source again resets and re-sorts the proxy a second
-    // time: with thousands of items that is a quarter of the reload.
-    if (proxy->sourceModel() != model)
-        proxy->setSourceModel(model);
-    view->setModel(proxy);
-    view->setSortingEnabled(true);
+    FormItem::mostrarOrdenavel(model, proxy, view);
     // One delegate per column for the dialog's life; a new one per reload would
     // pile up until the dialog closes.
     // The earlier manager draws the week days of the items on sale only.
@@ -335,24 +329,11 @@ void Gerenciar::mudarStatus(int ativo)
         QMessageBox::information(this, tr("Aguarde"), tr("Aguarde...aguardando resposta!!!"));
         return;
     }
-    if (!model || model->rowCount() == 0) {
-        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido para selecionar"));
-        return;
-    }
-    const QModelIndexList selecao = view->selectionModel() ? view->selectionModel()->selectedIndexes()
-                                                           : QModelIndexList();
-    if (selecao.isEmpty()) {
-        QMessageBox::critical(this, tr("Seleção"), tr("Nenhum pedido Selecionado"));
-        return;
-    }
-
     // The ids are read before the first request: a timer tick inside a request's
     // wait may reload and reset the table, and the selected indexes with it.
-    QVector<int> ids;
-    for (const QModelIndex &indice : selecao) {
-        const int linha = proxy->mapToSource(indice).row();
-        ids << model->data(model->index(linha, ColIdCardapio)).toInt();
-    }
+    const QVector<int> ids = FormItem::idsSelecionados(this, model, proxy, view, ColIdCardapio);
+    if (ids.isEmpty())
+        return;
 
     if (opcoes.bloquearNaPausa)
         enableWidgets(ui->tabWidget->currentIndex(), false);
