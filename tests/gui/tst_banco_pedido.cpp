@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The database edition's order dialog against a test database of its own on
 // the test MariaDB and the test RabbitMQ: what loading shows and builds from
 // the header and line selects, the buttons by order status, and the three
@@ -120,7 +121,6 @@ private:
                    int loja = 0);
     QVariant coluna(int pedido, const QString &nome);
     std::unique_ptr<Banco::Pedido> abrir(int pedido, bool comBroker = true);
-    bool conectarEspiao();
 
     std::unique_ptr<BancoTeste> banco;
     int loja = 0;
@@ -270,22 +270,9 @@ std::unique_ptr<Banco::Pedido> TestBancoPedido::abrir(int pedido, bool comBroker
     auto p = std::make_unique<Banco::Pedido>();
     p->ExibirPedido(pedido, loja, &quieto);
     if (comBroker)
-        p->configurarBroker(TestEnv::amqpHost(), TestEnv::amqpVhost(),
-                            QString::number(TestEnv::amqpPort()), TestEnv::amqpUser(),
-                            TestEnv::amqpPassword());
+        usarBrokerDeTeste(*p);
     p->show();
     return p;
-}
-
-bool TestBancoPedido::conectarEspiao()
-{
-    espiao = std::make_unique<BrokerEspiao>();
-    QString erro;
-    if (!espiao->conectar(&erro)) {
-        qWarning("broker de teste ausente: %s", qPrintable(erro));
-        return false;
-    }
-    return true;
 }
 
 // ------------------------------------------------------------------ form
@@ -579,11 +566,7 @@ void TestBancoPedido::leituraPelosSlots()
 
 void TestBancoPedido::semInternet_data()
 {
-    QTest::addColumn<QString>("botao");
-    QTest::newRow("aprovar") << "pushButton_aprovar";
-    QTest::newRow("cancelar") << "pushButton_cancelar";
-    QTest::newRow("entrega") << "pushButton_entrega";
-    QTest::newRow("imprimir") << "pushButton_imprimir";
+    linhasBotoesDeAcao();
 }
 
 void TestBancoPedido::semInternet()
@@ -610,7 +593,7 @@ void TestBancoPedido::semInternet()
 
 void TestBancoPedido::aprovar()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     const int numero = novoPedido();
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
@@ -669,7 +652,7 @@ void TestBancoPedido::cancelar()
     QFETCH(QString, motivo);
     QFETCH(QString, gravado);
 
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     const int numero = novoPedido(); // info_final "sem cebola" is dropped
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
@@ -708,7 +691,7 @@ void TestBancoPedido::cancelar()
 
 void TestBancoPedido::entrega()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     const int numero = novoPedido({}, true, 1);
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
@@ -733,7 +716,7 @@ void TestBancoPedido::entrega()
 // A write that fails is not noticed: the other desks hear of it all the same.
 void TestBancoPedido::gravacaoFalhaMensagemVai()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     const int numero = novoPedido();
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
@@ -751,11 +734,10 @@ void TestBancoPedido::gravacaoFalhaMensagemVai()
 // The row is written and the desk goes on; the text never leaves.
 void TestBancoPedido::aprovarComBrokerFora()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     const int numero = novoPedido();
     auto p = abrir(numero, false);
-    p->configurarBroker(TestEnv::amqpHost(), TestEnv::amqpVhost(),
-                        QString::number(TestEnv::amqpPort()), TestEnv::amqpUser(), "senha-errada");
+    usarBrokerDeTeste(*p, "senha-errada");
     PedidoBancoSonda s(p.get());
     Modal::clicarBotao("Sim");
     s.widget<QPushButton>("pushButton_aprovar")->click();
@@ -771,32 +753,7 @@ void TestBancoPedido::aprovarComBrokerFora()
 void TestBancoPedido::fechamento()
 {
     const int numero = novoPedido();
-    auto p = abrir(numero);
-    PedidoBancoSonda s(p.get());
-    QVERIFY(p->isVisible());
-
-    pedidoFechar = numero + 1; // another order
-    s.spoolerTimeout();
-    QVERIFY(p->isVisible());
-    QCOMPARE(pedidoFechar, numero + 1);
-
-    pedidoFechar = numero;
-    QTest::ignoreMessage(QtDebugMsg, "fechando...");
-    s.spoolerTimeout();
-    QVERIFY(!p->isVisible());
-    QCOMPARE(pedidoFechar, 0);
-    QVERIFY(!s.client());
-    QVERIFY(naoEncerra(300));
-
-    // A modal run ends by itself once the order is named.
-    auto q = abrir(numero);
-    PedidoBancoSonda t(q.get());
-    t.timer().start(200); // the same check, a shorter wait for the test
-    QTimer::singleShot(100, [&] { pedidoFechar = numero; });
-    QTimer::singleShot(5000, q.get(), [&] { q->done(42); });
-    QTest::ignoreMessage(QtDebugMsg, "fechando...");
-    QVERIFY(q->exec() != 42);
-    QCOMPARE(pedidoFechar, 0);
+    verificarFechamento<PedidoBancoSonda>([&] { return abrir(numero); }, numero);
 }
 
 QTEST_MAIN(TestBancoPedido)

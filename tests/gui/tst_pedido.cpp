@@ -28,7 +28,6 @@
 #include "pedidofixture.h"
 #include "pedidosonda.h"
 #include "recibo.h"
-#include "testenv.h"
 
 using namespace PedidoTeste;
 
@@ -69,7 +68,6 @@ private slots:
 
 private:
     std::unique_ptr<Pedido> abrir(bool pendente = false, bool comBroker = false);
-    bool conectarEspiao();
 
     int loja = 0;
     int numero = 0;
@@ -124,26 +122,13 @@ void TestPedido::cleanup()
     pedidoFechar = 0;
 }
 
-bool TestPedido::conectarEspiao()
-{
-    espiao = std::make_unique<BrokerEspiao>();
-    QString erro;
-    if (!espiao->conectar(&erro)) {
-        qWarning("broker de teste ausente: %s", qPrintable(erro));
-        return false;
-    }
-    return true;
-}
-
 std::unique_ptr<Pedido> TestPedido::abrir(bool pendente, bool comBroker)
 {
     auto p = std::make_unique<Pedido>();
     if (!p->ExibirPedido(numero, loja, pendente))
         return nullptr;
     if (comBroker)
-        p->configurarBroker(TestEnv::amqpHost(), TestEnv::amqpVhost(),
-                            QString::number(TestEnv::amqpPort()), TestEnv::amqpUser(),
-                            TestEnv::amqpPassword());
+        usarBrokerDeTeste(*p);
     p->show();
     return p;
 }
@@ -433,11 +418,7 @@ void TestPedido::cabecalhoVazio()
 
 void TestPedido::semInternet_data()
 {
-    QTest::addColumn<QString>("botao");
-    QTest::newRow("aprovar") << "pushButton_aprovar";
-    QTest::newRow("cancelar") << "pushButton_cancelar";
-    QTest::newRow("entrega") << "pushButton_entrega";
-    QTest::newRow("imprimir") << "pushButton_imprimir";
+    linhasBotoesDeAcao();
 }
 
 void TestPedido::semInternet()
@@ -469,7 +450,7 @@ void TestPedido::semInternet()
 
 void TestPedido::aprovar()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     auto p = abrir(true, true);
     QVERIFY(p);
     PedidoSonda s(p.get());
@@ -578,7 +559,7 @@ void TestPedido::cancelar()
     QFETCH(QString, motivo);
     QFETCH(QString, enviado);
 
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     srv->cab.insert("info_final", nota);
     auto p = abrir(true, true);
     QVERIFY(p);
@@ -615,7 +596,7 @@ void TestPedido::cancelar()
 
 void TestPedido::entrega()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     srv->linhas = linhasComStatus({1});
     auto p = abrir(true, true);
     QVERIFY(p);
@@ -638,7 +619,7 @@ void TestPedido::entrega()
 
 void TestPedido::duasAcoesUmaMensagemCada()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     auto p = abrir(true, true);
     QVERIFY(p);
     PedidoSonda s(p.get());
@@ -663,36 +644,7 @@ void TestPedido::duasAcoesUmaMensagemCada()
 
 void TestPedido::fechamento()
 {
-    auto p = abrir(true, true);
-    QVERIFY(p);
-    PedidoSonda s(p.get());
-    QVERIFY(p->isVisible());
-
-    pedidoFechar = numero + 1; // another order
-    s.spoolerTimeout();
-    QVERIFY(p->isVisible());
-    QCOMPARE(pedidoFechar, numero + 1);
-    QVERIFY(s.client());
-
-    pedidoFechar = numero;
-    QTest::ignoreMessage(QtDebugMsg, "fechando...");
-    s.spoolerTimeout();
-    QVERIFY(!p->isVisible());
-    QCOMPARE(pedidoFechar, 0);
-    QVERIFY(!s.client());
-    // Releasing the client does not end the program.
-    QVERIFY(naoEncerra(300));
-
-    // A modal run ends by itself once the order is named, within one period.
-    auto q = abrir(true, true);
-    QVERIFY(q);
-    PedidoSonda t(q.get());
-    t.timer().start(200); // same check, a shorter wait for the test
-    QTimer::singleShot(100, [&] { pedidoFechar = numero; });
-    QTimer::singleShot(5000, q.get(), [&] { q->done(42); });
-    QTest::ignoreMessage(QtDebugMsg, "fechando...");
-    QVERIFY(q->exec() != 42);
-    QCOMPARE(pedidoFechar, 0);
+    verificarFechamento<PedidoSonda>([this] { return abrir(true, true); }, numero);
 }
 
 void TestPedido::exchangeDeclaredDeOutroObjeto()
@@ -706,12 +658,11 @@ void TestPedido::exchangeDeclaredDeOutroObjeto()
 
 void TestPedido::brokerCaiSemEncerrar()
 {
-    QVERIFY(conectarEspiao());
+    QVERIFY(conectarEspiao(espiao));
     // A drop before the text went out: logged, the desk keeps running.
     auto p = abrir(true, false);
     QVERIFY(p);
-    p->configurarBroker(TestEnv::amqpHost(), TestEnv::amqpVhost(),
-                        QString::number(TestEnv::amqpPort()), TestEnv::amqpUser(), "senha-errada");
+    usarBrokerDeTeste(*p, "senha-errada");
     PedidoSonda s(p.get());
     Modal::clicarBotao("Sim");
     s.widget<QPushButton>("pushButton_aprovar")->click();

@@ -1,5 +1,7 @@
 #include "pedidofixture.h"
 
+#include "brokerespiao.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -183,6 +185,26 @@ VigiaModal::VigiaModal()
         }
     });
     m_timer.start(1);
+}
+
+bool conectarEspiao(std::unique_ptr<BrokerEspiao> &espiao)
+{
+    espiao = std::make_unique<BrokerEspiao>();
+    QString erro;
+    if (!espiao->conectar(&erro)) {
+        qWarning("broker de teste ausente: %s", qPrintable(erro));
+        return false;
+    }
+    return true;
+}
+
+void linhasBotoesDeAcao()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::newRow("aprovar") << "pushButton_aprovar";
+    QTest::newRow("cancelar") << "pushButton_cancelar";
+    QTest::newRow("entrega") << "pushButton_entrega";
+    QTest::newRow("imprimir") << "pushButton_imprimir";
 }
 
 bool naoEncerra(int ms)

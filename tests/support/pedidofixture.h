@@ -5,12 +5,17 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "fakerest.h"
+#include "globals.h"
 #include "modal.h"
+#include "testenv.h"
 
+class BrokerEspiao;
 class QWidget;
 
 // Orders as the service sends them, the fake service's answers to the order
@@ -83,5 +88,61 @@ private:
 // quit() ends every running event loop, so a loop that reaches its own exit
 // code shows that nothing asked the program to end.
 bool naoEncerra(int ms);
+
+// A consumer of the test broker's "logs" in `espiao`; false (and a warning
+// that says why) when the broker does not answer.
+bool conectarEspiao(std::unique_ptr<BrokerEspiao> &espiao);
+
+// Gives an order dialog the test broker, or with another `senha` one that
+// refuses it.
+template <class Dialogo>
+void usarBrokerDeTeste(Dialogo &p, const QString &senha = TestEnv::amqpPassword())
+{
+    p.configurarBroker(TestEnv::amqpHost(), TestEnv::amqpVhost(), QString::number(TestEnv::amqpPort()),
+                       TestEnv::amqpUser(), senha);
+}
+
+// A data row ("botao") for each of the four action buttons of an order dialog.
+void linhasBotoesDeAcao();
+
+// The close check every order dialog shares: the spooler tick closes the
+// dialog only when pedidoFechar names its order, then clears the request and
+// releases the broker client without ending the program; a modal run of the
+// dialog ends by itself once its order is named. `abrir` shows a dialog of
+// order `numero` with the test broker, `Sonda` looks inside it.
+template <class Sonda, class Abrir>
+void verificarFechamento(Abrir abrir, int numero)
+{
+    auto p = abrir();
+    QVERIFY(p);
+    Sonda s(p.get());
+    QVERIFY(p->isVisible());
+
+    pedidoFechar = numero + 1; // another order
+    s.spoolerTimeout();
+    QVERIFY(p->isVisible());
+    QCOMPARE(pedidoFechar, numero + 1);
+    QVERIFY(s.client());
+
+    pedidoFechar = numero;
+    QTest::ignoreMessage(QtDebugMsg, "fechando...");
+    s.spoolerTimeout();
+    QVERIFY(!p->isVisible());
+    QCOMPARE(pedidoFechar, 0);
+    QVERIFY(!s.client());
+    // Releasing the client does not end the program.
+    QVERIFY(naoEncerra(300));
+
+    // A modal run ends by itself once the order is named, within one period.
+    auto q = abrir();
+    QVERIFY(q);
+    Sonda t(q.get());
+    t.timer().start(200); // the same check, a shorter wait for the test
+    QTimer::singleShot(100, [&] { pedidoFechar = numero; });
+    QTimer::singleShot(5000, q.get(), [&] { q->done(42); });
+    QTest::ignoreMessage(QtDebugMsg, "fechando...");
+    QVERIFY(q->exec() != 42);
+    QCOMPARE(pedidoFechar, 0);
+}
 
 } // namespace PedidoTeste
