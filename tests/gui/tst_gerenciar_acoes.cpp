@@ -202,27 +202,22 @@ void TstGerenciarAcoes::pausarRetomarRecusados_data()
     QTest::addColumn<bool>("menu");
     QTest::addColumn<bool>("selecao");
     QTest::addColumn<bool>("ocupada");
-    QTest::addColumn<int>("icone");
-    QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<Modal::Caixa>("esperada");
 
-    const int critica = QMessageBox::Critical;
+    const Modal::Caixa aguarde = Modal::caixa(QMessageBox::Information, "Aguarde",
+                                              "Aguarde...aguardando resposta!!!");
+    const Modal::Caixa vazia = Modal::caixa(QMessageBox::Critical, "Seleção",
+                                            "Nenhum pedido para selecionar");
+    const Modal::Caixa semSelecao = Modal::caixa(QMessageBox::Critical, "Seleção",
+                                                 "Nenhum pedido Selecionado");
     QTest::newRow("pausar com pedido em andamento")
-            << "pushButton_pausar" << true << true << true << int(QMessageBox::Information)
-            << "Aguarde" << "Aguarde...aguardando resposta!!!";
+            << "pushButton_pausar" << true << true << true << aguarde;
     QTest::newRow("retomar com pedido em andamento")
-            << "pushButton_venda" << true << true << true << int(QMessageBox::Information)
-            << "Aguarde" << "Aguarde...aguardando resposta!!!";
-    QTest::newRow("pausar com a tabela vazia") << "pushButton_pausar" << false << false << false
-                                               << critica << "Seleção"
-                                               << "Nenhum pedido para selecionar";
-    QTest::newRow("retomar com a tabela vazia") << "pushButton_venda" << false << false << false
-                                                << critica << "Seleção"
-                                                << "Nenhum pedido para selecionar";
-    QTest::newRow("pausar sem seleção") << "pushButton_pausar" << true << false << false << critica
-                                        << "Seleção" << "Nenhum pedido Selecionado";
-    QTest::newRow("retomar sem seleção") << "pushButton_venda" << true << false << false << critica
-                                         << "Seleção" << "Nenhum pedido Selecionado";
+            << "pushButton_venda" << true << true << true << aguarde;
+    QTest::newRow("pausar com a tabela vazia") << "pushButton_pausar" << false << false << false << vazia;
+    QTest::newRow("retomar com a tabela vazia") << "pushButton_venda" << false << false << false << vazia;
+    QTest::newRow("pausar sem seleção") << "pushButton_pausar" << true << false << false << semSelecao;
+    QTest::newRow("retomar sem seleção") << "pushButton_venda" << true << false << false << semSelecao;
 }
 
 void TstGerenciarAcoes::pausarRetomarRecusados()
@@ -231,9 +226,7 @@ void TstGerenciarAcoes::pausarRetomarRecusados()
     QFETCH(bool, menu);
     QFETCH(bool, selecao);
     QFETCH(bool, ocupada);
-    QFETCH(int, icone);
-    QFETCH(QString, titulo);
-    QFETCH(QString, texto);
+    QFETCH(Modal::Caixa, esperada);
 
     Servico s;
     Gerenciar dlg;
@@ -250,10 +243,7 @@ void TstGerenciarAcoes::pausarRetomarRecusados()
     w<QPushButton>(dlg, qPrintable(botao))->click();
     apiOcupada = false;
 
-    QVERIFY(caixa.vista);
-    QCOMPARE(int(caixa.icone), icone);
-    QCOMPARE(caixa.titulo, titulo);
-    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(caixa, esperada);
     QCOMPARE(s.puts(caminhoStatus).size(), 0);
     QVERIFY(controles(dlg, aba).combos && controles(dlg, aba).outraAba);
 }

@@ -576,17 +576,17 @@ void TstPromocao::gravarRecusado_data()
     QTest::addColumn<bool>("ocupada");
     QTest::addColumn<bool>("aceita");
     QTest::addColumn<int>("pedidos");
-    QTest::addColumn<int>("icone");
-    QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<Modal::Caixa>("esperada");
 
-    const int critica = QMessageBox::Critical;
-    QTest::newRow("nenhuma linha") << false << false << true << 0 << critica << "Erro"
-                                   << "Favor Selecionar Item!";
-    QTest::newRow("pedido em andamento") << true << true << true << 0 << int(QMessageBox::Information)
-                                         << "Aguarde" << "Aguarde...aguardando resposta!!!";
-    QTest::newRow("serviço recusa") << true << false << false << 1 << critica << "Erro"
-                                    << "Erro na atualização do site online!";
+    QTest::newRow("nenhuma linha")
+        << false << false << true << 0
+        << Modal::caixa(QMessageBox::Critical, "Erro", "Favor Selecionar Item!");
+    QTest::newRow("pedido em andamento")
+        << true << true << true << 0
+        << Modal::caixa(QMessageBox::Information, "Aguarde", "Aguarde...aguardando resposta!!!");
+    QTest::newRow("serviço recusa")
+        << true << false << false << 1
+        << Modal::caixa(QMessageBox::Critical, "Erro", "Erro na atualização do site online!");
 }
 
 void TstPromocao::gravarRecusado()
@@ -595,9 +595,7 @@ void TstPromocao::gravarRecusado()
     QFETCH(bool, ocupada);
     QFETCH(bool, aceita);
     QFETCH(int, pedidos);
-    QFETCH(int, icone);
-    QFETCH(QString, titulo);
-    QFETCH(QString, texto);
+    QFETCH(Modal::Caixa, esperada);
 
     Servico s;
     s.srv.responder("PUT", caminhoGravarHH, 200, status(aceita));
@@ -615,9 +613,7 @@ void TstPromocao::gravarRecusado()
 
     QCOMPARE(s.gravacoes().size(), pedidos);
     QCOMPARE(vigia.caixas.size(), 1);
-    QCOMPARE(int(vigia.caixas[0].icone), icone);
-    QCOMPARE(vigia.caixas[0].titulo, titulo);
-    QCOMPARE(vigia.caixas[0].texto, texto);
+    QCOMPARE(vigia.caixas[0], esperada);
 
     // Everything stays as it was, so the save can be tried again.
     tick(dlg);
@@ -800,20 +796,20 @@ void TstPromocao::colarRecusado_data()
     QTest::addColumn<bool>("selecionarCelula");
     QTest::addColumn<bool>("ocupada");
     QTest::addColumn<QString>("resposta");
-    QTest::addColumn<int>("icone");
-    QTest::addColumn<QString>("titulo");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<Modal::Caixa>("esperada");
 
-    const int info = QMessageBox::Information;
-    QTest::newRow("nada copiado") << false << true << false << "Sim" << info << "ERRO"
-                                  << "Selecione antes de copiar!!!";
-    QTest::newRow("nada selecionado") << true << false << false << "Sim"
-                                      << int(QMessageBox::Critical) << "Erro"
-                                      << "Nenhum item selecionado!";
-    QTest::newRow("pedido em andamento") << true << true << true << "Sim" << info << "Aguarde"
-                                         << "Aguarde...aguardando resposta!!!";
-    QTest::newRow("resposta Não") << true << true << false << "Não" << int(QMessageBox::Question)
-                                  << "Confirme" << "Colar nos itens selecionados?";
+    QTest::newRow("nada copiado")
+        << false << true << false << "Sim"
+        << Modal::caixa(QMessageBox::Information, "ERRO", "Selecione antes de copiar!!!");
+    QTest::newRow("nada selecionado")
+        << true << false << false << "Sim"
+        << Modal::caixa(QMessageBox::Critical, "Erro", "Nenhum item selecionado!");
+    QTest::newRow("pedido em andamento")
+        << true << true << true << "Sim"
+        << Modal::caixa(QMessageBox::Information, "Aguarde", "Aguarde...aguardando resposta!!!");
+    QTest::newRow("resposta Não")
+        << true << true << false << "Não"
+        << Modal::caixa(QMessageBox::Question, "Confirme", "Colar nos itens selecionados?");
 }
 
 void TstPromocao::colarRecusado()
@@ -822,9 +818,7 @@ void TstPromocao::colarRecusado()
     QFETCH(bool, selecionarCelula);
     QFETCH(bool, ocupada);
     QFETCH(QString, resposta);
-    QFETCH(int, icone);
-    QFETCH(QString, titulo);
-    QFETCH(QString, texto);
+    QFETCH(Modal::Caixa, esperada);
 
     Servico s;
     Promocao dlg;
@@ -845,9 +839,7 @@ void TstPromocao::colarRecusado()
 
     QCOMPARE(s.gravacoes().size(), 0);
     QCOMPARE(vigia.caixas.size(), 1);
-    QCOMPARE(int(vigia.caixas[0].icone), icone);
-    QCOMPARE(vigia.caixas[0].titulo, titulo);
-    QCOMPARE(vigia.caixas[0].texto, texto);
+    QCOMPARE(vigia.caixas[0], esperada);
     QVERIFY(!w<QProgressBar>(dlg, "progressBar")->isVisible());
 }
 

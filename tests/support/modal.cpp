@@ -35,6 +35,32 @@ void registrar(QMessageBox *box, Caixa *registro)
 }
 }
 
+Caixa caixa(QMessageBox::Icon icone, const QString &titulo, const QString &texto)
+{
+    Caixa c;
+    c.vista = true;
+    c.titulo = titulo;
+    c.texto = texto;
+    c.icone = icone;
+    return c;
+}
+
+bool operator==(const Caixa &a, const Caixa &b)
+{
+    return a.vista == b.vista && a.titulo == b.titulo && a.texto == b.texto && a.icone == b.icone;
+}
+
+char *toString(const Caixa &c)
+{
+    if (!c.vista)
+        return qstrdup("nenhuma caixa");
+    return qstrdup(QStringLiteral("ícone %1, \"%2\": \"%3\"")
+                       .arg(int(c.icone))
+                       .arg(c.titulo, c.texto)
+                       .toUtf8()
+                       .constData());
+}
+
 void quandoAbrir(std::function<void(QWidget *)> acao, int timeoutMs)
 {
     QElapsedTimer relogio;

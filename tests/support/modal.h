@@ -26,6 +26,10 @@ struct Caixa {
     QString texto;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
 };
+// A box as a test expects to see it, for a data column and one QCOMPARE.
+Caixa caixa(QMessageBox::Icon icone, const QString &titulo, const QString &texto);
+bool operator==(const Caixa &a, const Caixa &b);
+char *toString(const Caixa &c);   // QCOMPARE's message
 void responderCaixa(Caixa *registro, QMessageBox::StandardButton botao = QMessageBox::Ok,
                     int timeoutMs = 5000);
 
@@ -64,3 +68,5 @@ private:
 };
 
 } // namespace Modal
+
+Q_DECLARE_METATYPE(Modal::Caixa)
