@@ -6,6 +6,7 @@
 # $DESK_RUN_DIR/cups/out. Clients reach it with CUPS_SERVER set to the socket.
 # start | stop | status
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}/cups"
 PORT="${DESK_CUPS_PORT:-6631}"
 SOCK="$RUN/cups.sock"
@@ -14,7 +15,7 @@ CONF="$RUN/conf"
 OUT="$RUN/out"
 QUEUES=(Recibo1 Recibo2)
 
-running() { [[ -f "$PIDF" ]] && kill -0 "$(cat "$PIDF")" 2>/dev/null; }
+running() { pid_running "$PIDF"; }
 admin() { CUPS_SERVER="$SOCK" "$@"; }
 ready() { admin lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 
@@ -88,11 +89,7 @@ start() {
   rm -f "$SOCK"
   cupsd -f -c "$CONF/cupsd.conf" -s "$CONF/cups-files.conf" >"$RUN/log/cupsd.out" 2>&1 &
   echo $! >"$PIDF"
-  for _ in $(seq 1 100); do
-    ready && break
-    sleep 0.05
-  done
-  if ! ready; then
+  if ! wait_until 100 0.05 ready; then
     echo "cups: não iniciou; veja $RUN/log" >&2
     tail -20 "$RUN/log/error_log" "$RUN/log/cupsd.out" >&2 2>/dev/null || true
     stop
@@ -111,13 +108,8 @@ start() {
 }
 
 stop() {
-  if running; then
-    local pid; pid="$(cat "$PIDF")"
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-  rm -f "$PIDF" "$SOCK"
+  stop_pidfile "$PIDF" 0.05
+  rm -f "$SOCK"
 }
 
 case "${1:-}" in

@@ -2,6 +2,7 @@
 # A private MariaDB server on loopback for the tests and the local stack, with
 # its data under $DESK_RUN_DIR/mariadb. start | stop | status
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}/mariadb"
 PORT="${DESK_DB_PORT:-3307}"
 SOCK="$RUN/mysqld.sock"
@@ -9,7 +10,8 @@ PIDF="$RUN/mysqld.pid"
 DB_USER="${DESK_DB_USER:-desk}"
 DB_PASS="${DESK_DB_PASSWORD:-desk}"
 
-running() { [[ -f "$PIDF" ]] && kill -0 "$(cat "$PIDF")" 2>/dev/null; }
+running() { pid_running "$PIDF"; }
+answers() { client -e "select 1" >/dev/null 2>&1; }
 client() { mariadb --no-defaults --protocol=socket -S "$SOCK" -uroot "$@"; }
 
 start() {
@@ -22,11 +24,7 @@ start() {
   mariadbd --no-defaults --user=root --datadir="$RUN/data" --bind-address=127.0.0.1 \
     --port="$PORT" --socket="$SOCK" --pid-file="$PIDF" --skip-name-resolve \
     --log-error="$RUN/error.log" --innodb-buffer-pool-size=64M --max-connections=500 >/dev/null 2>&1 &
-  for _ in $(seq 1 200); do
-    client -e "select 1" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if ! client -e "select 1" >/dev/null 2>&1; then
+  if ! wait_until 200 0.1 answers; then
     echo "mariadb: não iniciou; veja $RUN/error.log" >&2
     tail -20 "$RUN/error.log" >&2 || true
     return 1
@@ -42,15 +40,7 @@ SQL
   echo "mariadb: pronto em 127.0.0.1:$PORT"
 }
 
-stop() {
-  if running; then
-    local pid; pid="$(cat "$PIDF")"
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-  rm -f "$PIDF"
-}
+stop() { stop_pidfile "$PIDF" 0.1; }
 
 case "${1:-}" in
   start) start ;;

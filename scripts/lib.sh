@@ -1,0 +1,32 @@
+# Shell helpers the service scripts share; sourced, not run.
+
+# True while the process named in the pid file <pidfile> runs.
+pid_running() { [[ -f "$1" ]] && kill -0 "$(cat "$1")" 2>/dev/null; }
+
+pid_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# wait_until <tries> <pause> <command...>: runs the command until it succeeds,
+# <pause> seconds apart, <tries> times and once more at the end; its status
+# is that of the last run.
+wait_until() {
+  local tries="$1" pause="$2"
+  shift 2
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep "$pause"
+  done
+  "$@"
+}
+
+# stop_pidfile <pidfile> <pause>: asks the process to end, waits up to 100
+# pauses for it, kills it if it is still there, and removes the pid file.
+stop_pidfile() {
+  local pidf="$1" pause="$2" pid
+  if pid_running "$pidf"; then
+    pid="$(cat "$pidf")"
+    kill "$pid" 2>/dev/null || true
+    wait_until 100 "$pause" pid_gone "$pid" || true
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$pidf"
+}
