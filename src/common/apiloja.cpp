@@ -1,24 +1,11 @@
 #include "apiloja.h"
 
-#include "apirest.h"
-#include "globals.h"
+#include "apiendpoint.h"
 
 #include <QDebug>
 #include <QJsonObject>
 
-namespace {
-
-bool statusVerdadeiro(const QJsonDocument &resposta)
-{
-    return resposta.object().value(QStringLiteral("status")).toBool(false);
-}
-
-QString n(qint64 valor)
-{
-    return QString::number(valor);
-}
-
-} // namespace
+using namespace Endpoint;
 
 bool atualizaStatusApi(int idPizzaria, int status)
 {
@@ -27,8 +14,7 @@ bool atualizaStatusApi(int idPizzaria, int status)
     QJsonObject body;
     body.insert(QStringLiteral("status"), status == 1 ? QStringLiteral("OPEN") : QStringLiteral("CLOSED"));
     body.insert(QStringLiteral("id_pizzaria"), idPizzaria);
-    const QString key = chaveApi;
-    return statusVerdadeiro(apiNetworkPut(body, path, key));
+    return putStatus(body, path);
 }
 
 bool updateWait(int id, int espera)
@@ -37,8 +23,7 @@ bool updateWait(int id, int espera)
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("espera"), espera);
-    const QString key = chaveApi;
-    const QJsonDocument resposta = apiNetworkPut(body, path, key);
+    const QJsonDocument resposta = apiNetworkPut(body, path, chaveApi);
     qDebug() << "updateWait" << resposta;
     return statusVerdadeiro(resposta);
 }
@@ -49,8 +34,7 @@ bool updateTakeOff(int id, int takeoff)
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("takeoff"), takeoff);
-    const QString key = chaveApi;
-    const QJsonDocument resposta = apiNetworkPut(body, path, key);
+    const QJsonDocument resposta = apiNetworkPut(body, path, chaveApi);
     qDebug() << "updateTakeOff" << resposta;
     return statusVerdadeiro(resposta);
 }
@@ -58,13 +42,7 @@ bool updateTakeOff(int id, int takeoff)
 bool atualizaStatusPedidoApi(int status, int idPedido, const QString &infoFinal)
 {
     qDebug() << "inicio";
-    const QString path = QStringLiteral("/api/orders/orderstatus");
-    QJsonObject body;
-    body.insert(QStringLiteral("id_pedido"), idPedido);
-    body.insert(QStringLiteral("status"), status);
-    body.insert(QStringLiteral("info_final"), infoFinal);
-    const QString key = chaveApi;
-    return statusVerdadeiro(apiNetworkPut(body, path, key));
+    return alteraStatusPedidoApi(idPedido, status, infoFinal);
 }
 
 bool alteraStatusPedidoApi(int idPedido, int status, const QString &infoFinal)
@@ -74,8 +52,7 @@ bool alteraStatusPedidoApi(int idPedido, int status, const QString &infoFinal)
     body.insert(QStringLiteral("status"), status);
     body.insert(QStringLiteral("info_final"), infoFinal);
     body.insert(QStringLiteral("id_pedido"), idPedido);
-    const QString key = chaveApi;
-    return statusVerdadeiro(apiNetworkPut(body, path, key));
+    return putStatus(body, path);
 }
 
 bool aprovarPedidoApi(int idPedido, int status)
@@ -84,8 +61,7 @@ bool aprovarPedidoApi(int idPedido, int status)
     QJsonObject body;
     body.insert(QStringLiteral("status"), status);
     body.insert(QStringLiteral("id_pedido"), idPedido);
-    const QString key = chaveApi;
-    return statusVerdadeiro(apiNetworkPut(body, path, key));
+    return putStatus(body, path);
 }
 
 QJsonDocument lerIdApi(const QString &user, const QString &hash)

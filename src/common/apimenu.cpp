@@ -1,22 +1,13 @@
 #include "apimenu.h"
 
-#include "apirest.h"
-#include "globals.h"
+#include "apiendpoint.h"
 
 #include <QDebug>
 #include <QJsonObject>
 
+using namespace Endpoint;
+
 namespace {
-
-bool statusVerdadeiro(const QJsonDocument &resposta)
-{
-    return resposta.object().value(QStringLiteral("status")).toBool(false);
-}
-
-QString n(qint64 valor)
-{
-    return QString::number(valor);
-}
 
 QString duasCasas(float preco)
 {
@@ -31,7 +22,7 @@ bool atualizaPrecoApi(int idPrecoItem, float preco)
     QJsonObject body;
     body.insert(QStringLiteral("preco"), duasCasas(preco));
     body.insert(QStringLiteral("id_precoitem"), idPrecoItem);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return putStatus(body, path);
 }
 
 bool atualizaAtivoApi(int idCardapio, int ativo)
@@ -41,7 +32,7 @@ bool atualizaAtivoApi(int idCardapio, int ativo)
     QJsonObject body;
     body.insert(QStringLiteral("ativo"), n(ativo));
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return putStatus(body, path);
 }
 
 bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descricao, int idTipo,
@@ -62,7 +53,7 @@ bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descr
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
     if (infoCardapio)
         body.insert(QStringLiteral("info_cardapio"), *infoCardapio);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return putStatus(body, path);
 }
 
 bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString &descricao,
@@ -117,7 +108,7 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
     body.insert(QStringLiteral("diasemana"), diasemana);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return putStatus(body, path);
 }
 
 bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco)
@@ -127,7 +118,7 @@ bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco)
     body.insert(QStringLiteral("preco"), duasCasas(preco));
     body.insert(QStringLiteral("id_pizzaria"), idPizzaria);
     body.insert(QStringLiteral("id"), codigo);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return putStatus(body, path);
 }
 
 bool atualizaStatusPdvApi(const QVariantList &idPizzaria, const QVariantList &codigo,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include "apirest.h"
+#include "globals.h"
+
+// What the endpoint functions of the store and menu requests are made of.
+namespace Endpoint {
+
+// An update worked only when the service answers "status": true.
+inline bool statusVerdadeiro(const QJsonDocument &resposta)
+{
+    return resposta.object().value(QStringLiteral("status")).toBool(false);
+}
+
+// A number as a path segment.
+inline QString n(qint64 valor)
+{
+    return QString::number(valor);
+}
+
+// PUT of `body` to `path` with the desk's key; whether the update worked.
+inline bool putStatus(const QJsonObject &body, const QString &path)
+{
+    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+}
+
+} // namespace Endpoint
