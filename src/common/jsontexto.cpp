@@ -20,63 +20,67 @@ QByteArray recuo(int nivel)
     return QByteArray(4 * nivel, ' ');
 }
 
-QVariant lerObjeto(const QString &json, int &index, bool &success)
+// The members of an object or a list up to the token `fecho`; commas between
+// members are optional and may repeat. lerMembro reads one member from index,
+// given the token that starts it and where that token ends; it clears success
+// to stop. On a failure the container reads as empty.
+template<typename Container, typename LerMembro>
+QVariant lerMembros(const QString &json, int &index, bool &success, int fecho,
+                    LerMembro lerMembro)
 {
-    QVariantMap mapa;
+    Container membros;
     for (;;) {
         int adiante = index;
         const int token = jsonScanToken(json, adiante);
-        if (token == JsonTokenComma) {
-            // Commas between pairs are optional and may repeat.
+        if (token == JsonTokenComma || token == fecho) {
             index = adiante;
+            if (token == fecho)
+                return membros;
             continue;
         }
-        if (token == JsonTokenCurlyClose) {
-            index = adiante;
-            return mapa;
-        }
-        if (token != JsonTokenString) {
-            success = false;
-            return QVariantMap();
-        }
-        index = adiante;
-        const QString chave = jsonReadString(json, index, success).toString();
+        lerMembro(membros, token, adiante);
         if (!success)
-            return QVariantMap();
-        if (jsonScanToken(json, index) != JsonTokenColon) {
-            success = false;
-            return QVariantMap();
-        }
-        const QVariant valor = jsonReadValue(json, index, success);
-        if (!success)
-            return QVariantMap();
-        mapa[chave] = valor;
+            return Container();
     }
+}
+
+QVariant lerObjeto(const QString &json, int &index, bool &success)
+{
+    return lerMembros<QVariantMap>(
+        json, index, success, JsonTokenCurlyClose,
+        [&](QVariantMap &mapa, int token, int adiante) {
+            if (token != JsonTokenString) {
+                success = false;
+                return;
+            }
+            index = adiante;
+            const QString chave = jsonReadString(json, index, success).toString();
+            if (!success)
+                return;
+            if (jsonScanToken(json, index) != JsonTokenColon) {
+                success = false;
+                return;
+            }
+            const QVariant valor = jsonReadValue(json, index, success);
+            if (success)
+                mapa[chave] = valor;
+        });
 }
 
 QVariant lerLista(const QString &json, int &index, bool &success)
 {
-    QVariantList lista;
-    for (;;) {
-        int adiante = index;
-        const int token = jsonScanToken(json, adiante);
-        if (token == JsonTokenComma) {
-            index = adiante;
-            continue;
-        }
-        if (token == JsonTokenSquareClose) {
-            index = adiante;
-            return lista;
-        }
-        if (token == JsonTokenNone) {
-            success = false;
-            return QVariantList();
-        }
-        const QVariant valor = jsonReadValue(json, index, success);
-        if (!success)
-            return QVariantList();
-        lista.append(valor);
-    }
+    return lerMembros<QVariantList>(
+        json, index, success, JsonTokenSquareClose,
+        [&](QVariantList &lista, int token, int) {
+            if (token == JsonTokenNone) {
+                success = false;
+                return;
+            }
+            // The value reads its own first token again.
+            const QVariant valor = jsonReadValue(json, index, success);
+            if (success)
+                lista.append(valor);
+        });
 }
 
 QVariant lerNumero(const QString &json, int &index)
@@ -121,6 +125,18 @@ int valorHex(QChar c)
     return -1;
 }
 
+// Members already written, between their brackets: with indentation each on
+// its own line one level in, and the closing bracket on a line of its own.
+QByteArray entre(const char *abre, const QList<QByteArray> &membros, const char *fecha, int nivel)
+{
+    if (!jsonIsIndented())
+        return abre + jsonJoin(membros, ",") + fecha;
+    QList<QByteArray> linhas;
+    for (const QByteArray &m : membros)
+        linhas << "\n" + recuo(nivel + 1) + m;
+    return abre + jsonJoin(linhas, ",") + "\n" + recuo(nivel) + fecha;
+}
+
 template<typename Mapa>
 QByteArray escreverPares(const Mapa &mapa, bool &success, int nivel)
 {
@@ -128,7 +144,7 @@ QByteArray escreverPares(const Mapa &mapa, bool &success, int nivel)
     if (mapa.isEmpty())
         return QByteArrayLiteral("{}");
 
-    const bool bonito = jsonIsIndented();
+    const QByteArray separador = jsonIsIndented() ? ": " : ":";
     QList<QByteArray> pares;
     for (auto it = mapa.cbegin(); it != mapa.cend(); ++it) {
         bool ok = true;
@@ -137,16 +153,9 @@ QByteArray escreverPares(const Mapa &mapa, bool &success, int nivel)
             success = false;
             return QByteArray();
         }
-        const QByteArray chave = jsonQuote(it.key()).toUtf8();
-        if (bonito)
-            pares << "\n" + recuo(nivel + 1) + chave + ": " + valor;
-        else
-            pares << chave + ":" + valor;
+        pares << jsonQuote(it.key()).toUtf8() + separador + valor;
     }
-    QByteArray texto = "{" + jsonJoin(pares, ",");
-    if (bonito)
-        texto += "\n" + recuo(nivel);
-    return texto + "}";
+    return entre("{", pares, "}", nivel);
 }
 
 template<typename Builder>
@@ -334,21 +343,16 @@ QByteArray jsonWrite(const QVariant &data, bool &success, int level)
         const QVariantList lista = data.toList();
         if (lista.isEmpty())
             return QByteArrayLiteral("[]");
-        const bool bonito = jsonIsIndented();
         QList<QByteArray> partes;
         for (const QVariant &v : lista) {
             bool ok = true;
-            const QByteArray parte = jsonWrite(v, ok, level + 1);
+            partes << jsonWrite(v, ok, level + 1);
             if (!ok) {
                 success = false;
                 return QByteArray();
             }
-            partes << (bonito ? "\n" + recuo(level + 1) + parte : parte);
         }
-        QByteArray texto = "[" + jsonJoin(partes, ",");
-        if (bonito)
-            texto += "\n" + recuo(level);
-        return texto + "]";
+        return entre("[", partes, "]", level);
     }
     if (tipo == QMetaType::QVariantMap)
         return jsonWriteMap(data.toMap(), success, level);
@@ -441,15 +445,14 @@ QVariant jsonNormalize(const QVariant &data)
     const int tipo = data.userType();
     if (tipo == QMetaType::QVariantMap || tipo == QMetaType::QVariantHash) {
         QVariant mapa = QVariantMap();
-        if (tipo == QMetaType::QVariantMap) {
-            const QVariantMap m = data.toMap();
-            for (auto it = m.cbegin(); it != m.cend(); ++it)
+        auto copiar = [&mapa](const auto &origem) {
+            for (auto it = origem.cbegin(); it != origem.cend(); ++it)
                 jsonMapSet(mapa, it.key(), jsonNormalize(it.value()));
-        } else {
-            const QVariantHash h = data.toHash();
-            for (auto it = h.cbegin(); it != h.cend(); ++it)
-                jsonMapSet(mapa, it.key(), jsonNormalize(it.value()));
-        }
+        };
+        if (tipo == QMetaType::QVariantMap)
+            copiar(data.toMap());
+        else
+            copiar(data.toHash());
         return mapa;
     }
     if (tipo == QMetaType::QVariantList) {
