@@ -82,7 +82,6 @@ void TestBancoConfiguracao::initTestCase()
 void TestBancoConfiguracao::init()
 {
     QVERIFY(pasta.entrar());
-    impressoras.clear();
 }
 
 void TestBancoConfiguracao::cleanup()

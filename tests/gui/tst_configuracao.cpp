@@ -86,12 +86,6 @@ private slots:
     void init()
     {
         QVERIFY(pasta.entrar());
-        impressoras.clear();
-        servidorHost.clear();
-        chaveApi.clear();
-        tamanhoFonte = 13;
-        enderecoNoFinal = false;
-        margemImpressao = 1;
     }
 
     void cleanup()
@@ -159,10 +153,8 @@ private slots:
         Modal::responderCaixa(&caixa);
         clicarSalvar(&dialogo);
 
-        QVERIFY(caixa.vista);
-        QCOMPARE(caixa.titulo, QStringLiteral("Salvar Configuração"));
-        QCOMPARE(caixa.texto, QStringLiteral("Por favor, preencha todos os campos do formulário"));
-        QCOMPARE(caixa.icone, QMessageBox::Information);
+        QCOMPARE(caixa, Modal::caixa(QMessageBox::Information, "Salvar Configuração",
+                                     "Por favor, preencha todos os campos do formulário"));
         QVERIFY(dialogo.isVisible());
         QCOMPARE(linhasDoArquivo(), QStringList{QStringLiteral("antigo")});
         QCOMPARE(tamanhoFonte, 20);

@@ -62,7 +62,6 @@ private slots:
     void init()
     {
         QVERIFY(m_pasta.entrar());
-        impressoras.clear();
     }
 
     void cleanup()

@@ -6,6 +6,7 @@
 
 #include "configcipher.h"
 #include "deskini.h"
+#include "globals.h"
 
 namespace ConfigTeste {
 
@@ -72,6 +73,16 @@ bool PastaConfig::preparar()
 
 bool PastaConfig::entrar()
 {
+    servidorHost.clear();
+    chaveApi.clear();
+    impressoras.clear();
+    tamanhoFonte = 13;
+    enderecoNoFinal = false;
+    margemImpressao = 1;
+    nomeBanco.clear();
+    portaBanco.clear();
+    usuarioBanco.clear();
+    senhaBanco.clear();
     m_pasta.reset(new QTemporaryDir);
     return m_pasta->isValid() && QDir::setCurrent(m_pasta->path());
 }

@@ -32,7 +32,8 @@ class PastaConfig
 public:
     // In initTestCase: writes desk.ini and remembers the working folder.
     bool preparar();
-    // In init: a new empty working folder.
+    // In init: a new empty working folder, and the globals a settings file
+    // fills back at the values the programs start with.
     bool entrar();
     // In cleanup: back to the first working folder; the test's one goes.
     void sair();

@@ -37,16 +37,6 @@ private slots:
     void init()
     {
         QVERIFY(pasta.entrar());
-        servidorHost.clear();
-        chaveApi.clear();
-        impressoras.clear();
-        tamanhoFonte = 13;
-        enderecoNoFinal = false;
-        margemImpressao = 1;
-        nomeBanco.clear();
-        portaBanco.clear();
-        usuarioBanco.clear();
-        senhaBanco.clear();
     }
 
     void cleanup()
