@@ -298,10 +298,7 @@ void TstBancoMenu::pausarRetomarRecusados()
     Modal::responderCaixa(&caixa);
     w<QPushButton>(dlg, qPrintable(botao))->click();
 
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", texto));
     QVERIFY(espiao.comandos.isEmpty());
 }
 
@@ -382,10 +379,7 @@ void TstBancoMenu::semSelecao()
     Modal::Caixa caixa;
     Modal::responderCaixa(&caixa);
     w<QPushButton>(dlg, qPrintable(botao))->click();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, QStringLiteral("Nenhum Item Selecionado"));
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", "Nenhum Item Selecionado"));
 }
 
 void TstBancoMenu::editarAbrePreenchido()

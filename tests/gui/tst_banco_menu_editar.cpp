@@ -184,10 +184,7 @@ void TstBancoMenuEditar::okRecusa()
 
     EspiaoSql espiao;
     const Modal::Caixa caixa = e.ok();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", texto));
     QCOMPARE(e.campo("lineEdit_descricao")->text(), descricao);
     QVERIFY(espiao.comandos.isEmpty());
     QVERIFY(e.dlg.isVisible());
@@ -318,10 +315,7 @@ void TstBancoMenuEditar::falhaDesfazTudo()
     e.digitar("lineEdit_sku", "P20");
     e.digitar("lineEdit_nome", "Napolitana");
     const Modal::Caixa caixa = e.ok();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, QStringLiteral("Erro na gravação de dados"));
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", "Erro na gravação de dados"));
     QVERIFY(e.dlg.isVisible());
     QCOMPARE(e.campo("lineEdit_nome")->text(), QStringLiteral("Napolitana"));
     QCOMPARE(estado(banco), antes);

@@ -526,10 +526,7 @@ void TestBancoPedido::naoEncontrado()
     Modal::Caixa caixa;
     Modal::responderCaixa(&caixa);
     p.ExibirPedido(numero, loja, &quieto);
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.titulo, QString("Pedido"));
-    QCOMPARE(caixa.texto, QString("Pedido não encontrado!!!"));
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Pedido", "Pedido não encontrado!!!"));
 
     // Nothing else is loaded: the form keeps its captions.
     PedidoBancoSonda s(&p);
@@ -581,10 +578,7 @@ void TestBancoPedido::semInternet()
     Modal::Caixa caixa;
     Modal::responderCaixa(&caixa);
     s.widget<QPushButton>(qPrintable(botao))->click();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.titulo, QString("Internet"));
-    QCOMPARE(caixa.texto, QString("Erro de Internet!!!"));
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Internet", "Erro de Internet!!!"));
     QVERIFY(comandos.isEmpty());
     QCOMPARE(coluna(numero, "status").toInt(), 2);
     QVERIFY(s.message().isEmpty());

@@ -44,7 +44,7 @@ struct Entrada {
 };
 
 // The store's types and sizes, the code check and the saves.
-struct Servico : ServicoMenu::Servico {
+struct Servico : ServicoMenu::Base {
     explicit Servico(bool codigoOcupado = false, bool gravacaoOk = true)
     {
         srv.responderPrefix("GET", prefixoCodigo, FakeRest::Reply::json(status(codigoOcupado)));
@@ -298,10 +298,7 @@ void TstEditarItem::okRecusado()
     w<QComboBox>(ed, "comboBox_tamanho")->setCurrentIndex(tamanho);
 
     const Modal::Caixa caixa = ok(ed);
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, texto);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", texto));
     QCOMPARE(s.gravacoes().size(), gravacoes);
     QVERIFY(ed.isVisible());
     QCOMPARE(w<QLineEdit>(ed, "lineEdit_nome")->text(), nome);

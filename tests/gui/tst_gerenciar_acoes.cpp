@@ -343,10 +343,7 @@ void TstGerenciarAcoes::duplicarEditarSemSelecao()
     Modal::Caixa caixa;
     Modal::responderCaixa(&caixa);
     w<QPushButton>(dlg, qPrintable(botao))->click();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
-    QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-    QCOMPARE(caixa.texto, QStringLiteral("Nenhum Item Selecionado"));
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", "Nenhum Item Selecionado"));
 }
 
 void TstGerenciarAcoes::duplicarMantemSelecaoEditarLimpa()

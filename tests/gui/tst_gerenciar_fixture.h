@@ -26,17 +26,8 @@
 
 namespace GerenciarTeste {
 
-using ServicoMenu::loja;
-using ServicoMenu::menus;
-using ServicoMenu::status;
-using ServicoMenu::tamanhos;
-using ServicoMenu::tipos;
-using Tela::centro;
-using Tela::clicarAba;
-using Tela::duploClique;
-using Tela::escolher;
-using Tela::tick;
-using Tela::w;
+using namespace ServicoMenu;
+using namespace Tela;
 
 const QString prefixoItens = QStringLiteral("/prj/api/itens/leritensmenubystatus/");
 
@@ -68,7 +59,7 @@ inline QJsonArray itens(int n)
 }
 
 // The store's lists, and five items for every item-list request.
-struct Servico : ServicoMenu::Servico {
+struct Servico : Base {
     Servico()
     {
         srv.responderPrefix("GET", prefixoItens, FakeRest::Reply::json(itens(5)));

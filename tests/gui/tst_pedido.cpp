@@ -436,10 +436,7 @@ void TestPedido::semInternet()
     Modal::Caixa caixa;
     Modal::responderCaixa(&caixa);
     b->click();
-    QVERIFY(caixa.vista);
-    QCOMPARE(caixa.titulo, QString("Internet"));
-    QCOMPARE(caixa.texto, QString("Erro de Internet!!!"));
-    QCOMPARE(caixa.icone, QMessageBox::Critical);
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Internet", "Erro de Internet!!!"));
     QCOMPARE(rest->count(), 0);
     QVERIFY(b->isEnabled());
     QVERIFY(s.message().isEmpty());

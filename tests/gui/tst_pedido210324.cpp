@@ -127,10 +127,7 @@ private slots:
         Modal::Caixa caixa;
         Modal::responderCaixa(&caixa);
         QVERIFY(!p.ExibirPedido(numero, loja));
-        QVERIFY(caixa.vista);
-        QCOMPARE(caixa.icone, QMessageBox::Critical);
-        QCOMPARE(caixa.titulo, QStringLiteral("Pedido"));
-        QCOMPARE(caixa.texto, QStringLiteral("Pedido não encontrado!!!"));
+        QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Pedido", "Pedido não encontrado!!!"));
         QVERIFY(rest->requests("GET", srv->caminhoItens()).isEmpty());
     }
 

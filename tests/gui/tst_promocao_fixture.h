@@ -22,20 +22,8 @@
 
 namespace PromocaoTeste {
 
-using ServicoMenu::caminhoMenu;
-using ServicoMenu::caminhoTamanho;
-using ServicoMenu::caminhoTipo;
-using ServicoMenu::loja;
-using ServicoMenu::menus;
-using ServicoMenu::status;
-using ServicoMenu::tamanhos;
-using ServicoMenu::tipos;
-using Tela::centro;
-using Tela::clicarAba;
-using Tela::duploClique;
-using Tela::escolher;
-using Tela::tick;
-using Tela::w;
+using namespace ServicoMenu;
+using namespace Tela;
 
 const QString prefixoHH = QStringLiteral("/prj/api/itens/leritensmenubyhh/");
 const QString caminhoGravarHH = QStringLiteral("/prj/api/itens/happyhourbyidpreco/7");
@@ -75,7 +63,7 @@ inline QJsonArray feriados()
 
 // The store's lists, happy-hour rows and holidays, the saves accepted, and
 // the clock pinned while it lives.
-struct Servico : ServicoMenu::Servico {
+struct Servico : Base {
     Servico()
     {
         fixarRelogio(instante());

@@ -31,7 +31,7 @@ QJsonObject status(bool ok)
     return QJsonObject{{"status", ok}};
 }
 
-Servico::Servico()
+Base::Base()
 {
     QVERIFY(srv.isListening());
     QVERIFY(srv.useAsDevServer(dir.filePath(QStringLiteral("desk.ini"))));

@@ -9,7 +9,7 @@
 
 // The fake service as the menu dialogs of store 7 see it: pointed at by the
 // desk's REST frame and holding the store's menu sections, types and sizes.
-// A test's own service adds the answers its dialog needs.
+// A test's own service (derived from Base) adds the answers its dialog needs.
 namespace ServicoMenu {
 
 constexpr int loja = 7;
@@ -26,11 +26,11 @@ QJsonArray tamanhos();
 // The service's answer to a save.
 QJsonObject status(bool ok);
 
-struct Servico {
+struct Base {
     QTemporaryDir dir;
     FakeRest srv;
 
-    Servico();
+    Base();
 };
 
 } // namespace ServicoMenu
