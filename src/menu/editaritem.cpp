@@ -8,17 +8,7 @@
 #include "globals.h"
 #include "keypad.h"
 
-namespace {
-
-void adicionar(QJsonTableModel::Header &h, const QString &chave)
-{
-    QJsonTableModel::Header::value_type coluna;
-    coluna[QStringLiteral("title")] = chave;
-    coluna[QStringLiteral("index")] = chave;
-    h.push_back(coluna);
-}
-
-} // namespace
+using FormItem::adicionarColuna;
 
 EditarItem::EditarItem(QWidget *parent)
     : EditarItem(Opcoes(), parent)
@@ -51,16 +41,16 @@ void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, in
     this->menu = menu;
     this->mascara = mascara;
 
-    adicionar(headerTipo, QStringLiteral("id_tipocardapio"));
-    adicionar(headerTipo, QStringLiteral("tipocardapio"));
+    adicionarColuna(headerTipo, QStringLiteral("id_tipocardapio"));
+    adicionarColuna(headerTipo, QStringLiteral("tipocardapio"));
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTipo->setJson(docTipo);
     FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo, 1, 0);
     tipo = ui->comboBox_tipo->currentData().toInt();
 
-    adicionar(headerTamanho, QStringLiteral("id_tamanho"));
-    adicionar(headerTamanho, QStringLiteral("nome"));
+    adicionarColuna(headerTamanho, QStringLiteral("id_tamanho"));
+    adicionarColuna(headerTamanho, QStringLiteral("nome"));
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modelTamanho = new QJsonTableModel(headerTamanho, this);
     modelTamanho->setJson(docTamanho);

@@ -11,6 +11,14 @@
 
 namespace FormItem {
 
+void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
+{
+    QJsonTableModel::Heading coluna;
+    coluna.insert(QStringLiteral("title"), titulo);
+    coluna.insert(QStringLiteral("index"), indice.isNull() ? titulo : indice);
+    h.push_back(coluna);
+}
+
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,
                     int colunaTexto, int colunaDado)
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include "qjsontablemodel.h"
+
 class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
@@ -14,6 +16,11 @@ class QWidget;
 // database edition, the item managers and the promotions dialog handle alike;
 // each dialog keeps its own lists and saving.
 namespace FormItem {
+
+// Appends to a JSON table's header a column captioned `titulo` over the key
+// `indice`; without a key the caption is the key.
+void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo,
+                     const QString &indice = QString());
 
 // Prompt entry with item data 0, then one entry per model row: the text from
 // column colunaTexto, the item data from column colunaDado as int. A null

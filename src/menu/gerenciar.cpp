@@ -17,6 +17,8 @@
 #include "keypad.h"
 #include "promocao.h"
 
+using FormItem::adicionarColuna;
+
 namespace {
 
 // Column numbers of the item tables, shared by the reload and the actions.
@@ -33,29 +35,21 @@ enum Coluna {
     ColIcones = 13,
 };
 
-void adicionar(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
-{
-    QJsonTableModel::Header::value_type coluna;
-    coluna[QStringLiteral("title")] = titulo;
-    coluna[QStringLiteral("index")] = indice;
-    h.push_back(coluna);
-}
-
 QJsonTableModel::Header headerItens(bool comIcones)
 {
     QJsonTableModel::Header h;
-    adicionar(h, QStringLiteral("ID"), QStringLiteral("id"));
-    adicionar(h, QStringLiteral("Item"), QStringLiteral("nome_item"));
-    adicionar(h, QStringLiteral("Descrição"), QStringLiteral("descricao_item"));
-    adicionar(h, QStringLiteral("Preço"), QStringLiteral("preco"));
-    adicionar(h, QStringLiteral("Dia da Semana"), QStringLiteral("dia_semana"));
-    adicionar(h, QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
-    adicionar(h, QStringLiteral("Tamanho"), QStringLiteral("nome"));
+    adicionarColuna(h, QStringLiteral("ID"), QStringLiteral("id"));
+    adicionarColuna(h, QStringLiteral("Item"), QStringLiteral("nome_item"));
+    adicionarColuna(h, QStringLiteral("Descrição"), QStringLiteral("descricao_item"));
+    adicionarColuna(h, QStringLiteral("Preço"), QStringLiteral("preco"));
+    adicionarColuna(h, QStringLiteral("Dia da Semana"), QStringLiteral("dia_semana"));
+    adicionarColuna(h, QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
+    adicionarColuna(h, QStringLiteral("Tamanho"), QStringLiteral("nome"));
     for (const char *oculta : {"id_cardapio", "id_precoitem", "id_tamanho", "id_tipocardapio",
                                "mask_cardapio", "id_itemcardapio"})
-        adicionar(h, QLatin1String(oculta), QLatin1String(oculta));
+        adicionarColuna(h, QLatin1String(oculta));
     if (comIcones)
-        adicionar(h, QStringLiteral("Ícones"), QStringLiteral("info_cardapio"));
+        adicionarColuna(h, QStringLiteral("Ícones"), QStringLiteral("info_cardapio"));
     return h;
 }
 
@@ -89,14 +83,14 @@ Gerenciar::Gerenciar(const Opcoes &opcoes, QWidget *parent)
     ui->progressBar->hide();
     ui->progressBar_pausa->hide();
 
-    adicionar(headerMenu, QStringLiteral("id_menu"), QStringLiteral("id_menu"));
-    adicionar(headerMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
+    adicionarColuna(headerMenu, QStringLiteral("id_menu"));
+    adicionarColuna(headerMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
     for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
-        adicionar(headerMenu, QLatin1String(c), QLatin1String(c));
-    adicionar(headerTipo, QStringLiteral("id_tipocardapio"), QStringLiteral("id_tipocardapio"));
-    adicionar(headerTipo, QStringLiteral("tipocardapio"), QStringLiteral("tipocardapio"));
-    adicionar(headerTamanho, QStringLiteral("id_tamanho"), QStringLiteral("id_tamanho"));
-    adicionar(headerTamanho, QStringLiteral("nome"), QStringLiteral("nome"));
+        adicionarColuna(headerMenu, QLatin1String(c));
+    adicionarColuna(headerTipo, QStringLiteral("id_tipocardapio"));
+    adicionarColuna(headerTipo, QStringLiteral("tipocardapio"));
+    adicionarColuna(headerTamanho, QStringLiteral("id_tamanho"));
+    adicionarColuna(headerTamanho, QStringLiteral("nome"));
     modelMenu = new QJsonTableModel(headerMenu, this);
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTamanho = new QJsonTableModel(headerTamanho, this);

@@ -18,6 +18,8 @@
 #include "keypad.h"
 #include "relogio.h"
 
+using FormItem::adicionarColuna;
+
 namespace {
 
 // Columns of the happy-hour list; a clicked or pasted row is read back by them.
@@ -45,19 +47,6 @@ const QString formatoDataHora = QStringLiteral("dd/MM/yyyy hh:mm");
 const QString formatoDia = QStringLiteral("dd/MM/yyyy");
 const QTime inicioDoDia(0, 0, 0, 0);
 const QTime fimDoDia(23, 59, 59, 0);
-
-void adicionar(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
-{
-    QJsonTableModel::Header::value_type coluna;
-    coluna[QStringLiteral("title")] = titulo;
-    coluna[QStringLiteral("index")] = indice;
-    h.push_back(coluna);
-}
-
-void adicionar(QJsonTableModel::Header &h, const char *chave)
-{
-    adicionar(h, QLatin1String(chave), QLatin1String(chave));
-}
 
 // Placeholder first, then one entry per row (text column 1, id column 0).
 // The placeholder goes in even when the read failed, so the combo is never
@@ -107,10 +96,10 @@ void Promocao::iniciar(int idPizzaria)
 {
     this->idPizzaria = idPizzaria;
 
-    adicionar(cabecalhoFeriado, "id_feriado");
-    adicionar(cabecalhoFeriado, "id_pizzaria");
-    adicionar(cabecalhoFeriado, QStringLiteral("Data"), QStringLiteral("data"));
-    adicionar(cabecalhoFeriado, QStringLiteral("Descrição"), QStringLiteral("descricao"));
+    adicionarColuna(cabecalhoFeriado, "id_feriado");
+    adicionarColuna(cabecalhoFeriado, "id_pizzaria");
+    adicionarColuna(cabecalhoFeriado, QStringLiteral("Data"), QStringLiteral("data"));
+    adicionarColuna(cabecalhoFeriado, QStringLiteral("Descrição"), QStringLiteral("descricao"));
     modeloFeriado = new QJsonTableModel(cabecalhoFeriado, this);
 
     ui->pushButton_inihh->setText(QStringLiteral("Data Inicial: ")
@@ -118,26 +107,26 @@ void Promocao::iniciar(int idPizzaria)
     ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ")
                                   + dataHoraFim.date().toString(formatoDia));
 
-    adicionar(cabecalhoMenu, "id_menu");
-    adicionar(cabecalhoMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
+    adicionarColuna(cabecalhoMenu, "id_menu");
+    adicionarColuna(cabecalhoMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
     for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
-        adicionar(cabecalhoMenu, c);
+        adicionarColuna(cabecalhoMenu, c);
     modeloMenu = new QJsonTableModel(cabecalhoMenu, this);
 
-    adicionar(cabecalhoTamanho, "id_tamanho");
-    adicionar(cabecalhoTamanho, "nome");
+    adicionarColuna(cabecalhoTamanho, "id_tamanho");
+    adicionarColuna(cabecalhoTamanho, "nome");
     modeloTamanho = new QJsonTableModel(cabecalhoTamanho, this);
 
-    adicionar(cabecalhoHH, QStringLiteral("Início"), QStringLiteral("Início"));
-    adicionar(cabecalhoHH, QStringLiteral("Final"), QStringLiteral("Final"));
-    adicionar(cabecalhoHH, "ID");
-    adicionar(cabecalhoHH, "Item");
-    adicionar(cabecalhoHH, QStringLiteral("Desconto"), QStringLiteral("desconto"));
-    adicionar(cabecalhoHH, QStringLiteral("Promoção"), QStringLiteral("precohh"));
-    adicionar(cabecalhoHH, QStringLiteral("Preço"), QStringLiteral("preconorm"));
-    adicionar(cabecalhoHH, QStringLiteral("Dia da Semana"), QStringLiteral("diasemanahh"));
-    adicionar(cabecalhoHH, "id_cardapio");
-    adicionar(cabecalhoHH, "id_precoitem");
+    adicionarColuna(cabecalhoHH, QStringLiteral("Início"));
+    adicionarColuna(cabecalhoHH, QStringLiteral("Final"));
+    adicionarColuna(cabecalhoHH, "ID");
+    adicionarColuna(cabecalhoHH, "Item");
+    adicionarColuna(cabecalhoHH, QStringLiteral("Desconto"), QStringLiteral("desconto"));
+    adicionarColuna(cabecalhoHH, QStringLiteral("Promoção"), QStringLiteral("precohh"));
+    adicionarColuna(cabecalhoHH, QStringLiteral("Preço"), QStringLiteral("preconorm"));
+    adicionarColuna(cabecalhoHH, QStringLiteral("Dia da Semana"), QStringLiteral("diasemanahh"));
+    adicionarColuna(cabecalhoHH, "id_cardapio");
+    adicionarColuna(cabecalhoHH, "id_precoitem");
     modeloHH = new QJsonTableModel(cabecalhoHH, this);
 
     if (!opcoes.recargaPorTimer) {
@@ -177,8 +166,8 @@ void Promocao::lerTipoHH()
     if (ui->comboBox_tipoHH->count() > 0)
         return;
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
-    adicionar(cabecalhoTipo, "id_tipocardapio");
-    adicionar(cabecalhoTipo, "tipocardapio");
+    adicionarColuna(cabecalhoTipo, "id_tipocardapio");
+    adicionarColuna(cabecalhoTipo, "tipocardapio");
     modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
     modeloTipo->setJson(docTipo);
     encherCombo(ui->comboBox_tipoHH, modeloTipo,
@@ -271,10 +260,7 @@ void Promocao::mostrarItens()
         docItens = lerItensOnlinebyHH(idMenu, idTipo, idTamanho, filtro, chaveApi);
     modeloHH->setJson(docItens);
     if (opcoes.recargaPorTimer) {
-        proxy->setDynamicSortFilter(true);
-        proxy->setSourceModel(modeloHH);
-        ui->tableView_hh->setModel(proxy);
-        ui->tableView_hh->setSortingEnabled(true);
+        FormItem::mostrarOrdenavel(modeloHH, proxy, ui->tableView_hh);
     } else {
         ui->tableView_hh->setModel(modeloHH);
     }
