@@ -54,40 +54,18 @@ void preencher(QWidget *d)
 
 } // namespace
 
-class TestBancoConfiguracao : public QObject
+class TestBancoConfiguracao : public TesteConfig
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void formulario();
     void campoVazioBloqueia_data();
     void campoVazioBloqueia();
     void salvarGravaDozeLinhas();
     void formularioLeArquivo();
     void usuarioDoBancoCifrado();
-
-private:
-    PastaConfig pasta;
 };
-
-void TestBancoConfiguracao::initTestCase()
-{
-    QVERIFY(pasta.preparar());
-}
-
-void TestBancoConfiguracao::init()
-{
-    QVERIFY(pasta.entrar());
-}
-
-void TestBancoConfiguracao::cleanup()
-{
-    pasta.sair();
-}
 
 void TestBancoConfiguracao::formulario()
 {

@@ -71,28 +71,11 @@ void clicarSalvar(QWidget *d)
 }
 }
 
-class TstConfiguracao : public QObject
+class TstConfiguracao : public TesteConfig
 {
     Q_OBJECT
 
-    PastaConfig pasta;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(pasta.preparar());
-    }
-
-    void init()
-    {
-        QVERIFY(pasta.entrar());
-    }
-
-    void cleanup()
-    {
-        pasta.sair();
-    }
-
     void withoutSettingsFileTheFormShowsItsDefaults()
     {
         Configuracao dialogo;

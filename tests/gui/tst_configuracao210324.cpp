@@ -47,28 +47,11 @@ void impressorasFicticias(QWidget *d)
 } // namespace
 
 // The settings dialog of the build 210324: its form and the 13-line layout.
-class TstConfiguracao210324 : public QObject
+class TstConfiguracao210324 : public TesteConfig
 {
     Q_OBJECT
 
-    PastaConfig m_pasta;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_pasta.preparar());
-    }
-
-    void init()
-    {
-        QVERIFY(m_pasta.entrar());
-    }
-
-    void cleanup()
-    {
-        m_pasta.sair();
-    }
-
     void formOfThisBuild_data()
     {
         QTest::addColumn<QString>("nome");

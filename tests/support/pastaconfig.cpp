@@ -93,4 +93,19 @@ void PastaConfig::sair()
     m_pasta.reset();
 }
 
+void TesteConfig::initTestCase()
+{
+    QVERIFY(pasta.preparar());
+}
+
+void TesteConfig::init()
+{
+    QVERIFY(pasta.entrar());
+}
+
+void TesteConfig::cleanup()
+{
+    pasta.sair();
+}
+
 } // namespace ConfigTeste

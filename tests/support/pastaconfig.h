@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,22 @@ private:
     QTemporaryDir m_ini;
     QScopedPointer<QTemporaryDir> m_pasta;
     QString m_original;
+};
+
+// Base of the settings-file test classes: each test runs in a folder of its
+// own (a class that needs more in cleanup() declares its own and calls
+// pasta.sair()).
+class TesteConfig : public QObject
+{
+    Q_OBJECT
+
+protected:
+    PastaConfig pasta;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
 };
 
 } // namespace ConfigTeste

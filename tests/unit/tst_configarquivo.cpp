@@ -22,23 +22,11 @@ QStringList linhasDesk()
 }
 }
 
-class TstConfigArquivo : public QObject
+class TstConfigArquivo : public TesteConfig
 {
     Q_OBJECT
 
-    PastaConfig pasta;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(pasta.preparar());
-    }
-
-    void init()
-    {
-        QVERIFY(pasta.entrar());
-    }
-
     void cleanup()
     {
         pasta.sair();
