@@ -13,6 +13,26 @@
 
 namespace Banco {
 
+void vincular(QSqlQuery &q, Valores valores)
+{
+    for (const Valor &v : valores)
+        q.bindValue(QLatin1String(v.nome), v.valor);
+}
+
+Transacao::Transacao(QSqlDatabase db) : m_db(db), m_aberta(m_db.transaction()) {}
+
+Transacao::~Transacao()
+{
+    if (m_aberta)
+        m_db.rollback();
+}
+
+bool Transacao::confirmar()
+{
+    m_aberta = false;
+    return m_db.commit();
+}
+
 bool abrir(const ConfigServico &cfg, const QString &nomeConexao, QString *erro, bool semBanco)
 {
     QSqlDatabase db = QSqlDatabase::contains(nomeConexao)
@@ -232,7 +252,8 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
     const double desconto = rnd->bounded(5) == 0 ? 5.0 : 0.0;
     const qint64 agora = QDateTime::currentSecsSinceEpoch();
 
-    if (!db.transaction()) {
+    Transacao transacao(db);
+    if (!transacao.iniciada()) {
         *erro = db.lastError().text();
         return 0;
     }
@@ -241,45 +262,39 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
         "id_user, id_endereco, codcartao, taxa_entrega, modo_pag, cartao, troco_txt, cpf) "
         "values (:loja, :data, :limite, :valor, :desconto, 0, :info, :usuario, :endereco, "
         ":codcartao, :taxa, :modo, :cartao, :troco, :cpf)"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":data"), agora);
-    q.bindValue(QStringLiteral(":limite"), agora + qint64(espera) * 60);
-    q.bindValue(QStringLiteral(":valor"), valor);
-    q.bindValue(QStringLiteral(":desconto"), desconto);
-    q.bindValue(QStringLiteral(":info"), rnd->bounded(2) ? QString("") : QStringLiteral("Tocar o interfone"));
-    q.bindValue(QStringLiteral(":usuario"), sortear(clientes));
-    q.bindValue(QStringLiteral(":endereco"), sortear(enderecos));
-    q.bindValue(QStringLiteral(":codcartao"), codcartao);
-    q.bindValue(QStringLiteral(":taxa"), 6.0);
-    q.bindValue(QStringLiteral(":modo"), modo);
-    q.bindValue(QStringLiteral(":cartao"), cartao);
-    q.bindValue(QStringLiteral(":troco"), troco);
-    q.bindValue(QStringLiteral(":cpf"), rnd->bounded(2) ? QString("") : QStringLiteral("111.444.777-35"));
-    if (!q.exec()) {
-        falhou(q, erro);
-        db.rollback();
-        return 0;
-    }
+    vincular(q, {{":loja", loja},
+                 {":data", agora},
+                 {":limite", agora + qint64(espera) * 60},
+                 {":valor", valor},
+                 {":desconto", desconto},
+                 {":info", rnd->bounded(2) ? QString("") : QStringLiteral("Tocar o interfone")},
+                 {":usuario", sortear(clientes)},
+                 {":endereco", sortear(enderecos)},
+                 {":codcartao", codcartao},
+                 {":taxa", 6.0},
+                 {":modo", modo},
+                 {":cartao", cartao},
+                 {":troco", troco},
+                 {":cpf", rnd->bounded(2) ? QString("") : QStringLiteral("111.444.777-35")}});
+    if (!q.exec())
+        return falhou(q, erro);
     const int pedido = q.lastInsertId().toInt();
 
     q.prepare(QStringLiteral(
         "insert into pedido_detalhe (id_pedido, id_cardapio, qty, max_item, info, tipo, time) "
         "values (:pedido, :cardapio, :qty, :max, :info, :tipo, :time)"));
     for (const Linha &l : qAsConst(linhas)) {
-        q.bindValue(QStringLiteral(":pedido"), pedido);
-        q.bindValue(QStringLiteral(":cardapio"), l.e.idCardapio);
-        q.bindValue(QStringLiteral(":qty"), l.qty);
-        q.bindValue(QStringLiteral(":max"), l.maxItem);
-        q.bindValue(QStringLiteral(":info"), l.info);
-        q.bindValue(QStringLiteral(":tipo"), l.tipo);
-        q.bindValue(QStringLiteral(":time"), agora + l.grupo);
-        if (!q.exec()) {
-            falhou(q, erro);
-            db.rollback();
-            return 0;
-        }
+        vincular(q, {{":pedido", pedido},
+                     {":cardapio", l.e.idCardapio},
+                     {":qty", l.qty},
+                     {":max", l.maxItem},
+                     {":info", l.info},
+                     {":tipo", l.tipo},
+                     {":time", agora + l.grupo}});
+        if (!q.exec())
+            return falhou(q, erro);
     }
-    if (!db.commit()) {
+    if (!transacao.confirmar()) {
         *erro = db.lastError().text();
         return 0;
     }

@@ -2,12 +2,44 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+class QSqlQuery;
 
 struct ConfigServico;
 
-// The stand-in's database work that is not an endpoint: the connection, the
-// loading of the schema and the demo data, and a customer's new order.
+// The stand-in's database work: binding and transactions for the endpoints
+// and the rest, the connection, the loading of the schema and the demo data,
+// and a customer's new order.
 namespace Banco {
+
+// A value for a ":name" placeholder of a prepared statement.
+struct Valor {
+    const char *nome;
+    QVariant valor;
+};
+using Valores = std::initializer_list<Valor>;
+
+void vincular(QSqlQuery &q, Valores valores);
+
+// A transaction that rolls back when it goes out of scope uncommitted, so
+// every early return of a chain of statements leaves nothing half written.
+class Transacao
+{
+public:
+    explicit Transacao(QSqlDatabase db);
+    ~Transacao();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+    bool iniciada() const { return m_aberta; }
+    bool confirmar();
+
+private:
+    QSqlDatabase m_db;
+    bool m_aberta;
+};
 
 // Opens (or reopens) the named connection on the configured server; with
 // `semBanco` no database is selected (to create it). False with the reason

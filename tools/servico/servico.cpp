@@ -1,69 +1,24 @@
 #include "servico.h"
 
 #include "avisos.h"
-#include "banco.h"
 #include "registro.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUrl>
 #include <QVariant>
 
+#include <optional>
+
+using CamposJson::Tipo;
+
 namespace {
 
 const QString kConexao = QStringLiteral("servico");
-
-// Status texts of the order list, by order status code.
-QString textoStatusLista(int status)
-{
-    switch (status) {
-    case 0: return QStringLiteral("PEDIDO NOVO");
-    case 1: return QStringLiteral("APROVADO");
-    case 2:
-    case 4: return QStringLiteral("CANCELADO");
-    case 3: return QStringLiteral("ENTREGUE");
-    default: return QString::number(status);
-    }
-}
-
-// Status texts of an order's header; the desk's dialog compares "Aprovado"
-// and "Cancelado" exactly.
-QString textoStatusCabecalho(int status)
-{
-    switch (status) {
-    case 0: return QStringLiteral("Novo");
-    case 1: return QStringLiteral("Aprovado");
-    case 2:
-    case 4: return QStringLiteral("Cancelado");
-    case 3: return QStringLiteral("Entregue");
-    default: return QString::number(status);
-    }
-}
-
-QString dinheiro(const QVariant &v)
-{
-    return QString::number(v.toDouble(), 'f', 2);
-}
-
-QString dataHora(qint64 segundos)
-{
-    return segundos > 0 ? QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy hh:mm"))
-                        : QString();
-}
-
-// The list's order time: the list spans a day, so day and month suffice.
-QString diaHora(qint64 segundos)
-{
-    return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM hh:mm"));
-}
-
-QString hora(qint64 segundos)
-{
-    return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("hh:mm"));
-}
 
 RespostaHttp json(const QJsonDocument &d, int status = 200)
 {
@@ -94,9 +49,62 @@ RespostaHttp invalido(const QString &mensagem)
     return resultado(false, mensagem, 400);
 }
 
+RespostaHttp lojaInvalida()
+{
+    return invalido(QStringLiteral("loja inválida"));
+}
+
 RespostaHttp naoEncontrado(const QString &mensagem)
 {
     return resultado(false, mensagem, 404);
+}
+
+RespostaHttp falhaBanco(const QSqlError &erro)
+{
+    erros() << "banco: " << erro.text() << Qt::endl;
+    return resultado(false, QStringLiteral("erro no banco de dados"), 500);
+}
+
+RespostaHttp falhaBanco(const QSqlQuery &q)
+{
+    return falhaBanco(q.lastError());
+}
+
+// Runs the statement: the answer that replaces the endpoint's own when the
+// database fails or, given `semLinha`, when there is no row (404 with that
+// message); otherwise the query stands on its first row.
+std::optional<RespostaHttp> falhou(QSqlQuery &q, const QString &semLinha = QString())
+{
+    if (!q.exec())
+        return falhaBanco(q);
+    if (!semLinha.isNull() && !q.next())
+        return naoEncontrado(semLinha);
+    return std::nullopt;
+}
+
+// The answers of the three kinds of endpoint: every row, one row, a change.
+RespostaHttp linhas(QSqlQuery q, const CamposJson::Campos &campos)
+{
+    if (auto r = falhou(q))
+        return *r;
+    QJsonArray lista;
+    while (q.next())
+        lista.append(CamposJson::objeto(q, campos));
+    return json(lista);
+}
+
+RespostaHttp linha(QSqlQuery q, const CamposJson::Campos &campos, const QString &semLinha)
+{
+    if (auto r = falhou(q, semLinha))
+        return *r;
+    return json(CamposJson::objeto(q, campos));
+}
+
+RespostaHttp feito(QSqlQuery q, const QString &mensagem)
+{
+    if (auto r = falhou(q))
+        return *r;
+    return resultado(true, mensagem);
 }
 
 // A path number: plain decimal, as the desk writes it.
@@ -112,6 +120,21 @@ bool inteiro(const QString &texto, int *valor)
     bool ok = false;
     *valor = texto.toInt(&ok);
     return ok;
+}
+
+// The path's leading numbers, in order; more segments may follow them.
+template<class... T>
+bool numeros(const QStringList &args, T *...valores)
+{
+    int i = 0;
+    return args.size() >= int(sizeof...(valores)) && (inteiro(args.at(i++), valores) && ...);
+}
+
+// Exactly these numbers, nothing after them.
+template<class... T>
+bool soNumeros(const QStringList &args, T *...valores)
+{
+    return args.size() == int(sizeof...(valores)) && numeros(args, valores...);
 }
 
 // Body values, with the JSON types the desk sends.
@@ -171,6 +194,14 @@ bool campoTextoInt(const QJsonObject &o, const char *chave, int *valor)
     return ok;
 }
 
+// An order's line in the order lists.
+const QString kSelectLinhaPedido = QStringLiteral(
+    "select id_pedido, data, limite, valor, desconto, status from pedido ");
+const CamposJson::Campos kLinhaPedido{
+    {"id_pedido", Tipo::Int}, {"hora", Tipo::DiaHora},     {"limite", Tipo::Hora},
+    {"val", Tipo::Dinheiro},  {"discount", Tipo::Dinheiro}, {"sts", Tipo::StatusLista},
+};
+
 } // namespace
 
 Servico::Servico(const ConfigServico &cfg, Avisos *avisos, QObject *parent)
@@ -184,68 +215,94 @@ void Servico::rota(const char *metodo, const char *caminho, Tratador t)
     m_rotas.insert(QLatin1String(metodo) + QLatin1Char(' ') + QLatin1String(caminho), std::move(t));
 }
 
+void Servico::rota(const char *metodo, const char *caminho, Metodo m)
+{
+    rota(metodo, caminho, [this, m](const Chamada &c) { return (this->*m)(c); });
+}
+
+void Servico::rotaDaLoja(const char *caminho, const QString &sql, const CamposJson::Campos &campos,
+                         const QString &semLinha)
+{
+    rota("GET", caminho, [this, sql, campos, semLinha](const Chamada &c) {
+        int loja = 0;
+        if (!soNumeros(c.args, &loja))
+            return lojaInvalida();
+        QSqlQuery q = consulta(sql, {{":loja", loja}});
+        return semLinha.isNull() ? linhas(q, campos) : linha(q, campos, semLinha);
+    });
+}
+
 void Servico::rotas()
 {
     using C = const Chamada &;
-    rota("GET", "merchants/getid", [this](C c) { return getId(c); });
-    rota("GET", "merchants/getstatus", [this](C c) { return getStatus(c, false); });
-    rota("GET", "merchants/getstatus2", [this](C c) { return getStatus(c, true); });
-    rota("GET", "merchants/getdiario", [this](C c) { return getDiario(c); });
-    rota("GET", "merchants/lertokentelegram", [this](C c) { return lerTokenTelegram(c); });
-    rota("PUT", "merchants/status", [this](C c) { return putStatusLoja(c); });
+    const QString lojaNaoEncontrada = QStringLiteral("loja não encontrada");
+
+    rota("GET", "merchants/getid", &Servico::getId);
+    // The desk reads these three as texts holding integers.
+    rotaDaLoja("merchants/getstatus",
+               QStringLiteral("select espera, status, ts_open, ts_close from status where id_pizzaria=:loja"),
+               {{"espera", Tipo::Texto}, {"status", Tipo::Texto}, {"ts_open", Tipo::Texto},
+                {"ts_close", Tipo::Texto}},
+               lojaNaoEncontrada);
+    rotaDaLoja("merchants/getstatus2",
+               QStringLiteral("select espera, status, takeoff from status where id_pizzaria=:loja"),
+               {{"espera", Tipo::Texto}, {"status", Tipo::Texto}, {"takeoff", Tipo::Texto}}, lojaNaoEncontrada);
+    rota("GET", "merchants/getdiario", &Servico::getDiario);
+    rotaDaLoja("merchants/lertokentelegram", QStringLiteral("select twitter from pizzaria where id_pizzaria=:loja"),
+               {{"twitter", Tipo::Texto}}, lojaNaoEncontrada);
+    rota("PUT", "merchants/status", &Servico::putStatusLoja);
     rota("PUT", "merchants/wait", [this](C c) { return putTempo(c, QStringLiteral("espera")); });
     rota("PUT", "merchants/takeoff", [this](C c) { return putTempo(c, QStringLiteral("takeoff")); });
 
-    rota("GET", "orders/orderlist", [this](C c) { return orderList(c); });
-    rota("GET", "orders/openorders", [this](C c) { return openOrders(c); });
-    rota("GET", "orders/openordersV2", [this](C c) { return openOrders(c); });
-    rota("GET", "orders/userorder", [this](C c) { return userOrder(c); });
-    rota("GET", "orders/readorder", [this](C c) { return readOrder(c); });
-    rota("GET", "orders/checkopen", [this](C c) { return checkOpen(c); });
+    rota("GET", "orders/orderlist", &Servico::orderList);
+    for (const char *caminho : {"orders/openorders", "orders/openordersV2"}) {
+        rotaDaLoja(caminho,
+                   kSelectLinhaPedido
+                       + QStringLiteral("where id_pizzaria=:loja and status=0 order by id_pedido desc"),
+                   kLinhaPedido);
+    }
+    rota("GET", "orders/userorder", &Servico::userOrder);
+    rota("GET", "orders/readorder", &Servico::readOrder);
+    rota("GET", "orders/checkopen", &Servico::checkOpen);
     rota("PUT", "orders/orderstatus", [this](C c) { return putStatusPedido(c, true); });
     rota("PUT", "orders/aproveorder", [this](C c) { return putStatusPedido(c, false); });
 
-    rota("GET", "itens/menu", [this](C c) {
-        return listaLoja(c,
-                         QStringLiteral("select item_menu, id_menu, mascara, max_sel, min_sel, opcional "
-                                        "from menu where id_pizzaria=:loja order by id_menu"),
-                         {QStringLiteral("item_menu"), QStringLiteral("id_menu"), QStringLiteral("mascara"),
-                          QStringLiteral("max_sel"), QStringLiteral("min_sel"), QStringLiteral("opcional")});
-    });
-    rota("GET", "itens/lertipo", [this](C c) {
-        return listaLoja(c,
-                         QStringLiteral("select tipocardapio, id_tipocardapio from tipocardapio "
-                                        "where id_pizzaria=:loja order by id_tipocardapio"),
-                         {QStringLiteral("tipocardapio"), QStringLiteral("id_tipocardapio")});
-    });
-    rota("GET", "itens/lertamanho", [this](C c) {
-        return listaLoja(c,
-                         QStringLiteral("select nome, id_tamanho from tamanho "
-                                        "where id_pizzaria=:loja order by id_tamanho"),
-                         {QStringLiteral("nome"), QStringLiteral("id_tamanho")});
-    });
-    rota("GET", "itens/feriado", [this](C c) { return lerFeriados(c); });
-    rota("GET", "itens/leritensmenubyhh", [this](C c) { return lerItensHH(c); });
-    rota("GET", "itens/checksku", [this](C c) { return checkSku(c); });
+    rotaDaLoja("itens/menu",
+               QStringLiteral("select item_menu, id_menu, mascara, max_sel, min_sel, opcional "
+                              "from menu where id_pizzaria=:loja order by id_menu"),
+               {{"item_menu", Tipo::Texto}, {"id_menu", Tipo::Int}, {"mascara", Tipo::Int},
+                {"max_sel", Tipo::Int}, {"min_sel", Tipo::Int}, {"opcional", Tipo::Int}});
+    rotaDaLoja("itens/lertipo",
+               QStringLiteral("select tipocardapio, id_tipocardapio from tipocardapio "
+                              "where id_pizzaria=:loja order by id_tipocardapio"),
+               {{"tipocardapio", Tipo::Texto}, {"id_tipocardapio", Tipo::Int}});
+    rotaDaLoja("itens/lertamanho",
+               QStringLiteral("select nome, id_tamanho from tamanho where id_pizzaria=:loja order by id_tamanho"),
+               {{"nome", Tipo::Texto}, {"id_tamanho", Tipo::Int}});
+    rotaDaLoja("itens/feriado",
+               QStringLiteral("select id_feriado, id_pizzaria, data, descricao from feriado where id_pizzaria=:loja "
+                              "order by substring(data, 4, 2), substring(data, 1, 2), id_feriado"),
+               {{"id_feriado", Tipo::Int}, {"id_pizzaria", Tipo::Int}, {"data", Tipo::Texto},
+                {"descricao", Tipo::Texto}});
+    rota("GET", "itens/leritensmenubyhh", &Servico::lerItensHH);
+    rota("GET", "itens/checksku", &Servico::checkSku);
     rota("GET", "itens/complemento", [](C c) {
         // The demo menu has no complements (extra toppings); the store's list is empty.
         qint64 loja = 0;
-        if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-            return invalido(QStringLiteral("loja inválida"));
-        return json(QJsonArray());
+        return soNumeros(c.args, &loja) ? json(QJsonArray()) : lojaInvalida();
     });
     rota("GET", "itens/leritensmenu", [this](C c) { return lerItens(c, false, false); });
     rota("GET", "itens/leritensmenubystatus", [this](C c) { return lerItens(c, true, false); });
     rota("GET", "itens/leritensmenubystatus2", [this](C c) { return lerItens(c, true, true); });
-    rota("PUT", "itens/pricebyid", [this](C c) { return putPrecoId(c); });
-    rota("PUT", "itens/statusbyid", [this](C c) { return putAtivoId(c); });
-    rota("PUT", "itens/edititem", [this](C c) { return putEditarItem(c); });
-    rota("POST", "itens/insitem", [this](C c) { return postInserirItem(c); });
-    rota("PUT", "itens/happyhourbyidpreco", [this](C c) { return putHappyHour(c); });
-    rota("PUT", "itens/pricebypdv", [this](C c) { return putPrecoPdv(c); });
-    rota("PUT", "itens/statusbypdv", [this](C c) { return putAtivoPdv(c); });
-    rota("POST", "itens/feriado", [this](C c) { return postFeriado(c); });
-    rota("PUT", "itens/feriado", [this](C c) { return putApagarFeriado(c); });
+    rota("PUT", "itens/pricebyid", &Servico::putPrecoId);
+    rota("PUT", "itens/statusbyid", &Servico::putAtivoId);
+    rota("PUT", "itens/edititem", &Servico::putEditarItem);
+    rota("POST", "itens/insitem", &Servico::postInserirItem);
+    rota("PUT", "itens/happyhourbyidpreco", &Servico::putHappyHour);
+    rota("PUT", "itens/pricebypdv", &Servico::putPrecoPdv);
+    rota("PUT", "itens/statusbypdv", &Servico::putAtivoPdv);
+    rota("POST", "itens/feriado", &Servico::postFeriado);
+    rota("PUT", "itens/feriado", &Servico::putApagarFeriado);
 }
 
 RespostaHttp Servico::tratar(const RequisicaoHttp &req)
@@ -313,7 +370,7 @@ bool Servico::acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const
     return false;
 }
 
-QSqlQuery Servico::consulta(const QString &sql)
+QSqlQuery Servico::consulta(const QString &sql, Banco::Valores valores)
 {
     QSqlDatabase db = QSqlDatabase::database(kConexao, false);
     if (!db.isOpen()) {
@@ -324,13 +381,8 @@ QSqlQuery Servico::consulta(const QString &sql)
     }
     QSqlQuery q(db);
     q.prepare(sql);
+    Banco::vincular(q, valores);
     return q;
-}
-
-RespostaHttp Servico::falhaBanco(const QSqlQuery &q) const
-{
-    erros() << "banco: " << q.lastError().text() << Qt::endl;
-    return resultado(false, QStringLiteral("erro no banco de dados"), 500);
 }
 
 // ------------------------------------------------------------------ merchants
@@ -341,86 +393,26 @@ RespostaHttp Servico::getId(const Chamada &c)
     if (c.args.size() < 2)
         return invalido(QStringLiteral("usuário e senha esperados"));
     const QString login = c.args.mid(0, c.args.size() - 1).join(QLatin1Char('/'));
-    QSqlQuery q = consulta(QStringLiteral(
-        "select z.id_pizzaria, z.nome_da_pizzaria, z.endereco, z.bairro, z.cidade, z.fone1, z.cnpj "
-        "from usuarios u inner join pizzaria z on u.id_user=z.owner_pizzaria "
-        "where u.login=:login and u.senha=:senha and u.nivel=2"));
-    q.bindValue(QStringLiteral(":login"), login);
-    q.bindValue(QStringLiteral(":senha"), c.args.last().toLower());
-    if (!q.exec())
-        return falhaBanco(q);
-    if (!q.next())
-        return naoEncontrado(QStringLiteral("usuário ou senha incorretos"));
-    return json(QJsonObject{
-        {QStringLiteral("id_pizzaria"), q.value(0).toInt()},
-        {QStringLiteral("nome_da_pizzaria"), q.value(1).toString()},
-        {QStringLiteral("endereco"), q.value(2).toString()},
-        {QStringLiteral("bairro"), q.value(3).toString()},
-        {QStringLiteral("cidade"), q.value(4).toString()},
-        {QStringLiteral("fone1"), q.value(5).toString()},
-        {QStringLiteral("cnpj"), q.value(6).toString()},
-    });
-}
-
-RespostaHttp Servico::getStatus(const Chamada &c, bool v2)
-{
-    int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "select status, espera, takeoff, ts_open, ts_close from status where id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    if (!q.next())
-        return naoEncontrado(QStringLiteral("loja não encontrada"));
-    // The desk reads these three as texts holding integers.
-    QJsonObject o{{QStringLiteral("espera"), q.value(1).toString()},
-                  {QStringLiteral("status"), q.value(0).toString()}};
-    if (v2)
-        o.insert(QStringLiteral("takeoff"), q.value(2).toString());
-    else {
-        o.insert(QStringLiteral("ts_open"), q.value(3).toString());
-        o.insert(QStringLiteral("ts_close"), q.value(4).toString());
-    }
-    return json(o);
+    return linha(consulta(QStringLiteral(
+                              "select z.id_pizzaria, z.nome_da_pizzaria, z.endereco, z.bairro, z.cidade, "
+                              "z.fone1, z.cnpj from usuarios u inner join pizzaria z on u.id_user=z.owner_pizzaria "
+                              "where u.login=:login and u.senha=:senha and u.nivel=2"),
+                          {{":login", login}, {":senha", c.args.last().toLower()}}),
+                 {{"id_pizzaria", Tipo::Int}, {"nome_da_pizzaria", Tipo::Texto}, {"endereco", Tipo::Texto},
+                  {"bairro", Tipo::Texto}, {"cidade", Tipo::Texto}, {"fone1", Tipo::Texto}, {"cnpj", Tipo::Texto}},
+                 QStringLiteral("usuário ou senha incorretos"));
 }
 
 RespostaHttp Servico::getDiario(const Chamada &c)
 {
     int loja = 0, dia = 0;
-    if (c.args.size() != 2 || !inteiro(c.args.at(0), &loja) || !inteiro(c.args.at(1), &dia)
-        || dia < 1 || dia > 7)
+    if (!soNumeros(c.args, &loja, &dia) || dia < 1 || dia > 7)
         return invalido(QStringLiteral("loja ou dia da semana (1 a 7) inválido"));
     // The desk counts 1 Monday .. 7 Sunday; the table 0 Sunday .. 6 Saturday.
-    QSqlQuery q = consulta(QStringLiteral(
-        "select hora_inicio, hora_final, dia_semana from funcionamento "
-        "where id_pizzaria=:loja and dia_semana=:dia order by hora_inicio asc"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":dia"), dia % 7);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray turnos;
-    while (q.next()) {
-        turnos.append(QJsonObject{{QStringLiteral("hora_inicio"), q.value(0).toString()},
-                                  {QStringLiteral("hora_final"), q.value(1).toString()},
-                                  {QStringLiteral("dia_semana"), q.value(2).toInt()}});
-    }
-    return json(turnos);
-}
-
-RespostaHttp Servico::lerTokenTelegram(const Chamada &c)
-{
-    int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
-    QSqlQuery q = consulta(QStringLiteral("select twitter from pizzaria where id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    if (!q.next())
-        return naoEncontrado(QStringLiteral("loja não encontrada"));
-    return json(QJsonObject{{QStringLiteral("twitter"), q.value(0).toString()}});
+    return linhas(consulta(QStringLiteral("select hora_inicio, hora_final, dia_semana from funcionamento "
+                                          "where id_pizzaria=:loja and dia_semana=:dia order by hora_inicio asc"),
+                           {{":loja", loja}, {":dia", dia % 7}}),
+                  {{"hora_inicio", Tipo::Texto}, {"hora_final", Tipo::Texto}, {"dia_semana", Tipo::Int}});
 }
 
 RespostaHttp Servico::putStatusLoja(const Chamada &c)
@@ -431,19 +423,13 @@ RespostaHttp Servico::putStatusLoja(const Chamada &c)
         || (texto != QLatin1String("OPEN") && texto != QLatin1String("CLOSED")))
         return invalido(QStringLiteral("esperado status OPEN ou CLOSED e id_pizzaria"));
     const bool abrir = texto == QLatin1String("OPEN");
-    QSqlQuery existe = consulta(QStringLiteral("select 1 from status where id_pizzaria=:loja"));
-    existe.bindValue(QStringLiteral(":loja"), loja);
-    if (!existe.exec())
-        return falhaBanco(existe);
-    if (!existe.next())
-        return naoEncontrado(QStringLiteral("loja não encontrada"));
-    QSqlQuery q = consulta(abrir ? QStringLiteral("update status set status=1, ts_open=:hora where id_pizzaria=:loja")
-                                 : QStringLiteral("update status set status=0, ts_close=:hora where id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":hora"), QDateTime::currentSecsSinceEpoch());
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, abrir ? QStringLiteral("loja aberta") : QStringLiteral("loja fechada"));
+    QSqlQuery existe = consulta(QStringLiteral("select 1 from status where id_pizzaria=:loja"), {{":loja", loja}});
+    if (auto r = falhou(existe, QStringLiteral("loja não encontrada")))
+        return *r;
+    return feito(consulta(abrir ? QStringLiteral("update status set status=1, ts_open=:hora where id_pizzaria=:loja")
+                                : QStringLiteral("update status set status=0, ts_close=:hora where id_pizzaria=:loja"),
+                          {{":hora", QDateTime::currentSecsSinceEpoch()}, {":loja", loja}}),
+                 abrir ? QStringLiteral("loja aberta") : QStringLiteral("loja fechada"));
 }
 
 RespostaHttp Servico::putTempo(const Chamada &c, const QString &chave)
@@ -453,181 +439,102 @@ RespostaHttp Servico::putTempo(const Chamada &c, const QString &chave)
         || minutos < 0)
         return invalido(QStringLiteral("esperados id e %1 (minutos)").arg(chave));
     // Only two fixed column names can reach the statement text.
-    QSqlQuery q = consulta(chave == QLatin1String("espera")
-                               ? QStringLiteral("update status set espera=:minutos where id_pizzaria=:loja")
-                               : QStringLiteral("update status set takeoff=:minutos where id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":minutos"), minutos);
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("tempo atualizado"));
+    return feito(consulta(chave == QLatin1String("espera")
+                              ? QStringLiteral("update status set espera=:minutos where id_pizzaria=:loja")
+                              : QStringLiteral("update status set takeoff=:minutos where id_pizzaria=:loja"),
+                          {{":minutos", minutos}, {":loja", loja}}),
+                 QStringLiteral("tempo atualizado"));
 }
 
 // --------------------------------------------------------------------- orders
-
-namespace {
-
-const QString kSelectLinhaPedido = QStringLiteral(
-    "select id_pedido, data, limite, valor, desconto, status from pedido ");
-
-QJsonObject linhaPedido(const QSqlQuery &q)
-{
-    return QJsonObject{
-        {QStringLiteral("id_pedido"), q.value(0).toInt()},
-        {QStringLiteral("hora"), diaHora(q.value(1).toLongLong())},
-        {QStringLiteral("limite"), hora(q.value(2).toLongLong())},
-        {QStringLiteral("val"), dinheiro(q.value(3))},
-        {QStringLiteral("discount"), dinheiro(q.value(4))},
-        {QStringLiteral("sts"), textoStatusLista(q.value(5).toInt())},
-    };
-}
-
-} // namespace
 
 RespostaHttp Servico::orderList(const Chamada &c)
 {
     int loja = 0;
     qint64 inicio = 0, fim = 0;
-    if (c.args.size() != 3 || !inteiro(c.args.at(0), &loja) || !inteiro(c.args.at(1), &inicio)
-        || !inteiro(c.args.at(2), &fim))
+    if (!soNumeros(c.args, &loja, &inicio, &fim))
         return invalido(QStringLiteral("esperados loja, início e fim"));
-    QSqlQuery q = consulta(kSelectLinhaPedido
-                           + QStringLiteral("where id_pizzaria=:loja and data between :inicio and :fim "
-                                            "order by id_pedido desc"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":inicio"), inicio);
-    q.bindValue(QStringLiteral(":fim"), fim);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray lista;
-    while (q.next())
-        lista.append(linhaPedido(q));
-    return json(lista);
-}
-
-RespostaHttp Servico::openOrders(const Chamada &c)
-{
-    int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
-    QSqlQuery q = consulta(kSelectLinhaPedido
-                           + QStringLiteral("where id_pizzaria=:loja and status=0 order by id_pedido desc"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray lista;
-    while (q.next())
-        lista.append(linhaPedido(q));
-    return json(lista);
+    return linhas(consulta(kSelectLinhaPedido
+                               + QStringLiteral("where id_pizzaria=:loja and data between :inicio and :fim "
+                                                "order by id_pedido desc"),
+                           {{":loja", loja}, {":inicio", inicio}, {":fim", fim}}),
+                  kLinhaPedido);
 }
 
 RespostaHttp Servico::userOrder(const Chamada &c)
 {
     int loja = 0, pedido = 0;
-    if (c.args.size() != 2 || !inteiro(c.args.at(0), &loja) || !inteiro(c.args.at(1), &pedido))
+    if (!soNumeros(c.args, &loja, &pedido))
         return invalido(QStringLiteral("esperados loja e pedido"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "select p.status, u.nome_user, u.fone, e.fone, e.nome_endereco, e.rua, e.numero, e.apto_num, "
-        "e.complemento, e.bairro, e.cidade, e.referencia, p.info_final, p.valor, p.desconto, "
-        "p.taxa_entrega, p.modo_pag, p.cartao, b.descricao, p.troco_txt, p.cpf, p.data, p.limite "
-        "from pedido p left join usuarios u on p.id_user=u.id_user "
-        "left join endereco e on p.id_endereco=e.id_endereco "
-        "left join bandeirascartao b on p.codcartao=b.codigo "
-        "where p.id_pizzaria=:loja and p.id_pedido=:pedido"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!q.exec())
-        return falhaBanco(q);
-    if (!q.next())
-        return naoEncontrado(QStringLiteral("pedido não encontrado"));
     // Every value as a text: the desk reads the header's values as JSON strings.
-    return json(QJsonObject{
-        {QStringLiteral("sts"), textoStatusCabecalho(q.value(0).toInt())},
-        {QStringLiteral("nome_user"), q.value(1).toString()},
-        {QStringLiteral("userfone"), q.value(2).toString()},
-        {QStringLiteral("fone"), q.value(3).toString()},
-        {QStringLiteral("nome_endereco"), q.value(4).toString()},
-        {QStringLiteral("rua"), q.value(5).toString()},
-        {QStringLiteral("numero"), q.value(6).toString()},
-        {QStringLiteral("apto_num"), q.value(7).toString()},
-        {QStringLiteral("complemento"), q.value(8).toString()},
-        {QStringLiteral("bairro"), q.value(9).toString()},
-        {QStringLiteral("cidade"), q.value(10).toString()},
-        {QStringLiteral("referencia"), q.value(11).toString()},
-        {QStringLiteral("info_final"), q.value(12).toString()},
-        {QStringLiteral("valor"), dinheiro(q.value(13))},
-        {QStringLiteral("desconto"), dinheiro(q.value(14))},
-        {QStringLiteral("taxa_entrega"), dinheiro(q.value(15))},
-        {QStringLiteral("modopag"), q.value(16).toString()},
-        {QStringLiteral("cartao"), q.value(17).toString()},
-        {QStringLiteral("descricao"), q.value(18).toString()},
-        {QStringLiteral("troco_txt"), q.value(19).toString()},
-        {QStringLiteral("cpf"), q.value(20).toString()},
-        {QStringLiteral("horario"), dataHora(q.value(21).toLongLong())},
-        {QStringLiteral("limite"), hora(q.value(22).toLongLong())},
-    });
+    return linha(consulta(QStringLiteral(
+                              "select p.status, u.nome_user, u.fone, e.fone, e.nome_endereco, e.rua, e.numero, "
+                              "e.apto_num, e.complemento, e.bairro, e.cidade, e.referencia, p.info_final, p.valor, "
+                              "p.desconto, p.taxa_entrega, p.modo_pag, p.cartao, b.descricao, p.troco_txt, p.cpf, "
+                              "p.data, p.limite "
+                              "from pedido p left join usuarios u on p.id_user=u.id_user "
+                              "left join endereco e on p.id_endereco=e.id_endereco "
+                              "left join bandeirascartao b on p.codcartao=b.codigo "
+                              "where p.id_pizzaria=:loja and p.id_pedido=:pedido"),
+                          {{":loja", loja}, {":pedido", pedido}}),
+                 {
+                     {"sts", Tipo::StatusCabecalho},   {"nome_user", Tipo::Texto},
+                     {"userfone", Tipo::Texto},        {"fone", Tipo::Texto},
+                     {"nome_endereco", Tipo::Texto},   {"rua", Tipo::Texto},
+                     {"numero", Tipo::Texto},          {"apto_num", Tipo::Texto},
+                     {"complemento", Tipo::Texto},     {"bairro", Tipo::Texto},
+                     {"cidade", Tipo::Texto},          {"referencia", Tipo::Texto},
+                     {"info_final", Tipo::Texto},      {"valor", Tipo::Dinheiro},
+                     {"desconto", Tipo::Dinheiro},     {"taxa_entrega", Tipo::Dinheiro},
+                     {"modopag", Tipo::Texto},         {"cartao", Tipo::Texto},
+                     {"descricao", Tipo::Texto},       {"troco_txt", Tipo::Texto},
+                     {"cpf", Tipo::Texto},             {"horario", Tipo::DataHora},
+                     {"limite", Tipo::Hora},
+                 },
+                 QStringLiteral("pedido não encontrado"));
 }
 
 RespostaHttp Servico::readOrder(const Chamada &c)
 {
     int loja = 0, pedido = 0;
-    if (c.args.size() != 2 || !inteiro(c.args.at(0), &loja) || !inteiro(c.args.at(1), &pedido))
+    if (!soNumeros(c.args, &loja, &pedido))
         return invalido(QStringLiteral("esperados loja e pedido"));
-    QSqlQuery existe = consulta(QStringLiteral(
-        "select status from pedido where id_pizzaria=:loja and id_pedido=:pedido"));
-    existe.bindValue(QStringLiteral(":loja"), loja);
-    existe.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!existe.exec())
-        return falhaBanco(existe);
-    if (!existe.next())
-        return naoEncontrado(QStringLiteral("pedido não encontrado"));
+    const Banco::Valores chave{{":loja", loja}, {":pedido", pedido}};
+    QSqlQuery existe = consulta(
+        QStringLiteral("select status from pedido where id_pizzaria=:loja and id_pedido=:pedido"), chave);
+    if (auto r = falhou(existe, QStringLiteral("pedido não encontrado")))
+        return *r;
 
-    QSqlQuery q = consulta(QStringLiteral(
-        "select d.qty, m.item_menu, tm.nome, i.nome_item, d.max_item, d.info, d.tipo, p.status, "
-        "d.time, p.data, t.tipocardapio "
-        "from pedido_detalhe d inner join pedido p on d.id_pedido=p.id_pedido "
-        "left join cardapio c on d.id_cardapio=c.id_cardapio "
-        "left join menu m on c.id_menu=m.id_menu "
-        "left join precoitem pr on c.id_precoitem=pr.id_precoitem "
-        "left join item_cardapio i on pr.id_itemcardapio=i.id_itemcardapio "
-        "left join tipocardapio t on i.id_tipocardapio=t.id_tipocardapio "
-        "left join tamanho tm on pr.id_tamanho=tm.id_tamanho "
-        "where p.id_pizzaria=:loja and p.id_pedido=:pedido order by d.time asc, d.id_detalhe asc"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray linhas;
-    while (q.next()) {
-        // Times as texts: the desk's table model writes numbers with six
-        // significant digits, which would cut an epoch time.
-        linhas.append(QJsonObject{
-            {QStringLiteral("qty"), q.value(0).toInt()},
-            {QStringLiteral("item_menu"), q.value(1).toString()},
-            {QStringLiteral("nome"), q.value(2).toString()},
-            {QStringLiteral("nome_item"), q.value(3).toString()},
-            {QStringLiteral("max_item"), q.value(4).toInt()},
-            {QStringLiteral("info"), q.value(5).toString()},
-            {QStringLiteral("tipo"), q.value(6).toInt()},
-            {QStringLiteral("status"), q.value(7).toInt()},
-            {QStringLiteral("time"), q.value(8).toString()},
-            {QStringLiteral("data"), q.value(9).toString()},
-            {QStringLiteral("tipocardapio"), q.value(10).toString()},
-        });
-    }
-    return json(linhas);
+    // Times as texts: the desk's table model writes numbers with six
+    // significant digits, which would cut an epoch time.
+    return linhas(consulta(QStringLiteral(
+                               "select d.qty, m.item_menu, tm.nome, i.nome_item, d.max_item, d.info, d.tipo, "
+                               "p.status, d.time, p.data, t.tipocardapio "
+                               "from pedido_detalhe d inner join pedido p on d.id_pedido=p.id_pedido "
+                               "left join cardapio c on d.id_cardapio=c.id_cardapio "
+                               "left join menu m on c.id_menu=m.id_menu "
+                               "left join precoitem pr on c.id_precoitem=pr.id_precoitem "
+                               "left join item_cardapio i on pr.id_itemcardapio=i.id_itemcardapio "
+                               "left join tipocardapio t on i.id_tipocardapio=t.id_tipocardapio "
+                               "left join tamanho tm on pr.id_tamanho=tm.id_tamanho "
+                               "where p.id_pizzaria=:loja and p.id_pedido=:pedido "
+                               "order by d.time asc, d.id_detalhe asc"),
+                           chave),
+                  {{"qty", Tipo::Int}, {"item_menu", Tipo::Texto}, {"nome", Tipo::Texto},
+                   {"nome_item", Tipo::Texto}, {"max_item", Tipo::Int}, {"info", Tipo::Texto},
+                   {"tipo", Tipo::Int}, {"status", Tipo::Int}, {"time", Tipo::Texto},
+                   {"data", Tipo::Texto}, {"tipocardapio", Tipo::Texto}});
 }
 
 RespostaHttp Servico::checkOpen(const Chamada &c)
 {
     int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
+    if (!soNumeros(c.args, &loja))
+        return lojaInvalida();
     // New orders of the last day: the window the desk's list shows.
-    QSqlQuery q = consulta(QStringLiteral(
-        "select count(*) from pedido where id_pizzaria=:loja and status=0 and data > :desde"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":desde"), QDateTime::currentSecsSinceEpoch() - 86400);
+    QSqlQuery q = consulta(
+        QStringLiteral("select count(*) from pedido where id_pizzaria=:loja and status=0 and data > :desde"),
+        {{":loja", loja}, {":desde", QDateTime::currentSecsSinceEpoch() - 86400}});
     if (!q.exec() || !q.next())
         return falhaBanco(q);
     return json(QJsonObject{{QStringLiteral("neworders"), q.value(0).toInt() > 0}});
@@ -641,23 +548,19 @@ RespostaHttp Servico::putStatusPedido(const Chamada &c, bool comInfo)
         || status < 0 || status > 4 || (comInfo && !campoTexto(c.corpo, "info_final", &info)))
         return invalido(comInfo ? QStringLiteral("esperados id_pedido, status (0 a 4) e info_final")
                                 : QStringLiteral("esperados id_pedido e status (0 a 4)"));
-    QSqlQuery existe = consulta(QStringLiteral("select id_pizzaria from pedido where id_pedido=:pedido"));
-    existe.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!existe.exec())
-        return falhaBanco(existe);
-    if (!existe.next())
-        return naoEncontrado(QStringLiteral("pedido não encontrado"));
+    QSqlQuery existe = consulta(QStringLiteral("select id_pizzaria from pedido where id_pedido=:pedido"),
+                                {{":pedido", pedido}});
+    if (auto r = falhou(existe, QStringLiteral("pedido não encontrado")))
+        return *r;
     const int loja = existe.value(0).toInt();
 
-    QSqlQuery q = consulta(comInfo
-                               ? QStringLiteral("update pedido set status=:status, info_final=:info where id_pedido=:pedido")
-                               : QStringLiteral("update pedido set status=:status where id_pedido=:pedido"));
-    q.bindValue(QStringLiteral(":status"), status);
-    if (comInfo)
-        q.bindValue(QStringLiteral(":info"), info);
-    q.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!q.exec())
-        return falhaBanco(q);
+    QSqlQuery q = comInfo ? consulta(QStringLiteral("update pedido set status=:status, info_final=:info "
+                                                    "where id_pedido=:pedido"),
+                                     {{":status", status}, {":info", info}, {":pedido", pedido}})
+                          : consulta(QStringLiteral("update pedido set status=:status where id_pedido=:pedido"),
+                                     {{":status", status}, {":pedido", pedido}});
+    if (auto r = falhou(q))
+        return *r;
 
     // The web side tells the store's desks once the customer has been told.
     // The delay lets every open dialog of the order close first (their close
@@ -675,60 +578,15 @@ RespostaHttp Servico::putStatusPedido(const Chamada &c, bool comInfo)
 
 // ---------------------------------------------------------------------- itens
 
-RespostaHttp Servico::listaLoja(const Chamada &c, const QString &sql, const QStringList &chaves)
+RespostaHttp Servico::listaItens(const FiltroItens &f)
 {
-    int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
-    QSqlQuery q = consulta(sql);
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray lista;
-    while (q.next()) {
-        QJsonObject o;
-        for (int i = 0; i < chaves.size(); ++i) {
-            const QVariant v = q.value(i);
-            // Names as texts, ids and masks as numbers.
-            if (v.type() == QVariant::String || v.type() == QVariant::ByteArray)
-                o.insert(chaves.at(i), v.toString());
-            else
-                o.insert(chaves.at(i), v.toInt());
-        }
-        lista.append(o);
-    }
-    return json(lista);
-}
-
-RespostaHttp Servico::lerFeriados(const Chamada &c)
-{
-    int loja = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja))
-        return invalido(QStringLiteral("loja inválida"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "select id_feriado, id_pizzaria, data, descricao from feriado where id_pizzaria=:loja "
-        "order by substring(data, 4, 2), substring(data, 1, 2), id_feriado"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    QJsonArray lista;
-    while (q.next()) {
-        lista.append(QJsonObject{{QStringLiteral("id_feriado"), q.value(0).toInt()},
-                                 {QStringLiteral("id_pizzaria"), q.value(1).toInt()},
-                                 {QStringLiteral("data"), q.value(2).toString()},
-                                 {QStringLiteral("descricao"), q.value(3).toString()}});
-    }
-    return json(lista);
-}
-
-bool Servico::lerItensBanco(const FiltroItens &f, QJsonArray *itens, QSqlQuery *falha)
-{
-    // Fixed fragments only; every value is bound.
+    // Fixed fragments only; every value is bound. The last seven columns are
+    // the happy-hour view of the same row (the promotions dialog).
     QString sql = QStringLiteral(
         "select c.id_cardapio, c.id_menu, c.id_precoitem, c.id_tamanho, c.ativo, c.dia_semana, "
         "c.info_cardapio, c.mask_cardapio, p.id, p.preco, p.desconto, p.id_itemcardapio, "
         "i.nome_item, i.descricao_item, i.id_tipocardapio, t.tipocardapio, tm.nome, m.item_menu, "
-        "h.preco, h.inicio, h.fim, h.diasemana "
+        "h.inicio, h.fim, p.id, i.nome_item, h.preco, p.preco, h.diasemana "
         "from cardapio c inner join menu m on c.id_menu=m.id_menu "
         "inner join precoitem p on c.id_precoitem=p.id_precoitem "
         "inner join item_cardapio i on p.id_itemcardapio=i.id_itemcardapio "
@@ -736,82 +594,54 @@ bool Servico::lerItensBanco(const FiltroItens &f, QJsonArray *itens, QSqlQuery *
         "inner join tamanho tm on p.id_tamanho=tm.id_tamanho "
         "left join happyhour h on h.id_precoitem=p.id_precoitem "
         "where c.id_menu=:menu and i.nome_item like :filtro");
-    if (f.tipo)
-        sql += QStringLiteral(" and i.id_tipocardapio=:tipo");
-    if (f.tamanho)
-        sql += QStringLiteral(" and p.id_tamanho=:tamanho");
-    if (!f.tipoTexto.isEmpty())
-        sql += QStringLiteral(" and t.tipocardapio=:tipotexto");
-    if (!f.tamanhoTexto.isEmpty())
-        sql += QStringLiteral(" and tm.nome=:tamanhotexto");
-    if (f.ativo >= 0)
-        sql += QStringLiteral(" and c.ativo=:ativo");
+    struct Condicao {
+        bool usar;
+        const char *trecho;
+        Banco::Valor valor;
+    };
+    const Condicao condicoes[] = {
+        {f.tipo != 0, " and i.id_tipocardapio=:tipo", {":tipo", f.tipo}},
+        {f.tamanho != 0, " and p.id_tamanho=:tamanho", {":tamanho", f.tamanho}},
+        {!f.tipoTexto.isEmpty(), " and t.tipocardapio=:tipotexto", {":tipotexto", f.tipoTexto}},
+        {!f.tamanhoTexto.isEmpty(), " and tm.nome=:tamanhotexto", {":tamanhotexto", f.tamanhoTexto}},
+        {f.ativo >= 0, " and c.ativo=:ativo", {":ativo", f.ativo}},
+    };
+    for (const Condicao &x : condicoes) {
+        if (x.usar)
+            sql += QLatin1String(x.trecho);
+    }
     sql += QStringLiteral(" order by i.nome_item, p.preco");
 
-    QSqlQuery q = consulta(sql);
-    q.bindValue(QStringLiteral(":menu"), f.menu);
-    q.bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + f.filtro + QStringLiteral("%"));
-    if (f.tipo)
-        q.bindValue(QStringLiteral(":tipo"), f.tipo);
-    if (f.tamanho)
-        q.bindValue(QStringLiteral(":tamanho"), f.tamanho);
-    if (!f.tipoTexto.isEmpty())
-        q.bindValue(QStringLiteral(":tipotexto"), f.tipoTexto);
-    if (!f.tamanhoTexto.isEmpty())
-        q.bindValue(QStringLiteral(":tamanhotexto"), f.tamanhoTexto);
-    if (f.ativo >= 0)
-        q.bindValue(QStringLiteral(":ativo"), f.ativo);
-    if (!q.exec()) {
-        *falha = q;
-        return false;
+    QSqlQuery q = consulta(sql, {{":menu", f.menu}, {":filtro", QStringLiteral("%") + f.filtro + QStringLiteral("%")}});
+    for (const Condicao &x : condicoes) {
+        if (x.usar)
+            Banco::vincular(q, {x.valor});
     }
-    while (q.next()) {
-        QJsonObject o{
-            {QStringLiteral("id_cardapio"), q.value(0).toInt()},
-            {QStringLiteral("id_menu"), q.value(1).toInt()},
-            {QStringLiteral("id_precoitem"), q.value(2).toInt()},
-            {QStringLiteral("id_tamanho"), q.value(3).toInt()},
-            {QStringLiteral("ativo"), q.value(4).toInt()},
-            {QStringLiteral("dia_semana"), q.value(5).toInt()},
-            {QStringLiteral("info_cardapio"), q.value(6).toInt()},
-            {QStringLiteral("mask_cardapio"), q.value(7).toInt()},
-            {QStringLiteral("id"), q.value(8).toString()},
-            {QStringLiteral("preco"), dinheiro(q.value(9))},
-            {QStringLiteral("desconto"), dinheiro(q.value(10))},
-            {QStringLiteral("id_itemcardapio"), q.value(11).toInt()},
-            {QStringLiteral("nome_item"), q.value(12).toString()},
-            {QStringLiteral("descricao_item"), q.value(13).toString()},
-            {QStringLiteral("id_tipocardapio"), q.value(14).toInt()},
-            {QStringLiteral("tipocardapio"), q.value(15).toString()},
-            {QStringLiteral("nome"), q.value(16).toString()},
-            {QStringLiteral("item_menu"), q.value(17).toString()},
-        };
-        // The happy-hour view of the same row (the promotions dialog).
-        o.insert(QStringLiteral("Início"), dataHora(q.value(19).toLongLong()));
-        o.insert(QStringLiteral("Final"), dataHora(q.value(20).toLongLong()));
-        o.insert(QStringLiteral("ID"), q.value(8).toString());
-        o.insert(QStringLiteral("Item"), q.value(12).toString());
-        o.insert(QStringLiteral("precohh"), dinheiro(q.value(18)));
-        o.insert(QStringLiteral("preconorm"), dinheiro(q.value(9)));
-        o.insert(QStringLiteral("diasemanahh"), q.value(21).toInt());
-        itens->append(o);
-    }
-    return true;
+    return linhas(q, {
+                         {"id_cardapio", Tipo::Int},      {"id_menu", Tipo::Int},
+                         {"id_precoitem", Tipo::Int},     {"id_tamanho", Tipo::Int},
+                         {"ativo", Tipo::Int},            {"dia_semana", Tipo::Int},
+                         {"info_cardapio", Tipo::Int},    {"mask_cardapio", Tipo::Int},
+                         {"id", Tipo::Texto},             {"preco", Tipo::Dinheiro},
+                         {"desconto", Tipo::Dinheiro},    {"id_itemcardapio", Tipo::Int},
+                         {"nome_item", Tipo::Texto},      {"descricao_item", Tipo::Texto},
+                         {"id_tipocardapio", Tipo::Int},  {"tipocardapio", Tipo::Texto},
+                         {"nome", Tipo::Texto},           {"item_menu", Tipo::Texto},
+                         {"Início", Tipo::DataHora},      {"Final", Tipo::DataHora},
+                         {"ID", Tipo::Texto},             {"Item", Tipo::Texto},
+                         {"precohh", Tipo::Dinheiro},     {"preconorm", Tipo::Dinheiro},
+                         {"diasemanahh", Tipo::Int},
+                     });
 }
 
 RespostaHttp Servico::lerItensHH(const Chamada &c)
 {
     FiltroItens f;
-    if (c.args.size() < 3 || !inteiro(c.args.at(0), &f.menu) || !inteiro(c.args.at(1), &f.tipo)
-        || !inteiro(c.args.at(2), &f.tamanho))
+    if (!numeros(c.args, &f.menu, &f.tipo, &f.tamanho))
         return invalido(QStringLiteral("esperados menu, tipo, tamanho e filtro"));
     // A filter with a slash arrives as more than one segment.
     f.filtro = c.args.mid(3).join(QLatin1Char('/'));
-    QJsonArray itens;
-    QSqlQuery falha;
-    if (!lerItensBanco(f, &itens, &falha))
-        return falhaBanco(falha);
-    return json(itens);
+    return listaItens(f);
 }
 
 RespostaHttp Servico::lerItens(const Chamada &c, bool comStatus, bool porTexto)
@@ -835,25 +665,20 @@ RespostaHttp Servico::lerItens(const Chamada &c, bool comStatus, bool porTexto)
         f.filtro = c.args.mid(4).join(QLatin1Char('/'));
     else if (c.args.size() != 3)
         return invalido(QStringLiteral("esperados menu, tipo e tamanho"));
-    QJsonArray itens;
-    QSqlQuery falha;
-    if (!lerItensBanco(f, &itens, &falha))
-        return falhaBanco(falha);
-    return json(itens);
+    return listaItens(f);
 }
 
 RespostaHttp Servico::checkSku(const Chamada &c)
 {
     int loja = 0;
-    if (c.args.size() < 2 || !inteiro(c.args.at(0), &loja))
+    if (c.args.size() < 2 || !numeros(c.args, &loja))
         return invalido(QStringLiteral("esperados loja e código"));
     QSqlQuery q = consulta(QStringLiteral(
-        "select p.id_precoitem from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
-        "where p.id=:codigo and c.id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":codigo"), c.args.mid(1).join(QLatin1Char('/')));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
+                               "select p.id_precoitem from cardapio c inner join precoitem p "
+                               "on c.id_precoitem=p.id_precoitem where p.id=:codigo and c.id_pizzaria=:loja"),
+                           {{":codigo", c.args.mid(1).join(QLatin1Char('/'))}, {":loja", loja}});
+    if (auto r = falhou(q))
+        return *r;
     // "status" true: the code is taken.
     return json(QJsonObject{{QStringLiteral("status"), q.next()}});
 }
@@ -865,12 +690,9 @@ RespostaHttp Servico::putPrecoId(const Chamada &c)
     if (!campoTextoNumero(c.corpo, "preco", &preco) || !campoInt(c.corpo, "id_precoitem", &id)
         || preco < 0)
         return invalido(QStringLiteral("esperados preco (texto) e id_precoitem"));
-    QSqlQuery q = consulta(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id"));
-    q.bindValue(QStringLiteral(":preco"), preco);
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("preço atualizado"));
+    return feito(consulta(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id"),
+                          {{":preco", preco}, {":id", id}}),
+                 QStringLiteral("preço atualizado"));
 }
 
 RespostaHttp Servico::putAtivoId(const Chamada &c)
@@ -879,41 +701,10 @@ RespostaHttp Servico::putAtivoId(const Chamada &c)
     if (!campoTextoInt(c.corpo, "ativo", &ativo) || !campoInt(c.corpo, "id_cardapio", &id)
         || (ativo != 0 && ativo != 1))
         return invalido(QStringLiteral("esperados ativo (\"1\" ou \"0\") e id_cardapio"));
-    QSqlQuery q = consulta(QStringLiteral("update cardapio set ativo=:ativo where id_cardapio=:id"));
-    q.bindValue(QStringLiteral(":ativo"), ativo);
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("item atualizado"));
+    return feito(consulta(QStringLiteral("update cardapio set ativo=:ativo where id_cardapio=:id"),
+                          {{":ativo", ativo}, {":id", id}}),
+                 QStringLiteral("item atualizado"));
 }
-
-namespace {
-
-// Runs the statements in one transaction; the first failure rolls back.
-bool emTransacao(QVector<QSqlQuery> &comandos, QString *erro)
-{
-    if (comandos.isEmpty())
-        return true;
-    QSqlDatabase db = QSqlDatabase::database(kConexao, false);
-    if (!db.transaction()) {
-        *erro = db.lastError().text();
-        return false;
-    }
-    for (QSqlQuery &q : comandos) {
-        if (!q.exec()) {
-            *erro = q.lastError().text();
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        *erro = db.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 RespostaHttp Servico::putEditarItem(const Chamada &c)
 {
@@ -929,41 +720,32 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
     // The entry, its price row and its item must belong together.
-    QSqlQuery confere = consulta(QStringLiteral(
-        "select c.id_pizzaria from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
-        "where c.id_cardapio=:cardapio and p.id_precoitem=:preco and p.id_itemcardapio=:item"));
-    confere.bindValue(QStringLiteral(":cardapio"), idCardapio);
-    confere.bindValue(QStringLiteral(":preco"), idPreco);
-    confere.bindValue(QStringLiteral(":item"), idItem);
-    if (!confere.exec())
-        return falhaBanco(confere);
-    if (!confere.next())
-        return naoEncontrado(QStringLiteral("item não encontrado"));
+    QSqlQuery confere = consulta(
+        QStringLiteral("select c.id_pizzaria from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
+                       "where c.id_cardapio=:cardapio and p.id_precoitem=:preco and p.id_itemcardapio=:item"),
+        {{":cardapio", idCardapio}, {":preco", idPreco}, {":item", idItem}});
+    if (auto r = falhou(confere, QStringLiteral("item não encontrado")))
+        return *r;
 
-    QVector<QSqlQuery> comandos;
-    comandos.append(consulta(QStringLiteral(
-        "update item_cardapio set nome_item=:nome, descricao_item=:descr, id_tipocardapio=:tipo "
-        "where id_itemcardapio=:id")));
-    comandos.last().bindValue(QStringLiteral(":nome"), nome);
-    comandos.last().bindValue(QStringLiteral(":descr"), descricao);
-    comandos.last().bindValue(QStringLiteral(":tipo"), tipo);
-    comandos.last().bindValue(QStringLiteral(":id"), idItem);
-    comandos.append(consulta(QStringLiteral(
-        "update precoitem set id_tamanho=:tamanho, preco=:preco, id=:sku where id_precoitem=:id")));
-    comandos.last().bindValue(QStringLiteral(":tamanho"), tamanho);
-    comandos.last().bindValue(QStringLiteral(":preco"), preco);
-    comandos.last().bindValue(QStringLiteral(":sku"), codigo);
-    comandos.last().bindValue(QStringLiteral(":id"), idPreco);
-    comandos.append(consulta(QStringLiteral(
-        "update cardapio set id_tamanho=:tamanho, info_cardapio=:info where id_cardapio=:id")));
-    comandos.last().bindValue(QStringLiteral(":tamanho"), tamanho);
-    comandos.last().bindValue(QStringLiteral(":info"), info);
-    comandos.last().bindValue(QStringLiteral(":id"), idCardapio);
-    QString erro;
-    if (!emTransacao(comandos, &erro)) {
-        erros() << "banco: " << erro << Qt::endl;
-        return resultado(false, QStringLiteral("erro no banco de dados"), 500);
+    Banco::Transacao transacao(QSqlDatabase::database(kConexao, false));
+    if (!transacao.iniciada())
+        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
+    QVector<QSqlQuery> comandos{
+        consulta(QStringLiteral("update item_cardapio set nome_item=:nome, descricao_item=:descr, "
+                                "id_tipocardapio=:tipo where id_itemcardapio=:id"),
+                 {{":nome", nome}, {":descr", descricao}, {":tipo", tipo}, {":id", idItem}}),
+        consulta(QStringLiteral("update precoitem set id_tamanho=:tamanho, preco=:preco, id=:sku "
+                                "where id_precoitem=:id"),
+                 {{":tamanho", tamanho}, {":preco", preco}, {":sku", codigo}, {":id", idPreco}}),
+        consulta(QStringLiteral("update cardapio set id_tamanho=:tamanho, info_cardapio=:info where id_cardapio=:id"),
+                 {{":tamanho", tamanho}, {":info", info}, {":id", idCardapio}}),
+    };
+    for (QSqlQuery &q : comandos) {
+        if (auto r = falhou(q))
+            return *r;
     }
+    if (!transacao.confirmar())
+        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
     return resultado(true, QStringLiteral("item atualizado"));
 }
 
@@ -974,7 +756,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     double preco = 0;
     // The code travels in the path too; the body's copy is the whole code
     // even when it holds a slash.
-    if (c.args.size() < 2 || !inteiro(c.args.at(0), &loja) || !campoTexto(c.corpo, "nome", &nome)
+    if (c.args.size() < 2 || !numeros(c.args, &loja) || !campoTexto(c.corpo, "nome", &nome)
         || !campoTexto(c.corpo, "descricao", &descricao) || !campoInt(c.corpo, "tipo", &tipo)
         || !campoInt(c.corpo, "tamanho", &tamanho) || !campoNumero(c.corpo, "preco", &preco)
         || !campoTexto(c.corpo, "id", &codigo) || !campoInt(c.corpo, "menu", &menu)
@@ -987,13 +769,9 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
         "(select count(*) from tipocardapio where id_tipocardapio=:tipo and id_pizzaria=:loja2), "
         "(select count(*) from tamanho where id_tamanho=:tamanho and id_pizzaria=:loja3), "
         "(select count(*) from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
-        " where p.id=:sku and c.id_pizzaria=:loja4)"));
-    confere.bindValue(QStringLiteral(":menu"), menu);
-    confere.bindValue(QStringLiteral(":tipo"), tipo);
-    confere.bindValue(QStringLiteral(":tamanho"), tamanho);
-    confere.bindValue(QStringLiteral(":sku"), codigo);
-    for (const char *l : {":loja1", ":loja2", ":loja3", ":loja4"})
-        confere.bindValue(QLatin1String(l), loja);
+        " where p.id=:sku and c.id_pizzaria=:loja4)"),
+        {{":menu", menu}, {":tipo", tipo}, {":tamanho", tamanho}, {":sku", codigo},
+         {":loja1", loja}, {":loja2", loja}, {":loja3", loja}, {":loja4", loja}});
     if (!confere.exec() || !confere.next())
         return falhaBanco(confere);
     if (confere.value(0).toInt() == 0 || confere.value(1).toInt() == 0 || confere.value(2).toInt() == 0)
@@ -1002,46 +780,29 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
         return resultado(false, QStringLiteral("código PDV já cadastrado"));
 
     // Chained inserts: each takes the key of the one before.
-    QSqlDatabase db = QSqlDatabase::database(kConexao, false);
-    if (!db.transaction())
+    Banco::Transacao transacao(QSqlDatabase::database(kConexao, false));
+    if (!transacao.iniciada())
         return resultado(false, QStringLiteral("erro no banco de dados"), 500);
-    auto desfazer = [&db, this](const QSqlQuery &q) {
-        db.rollback();
-        return falhaBanco(q);
-    };
     QSqlQuery q = consulta(QStringLiteral(
-        "INSERT INTO item_cardapio (id_pizzaria, nome_item, descricao_item, id_tipocardapio, caixa) "
-        "VALUES (:loja, :nome, :descr, :tipo, 0)"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":nome"), nome);
-    q.bindValue(QStringLiteral(":descr"), descricao);
-    q.bindValue(QStringLiteral(":tipo"), tipo);
-    if (!q.exec())
-        return desfazer(q);
-    const int idItem = q.lastInsertId().toInt();
+                               "INSERT INTO item_cardapio (id_pizzaria, nome_item, descricao_item, "
+                               "id_tipocardapio, caixa) VALUES (:loja, :nome, :descr, :tipo, 0)"),
+                           {{":loja", loja}, {":nome", nome}, {":descr", descricao}, {":tipo", tipo}});
+    if (auto r = falhou(q))
+        return *r;
+    q = consulta(QStringLiteral("INSERT INTO precoitem (id_itemcardapio, id_tamanho, preco, desconto, id) "
+                                "VALUES (:item, :tamanho, :preco, 0, :sku)"),
+                 {{":item", q.lastInsertId().toInt()}, {":tamanho", tamanho}, {":preco", preco}, {":sku", codigo}});
+    if (auto r = falhou(q))
+        return *r;
     q = consulta(QStringLiteral(
-        "INSERT INTO precoitem (id_itemcardapio, id_tamanho, preco, desconto, id) "
-        "VALUES (:item, :tamanho, :preco, 0, :sku)"));
-    q.bindValue(QStringLiteral(":item"), idItem);
-    q.bindValue(QStringLiteral(":tamanho"), tamanho);
-    q.bindValue(QStringLiteral(":preco"), preco);
-    q.bindValue(QStringLiteral(":sku"), codigo);
-    if (!q.exec())
-        return desfazer(q);
-    const int idPreco = q.lastInsertId().toInt();
-    q = consulta(QStringLiteral(
-        "INSERT INTO cardapio (id_pizzaria, id_menu, id_precoitem, id_tamanho, ativo, dia_semana, "
-        "info_cardapio, mask_cardapio) VALUES (:loja, :menu, :preco, :tamanho, 1, :semana, :info, :mascara)"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":menu"), menu);
-    q.bindValue(QStringLiteral(":preco"), idPreco);
-    q.bindValue(QStringLiteral(":tamanho"), tamanho);
-    q.bindValue(QStringLiteral(":semana"), semana);
-    q.bindValue(QStringLiteral(":info"), info);
-    q.bindValue(QStringLiteral(":mascara"), mascara);
-    if (!q.exec())
-        return desfazer(q);
-    if (!db.commit())
+                     "INSERT INTO cardapio (id_pizzaria, id_menu, id_precoitem, id_tamanho, ativo, dia_semana, "
+                     "info_cardapio, mask_cardapio) "
+                     "VALUES (:loja, :menu, :preco, :tamanho, 1, :semana, :info, :mascara)"),
+                 {{":loja", loja}, {":menu", menu}, {":preco", q.lastInsertId().toInt()}, {":tamanho", tamanho},
+                  {":semana", semana}, {":info", info}, {":mascara", mascara}});
+    if (auto r = falhou(q))
+        return *r;
+    if (!transacao.confirmar())
         return resultado(false, QStringLiteral("erro no banco de dados"), 500);
     return resultado(true, QStringLiteral("item inserido"));
 }
@@ -1051,31 +812,23 @@ RespostaHttp Servico::putHappyHour(const Chamada &c)
     int loja = 0, idPreco = 0, dias = 0;
     qint64 inicio = 0, fim = 0;
     double preco = 0;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja) || !campoInt(c.corpo, "id_preco", &idPreco)
+    if (!soNumeros(c.args, &loja) || !campoInt(c.corpo, "id_preco", &idPreco)
         || !campoTextoNumero(c.corpo, "preco", &preco) || !campoInt64(c.corpo, "start", &inicio)
         || !campoInt64(c.corpo, "end", &fim) || !campoInt(c.corpo, "diasemana", &dias) || preco < 0
         || fim < inicio || dias < 0 || dias > 127)
         return invalido(QStringLiteral("esperados id_preco, preco (texto), start, end e diasemana"));
-    QSqlQuery confere = consulta(QStringLiteral(
-        "select count(*) from precoitem p inner join item_cardapio i on p.id_itemcardapio=i.id_itemcardapio "
-        "where p.id_precoitem=:preco and i.id_pizzaria=:loja"));
-    confere.bindValue(QStringLiteral(":preco"), idPreco);
-    confere.bindValue(QStringLiteral(":loja"), loja);
+    QSqlQuery confere = consulta(
+        QStringLiteral("select count(*) from precoitem p inner join item_cardapio i "
+                       "on p.id_itemcardapio=i.id_itemcardapio where p.id_precoitem=:preco and i.id_pizzaria=:loja"),
+        {{":preco", idPreco}, {":loja", loja}});
     if (!confere.exec() || !confere.next())
         return falhaBanco(confere);
     if (confere.value(0).toInt() == 0)
         return naoEncontrado(QStringLiteral("preço não encontrado na loja"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "replace into happyhour (id_precoitem, preco, inicio, fim, diasemana) "
-        "values (:id, :preco, :inicio, :fim, :dias)"));
-    q.bindValue(QStringLiteral(":id"), idPreco);
-    q.bindValue(QStringLiteral(":preco"), preco);
-    q.bindValue(QStringLiteral(":inicio"), inicio);
-    q.bindValue(QStringLiteral(":fim"), fim);
-    q.bindValue(QStringLiteral(":dias"), dias);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("happy hour gravado"));
+    return feito(consulta(QStringLiteral("replace into happyhour (id_precoitem, preco, inicio, fim, diasemana) "
+                                         "values (:id, :preco, :inicio, :fim, :dias)"),
+                          {{":id", idPreco}, {":preco", preco}, {":inicio", inicio}, {":fim", fim}, {":dias", dias}}),
+                 QStringLiteral("happy hour gravado"));
 }
 
 RespostaHttp Servico::putPrecoPdv(const Chamada &c)
@@ -1086,15 +839,11 @@ RespostaHttp Servico::putPrecoPdv(const Chamada &c)
     if (!campoTextoNumero(c.corpo, "preco", &preco) || !campoInt(c.corpo, "id_pizzaria", &loja)
         || !campoTexto(c.corpo, "id", &codigo) || codigo.isEmpty() || preco < 0)
         return invalido(QStringLiteral("esperados preco (texto), id_pizzaria e id"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "update precoitem p inner join item_cardapio i on p.id_itemcardapio=i.id_itemcardapio "
-        "set p.preco=:preco where p.id=:codigo and i.id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":preco"), preco);
-    q.bindValue(QStringLiteral(":codigo"), codigo);
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("preço atualizado"));
+    return feito(consulta(QStringLiteral("update precoitem p inner join item_cardapio i "
+                                         "on p.id_itemcardapio=i.id_itemcardapio "
+                                         "set p.preco=:preco where p.id=:codigo and i.id_pizzaria=:loja"),
+                          {{":preco", preco}, {":codigo", codigo}, {":loja", loja}}),
+                 QStringLiteral("preço atualizado"));
 }
 
 RespostaHttp Servico::putAtivoPdv(const Chamada &c)
@@ -1105,15 +854,10 @@ RespostaHttp Servico::putAtivoPdv(const Chamada &c)
     if (!campoTextoInt(c.corpo, "ativo", &ativo) || !campoTextoInt(c.corpo, "id_pizzaria", &loja)
         || !campoTexto(c.corpo, "id", &codigo) || codigo.isEmpty() || (ativo != 0 && ativo != 1))
         return invalido(QStringLiteral("esperados ativo, id_pizzaria e id (textos)"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "update cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
-        "set c.ativo=:ativo where p.id=:codigo and c.id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":ativo"), ativo);
-    q.bindValue(QStringLiteral(":codigo"), codigo);
-    q.bindValue(QStringLiteral(":loja"), loja);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("item atualizado"));
+    return feito(consulta(QStringLiteral("update cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
+                                         "set c.ativo=:ativo where p.id=:codigo and c.id_pizzaria=:loja"),
+                          {{":ativo", ativo}, {":codigo", codigo}, {":loja", loja}}),
+                 QStringLiteral("item atualizado"));
 }
 
 namespace {
@@ -1128,31 +872,26 @@ RespostaHttp Servico::postFeriado(const Chamada &c)
 {
     int loja = 0;
     QString data, descricao;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja) || !campoTexto(c.corpo, "data", &data)
+    if (!soNumeros(c.args, &loja) || !campoTexto(c.corpo, "data", &data)
         || !campoTexto(c.corpo, "descricao", &descricao) || !diaMesValido(data)
         || descricao.trimmed().isEmpty())
         return invalido(QStringLiteral("esperados data (dd/MM) e descricao"));
-    QSqlQuery q = consulta(QStringLiteral(
-        "insert into feriado (id_pizzaria, data, descricao) values (:loja, :data, :descricao)"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":data"), data);
-    q.bindValue(QStringLiteral(":descricao"), descricao);
-    if (!q.exec())
-        return falhaBanco(q);
-    return resultado(true, QStringLiteral("feriado inserido"));
+    return feito(consulta(QStringLiteral("insert into feriado (id_pizzaria, data, descricao) "
+                                         "values (:loja, :data, :descricao)"),
+                          {{":loja", loja}, {":data", data}, {":descricao", descricao}}),
+                 QStringLiteral("feriado inserido"));
 }
 
 RespostaHttp Servico::putApagarFeriado(const Chamada &c)
 {
     int loja = 0;
     QString data;
-    if (c.args.size() != 1 || !inteiro(c.args.at(0), &loja) || !campoTexto(c.corpo, "data", &data))
+    if (!soNumeros(c.args, &loja) || !campoTexto(c.corpo, "data", &data))
         return invalido(QStringLiteral("esperada data (dd/MM)"));
-    QSqlQuery q = consulta(QStringLiteral("delete from feriado where id_pizzaria=:loja and data=:data"));
-    q.bindValue(QStringLiteral(":loja"), loja);
-    q.bindValue(QStringLiteral(":data"), data);
-    if (!q.exec())
-        return falhaBanco(q);
+    QSqlQuery q = consulta(QStringLiteral("delete from feriado where id_pizzaria=:loja and data=:data"),
+                           {{":loja", loja}, {":data", data}});
+    if (auto r = falhou(q))
+        return *r;
     if (q.numRowsAffected() < 1)
         return resultado(false, QStringLiteral("feriado não encontrado"));
     return resultado(true, QStringLiteral("feriado apagado"));

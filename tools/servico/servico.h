@@ -1,10 +1,11 @@
 #pragma once
 
+#include "banco.h"
+#include "camposjson.h"
 #include "configservico.h"
 #include "servidorhttp.h"
 
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSqlQuery>
@@ -44,31 +45,34 @@ private:
         QJsonObject corpo;
     };
     using Tratador = std::function<RespostaHttp(const Chamada &)>;
+    using Metodo = RespostaHttp (Servico::*)(const Chamada &);
 
     void rotas();
     void rota(const char *metodo, const char *caminho, Tratador t);
+    void rota(const char *metodo, const char *caminho, Metodo m);
+    // GET <caminho>/<loja>: one statement bound to ":loja"; its rows as an
+    // array or, given `semLinha`, its first row as an object (404 with that
+    // message when there is none).
+    void rotaDaLoja(const char *caminho, const QString &sql, const CamposJson::Campos &campos,
+                    const QString &semLinha = QString());
     // True, with the 401 answer in `r`, when the credentials or the key are wrong.
     bool acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const;
-    QSqlQuery consulta(const QString &sql);
-    RespostaHttp falhaBanco(const QSqlQuery &q) const;
+    // A statement prepared on the service's connection (reopened when it
+    // has dropped), its placeholders bound.
+    QSqlQuery consulta(const QString &sql, Banco::Valores valores = {});
 
     // merchants
     RespostaHttp getId(const Chamada &c);
-    RespostaHttp getStatus(const Chamada &c, bool v2);
     RespostaHttp getDiario(const Chamada &c);
-    RespostaHttp lerTokenTelegram(const Chamada &c);
     RespostaHttp putStatusLoja(const Chamada &c);
     RespostaHttp putTempo(const Chamada &c, const QString &chave);
     // orders
     RespostaHttp orderList(const Chamada &c);
-    RespostaHttp openOrders(const Chamada &c);
     RespostaHttp userOrder(const Chamada &c);
     RespostaHttp readOrder(const Chamada &c);
     RespostaHttp checkOpen(const Chamada &c);
     RespostaHttp putStatusPedido(const Chamada &c, bool comInfo);
     // itens
-    RespostaHttp listaLoja(const Chamada &c, const QString &sql, const QStringList &chaves);
-    RespostaHttp lerFeriados(const Chamada &c);
     RespostaHttp lerItensHH(const Chamada &c);
     RespostaHttp checkSku(const Chamada &c);
     RespostaHttp lerItens(const Chamada &c, bool comStatus, bool porTexto);
@@ -91,7 +95,7 @@ private:
         int ativo = -1;        // -1: on sale and paused
         QString filtro;        // part of the item name
     };
-    bool lerItensBanco(const FiltroItens &f, QJsonArray *itens, QSqlQuery *falha);
+    RespostaHttp listaItens(const FiltroItens &f);
 
     ConfigServico m_cfg;
     Avisos *m_avisos;
