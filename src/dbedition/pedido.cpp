@@ -137,36 +137,12 @@ void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
     auto texto = [&cab](int coluna) { return cab.value(coluna).toString(); };
 
     const QString apto = texto(cApto);
-    const QString fone = QStringLiteral("%1 / %2").arg(texto(cFone), texto(cFoneEndereco));
-    const QString rua = Recibo::linhaRua(texto(cRua), texto(cNumero), texto(cComplemento), apto,
-                                         apto.toInt() != 0);
-    const float valor = cab.value(cValor).toFloat();
-    const float taxaEntrega = cab.value(cTaxaEntrega).toFloat();
-    const float desconto = cab.value(cDesconto).toFloat();
-    const QString pagamento = Recibo::textoPagamentoCodigo(cab.value(cModoPag).toInt(),
-                                                           texto(cBandeira), texto(cTroco));
-
-    Cabecalho rotulos;
-    rotulos.nome = texto(cNome);
-    rotulos.fone = fone;
-    rotulos.rua = rua;
-    rotulos.bairro = texto(cBairro);
-    rotulos.cidade = texto(cCidade);
-    rotulos.referencia = texto(cReferencia);
-    rotulos.infoFinal = texto(cInfoFinal);
-    rotulos.valor = Recibo::fixo2(valor);
-    rotulos.desconto = Recibo::fixo2(desconto);
-    rotulos.taxaEntrega = Recibo::fixo2(taxaEntrega);
-    rotulos.total = Recibo::fixo2(Recibo::totalPedido(valor, taxaEntrega, desconto));
-    rotulos.pagamento = pagamento;
-    rotulos.cpf = texto(cCpf);
-    mostrarCabecalho(rotulos);
-
     Recibo::DadosAnterior dados;
     dados.numero = numpedido;
     dados.nome = texto(cNome);
-    dados.fone = fone;
-    dados.rua = rua;
+    dados.fone = QStringLiteral("%1 / %2").arg(texto(cFone), texto(cFoneEndereco));
+    dados.rua = Recibo::linhaRua(texto(cRua), texto(cNumero), texto(cComplemento), apto,
+                                 apto.toInt() != 0);
     dados.bairro = texto(cBairro);
     dados.cidade = texto(cCidade);
     dados.referencia = texto(cReferencia);
@@ -175,7 +151,18 @@ void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
     dados.valor = texto(cValor);
     dados.desconto = texto(cDesconto);
     dados.taxaEntrega = texto(cTaxaEntrega);
-    dados.pagamento = pagamento;
+    dados.pagamento = Recibo::textoPagamentoCodigo(cab.value(cModoPag).toInt(), texto(cBandeira),
+                                                   texto(cTroco));
+
+    // The labels show the money with two decimals, the receipt as stored.
+    const float valor = cab.value(cValor).toFloat();
+    const float taxaEntrega = cab.value(cTaxaEntrega).toFloat();
+    const float desconto = cab.value(cDesconto).toFloat();
+    mostrarCabecalho({dados.nome, dados.fone, dados.rua, dados.bairro, dados.cidade,
+                      dados.referencia, dados.infoFinal, Recibo::fixo2(valor),
+                      Recibo::fixo2(desconto), Recibo::fixo2(taxaEntrega),
+                      Recibo::fixo2(Recibo::totalPedido(valor, taxaEntrega, desconto)),
+                      dados.pagamento, dados.cpf});
 
     // The lines select joins the lines to the order, so an order without
     // lines still gives one row, with no line in it: that row is no item.

@@ -92,24 +92,13 @@ void DialogoPedido::mostrarRecibo()
 
 void DialogoPedido::ajustarBotoes(int status, bool fecharCancelar)
 {
-    switch (status) {
-    case 0:
+    if (status == 0) {
         tela.entrega->setEnabled(false);
-        break;
-    case statusAprovado:
+    } else if (status == statusAprovado || status == statusEntrega) {
         tela.aprovar->setEnabled(false);
         if (fecharCancelar)
             tela.cancelar->setEnabled(false);
-        tela.entrega->setEnabled(true);
-        break;
-    case statusEntrega:
-        tela.aprovar->setEnabled(false);
-        if (fecharCancelar)
-            tela.cancelar->setEnabled(false);
-        tela.entrega->setEnabled(false);
-        break;
-    default:
-        break;
+        tela.entrega->setEnabled(status == statusAprovado);
     }
 }
 

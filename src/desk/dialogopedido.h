@@ -70,7 +70,8 @@ protected:
         prepararJanela();
     }
 
-    // The header labels' texts; the money ones as they are to be shown.
+    // The header labels' texts, in this order; the money ones as they are to
+    // be shown.
     struct Cabecalho {
         QString nome;
         QString fone;
