@@ -1,17 +1,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindowbanco.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QSystemTrayIcon>
 
 #include "alarme.h"
 #include "amqpclient.h"
@@ -22,11 +18,11 @@
 #include "delegates.h"
 #include "gerenciar.h"
 #include "globals.h"
-#include "keypad.h"
 #include "modelosql.h"
 #include "pedido.h"
 #include "relogio.h"
 #include "sondainternet.h"
+#include "turnos.h"
 
 namespace Banco {
 
@@ -34,7 +30,6 @@ namespace {
 
 const QString releaseBanco = QStringLiteral("200715");
 const int msTask = 1000;
-const int msBalao = 10000;
 
 // Opening windows are "hh:mm" texts placed on today's date; a text that does
 // not parse gives an invalid time, which never matches.
@@ -54,14 +49,10 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
     ui->label_release->setText(releaseBanco);
 
-    player = criarPlayerAlarme(this);
-    trayIcon = criarTrayIcon(this);
+    prepararPecas(this, ui->label_pic);
     modeloStatus = new ModeloSql(this);
     modeloDiario = new ModeloSql(this);
     modeloPedidos = new ModeloSql(this);
-    relogio = agora();
-    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
-    ui->label_pic->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
     ui->label_conexao->setText("Servidor não conectado!");
 
     if (!LerConf()) {
@@ -106,8 +97,6 @@ MainWindow::~MainWindow()
 {
     AtualizaStatus(id_pizzaria, 0);
     delete ui;
-    delete clienteRecepcao;
-    delete clienteAmqp;
     delete clienteFechar;
     delete clienteSite;
     qDeleteAll(publicadoresPendentes);
@@ -155,8 +144,7 @@ bool MainWindow::checkInternet()
 
 void MainWindow::AtualizaTela()
 {
-    ui->label_conexao->setText(mensagemConexao);
-    ui->label_usuario->setText(mensagemApi);
+    mostrarMensagens(ui->label_conexao, ui->label_usuario);
 
     // The screen follows the status row as last read; an empty model (no
     // row, or no read yet) shows the store closed with no waiting time.
@@ -184,8 +172,7 @@ void MainWindow::VerificaPeriodoAbertura()
             continue;
         if (!(relogio < inicio) && relogio < fim && modo == 0) {
             status = 1;
-            textoFuncionamento = QString("Automático (Abertura: %1 Fechamento: %2)")
-                                     .arg(inicio.toString("hh:mm"), fim.toString("hh:mm"));
+            textoFuncionamento = Turnos::textoAutomatico(inicio, fim);
             break;
         }
     }
@@ -291,12 +278,7 @@ bool MainWindow::LerConf()
     ConfigDesk conf;
     if (!lerConfigBanco(conf))
         return false;
-    usuario = conf.usuario;
-    senha = conf.senha;
-    userbroker = conf.userbroker;
-    passbroker = conf.passbroker;
-    virtualhost = conf.virtualhost;
-    portbroker = conf.portbroker;
+    guardarConfig(conf);
     linhaImpressoras = conf.linhaImpressoras;
     return true;
 }
@@ -305,8 +287,7 @@ int MainWindow::LerOAUser()
 {
     conectarServidor();
     mensagemApi = "Usuário ou senha errados!";
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(senha.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString hash = md5Hex(senha);
 
     QSqlQuery query(QString(), bancoDados);
     query.prepare("select pizzaria.id_pizzaria from usuarios inner join pizzaria on "
@@ -342,11 +323,6 @@ void MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
     *atual = BrokerLogs::novoPublicador(conexaoBroker(), this, slotConectado);
 }
 
-BrokerLogs::Conexao MainWindow::conexaoBroker() const
-{
-    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
-}
-
 void MainWindow::enviarFecharLoja()
 {
     novoPublicador(&clienteFechar, SLOT(closeConnected()));
@@ -360,7 +336,7 @@ void MainWindow::closeConnected()
 
 void MainWindow::exchangeCloseDeclared()
 {
-    publicar(textoFechar(), " [x] Sent close");
+    publicar(BrokerLogs::textoFecharLoja(id_pizzaria), " [x] Sent close");
 }
 
 void MainWindow::enviarSite(int statusSite)
@@ -377,26 +353,13 @@ void MainWindow::siteConnected()
 
 void MainWindow::exchangeSiteDeclared()
 {
-    publicar(textoSite(), " [x] Sent close site");
-}
-
-QString MainWindow::textoFechar() const
-{
-    return QString("closeloja:%1:%2:%3").arg(id_pizzaria).arg("0", "4");
-}
-
-QString MainWindow::textoSite() const
-{
-    return QString("statussite:%1:%2:%3").arg(id_pizzaria).arg(statusSite).arg("5");
+    publicar(BrokerLogs::textoStatusSite(id_pizzaria, statusSite), " [x] Sent close site");
 }
 
 void MainWindow::publicar(const QString &texto, const char *registro)
 {
-    if (!BrokerLogs::publicar(sender(), texto)) {
-        qDebug() << "aqui close";
+    if (!BrokerLogs::publicarRegistrando(sender(), texto, registro))
         return;
-    }
-    qDebug() << registro;
     if (QObject *cliente = sender()->parent()) {
         cliente->setProperty("publicado", true);
         // One message per publisher: a reconnect must not send it again.
@@ -467,7 +430,7 @@ void MainWindow::task()
 
     internetOk = checkInternet();
     if (!internetOk) {
-        mostrarTrayMensagem("Internet", "Erro de Internet");
+        avisar("Internet", "Erro de Internet");
         ui->label_conexaoIinternet->setText("Internet NOK");
         internetCaiu = true;
     } else {
@@ -486,10 +449,8 @@ void MainWindow::task()
         }
     } else {
         ui->label_recepcao->setText("Falha no login para recepção de pedidos");
-        mostrarTrayMensagem("Mensagem", "Erro no Broker para recepção de pedidos");
-        QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
-        delete clienteRecepcao;
-        clienteRecepcao = new Amqp::Client;
+        avisar("Mensagem", "Erro no Broker para recepção de pedidos");
+        trocarRecepcao();
         startReceiver();
         reconectado = true;
     }
@@ -503,7 +464,7 @@ void MainWindow::task()
     // that are multiples of 10, for as long as a listed order is new.
     if (!silencio) {
         if (relogio.toString("mm").toInt() % 10 != 0)
-            mostrarTrayMensagem("Novo Pedido", "Novo pedido recebido!!!");
+            avisar("Novo Pedido", "Novo pedido recebido!!!");
     } else if (!alarmeTeste) {
         player->stop();
     }
@@ -539,28 +500,18 @@ void MainWindow::on_pushButton_gerenciar_clicked()
 
 void MainWindow::on_pushButton_play_clicked()
 {
-    testeAlarme(player, ui->label_alarme, true);
-    alarmeTeste = true;
+    testarAlarme(ui->label_alarme, true);
 }
 
 void MainWindow::on_pushButton_stop_clicked()
 {
-    testeAlarme(player, ui->label_alarme, false);
-    alarmeTeste = false;
+    testarAlarme(ui->label_alarme, false);
 }
 
 void MainWindow::on_pushButton_espera_clicked()
 {
-    // The keypad's result is not looked at: leaving it without Enter keeps
-    // the old value, which is written again.
-    float valor = espera;
-    {
-        Keypad teclado;
-        teclado.setValor(&valor);
-        teclado.setModal(true);
-        teclado.exec();
-    }
-    AtualizaEspera(id_pizzaria, qRound(valor));
+    // A keypad left without Enter writes the old value again.
+    AtualizaEspera(id_pizzaria, qRound(valorDoTeclado(espera)));
     LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 }
@@ -595,18 +546,13 @@ void MainWindow::on_pushButton_numpedido_clicked()
 
 void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex index)
 {
-    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
-    on_pushButton_numpedido_clicked();
-    ui->lineEdit_numpedido->setText(QString());
+    abrirPedidoDaLinha(index, ui->lineEdit_numpedido, [this] { on_pushButton_numpedido_clicked(); });
 }
 
 void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
                          QString userbroker, QString passbroker)
 {
-    delete clienteAmqp;
-    clienteAmqp = new Amqp::Client;
-    BrokerLogs::configurar(clienteAmqp, BrokerLogs::Conexao{servername, virtualhost, portbroker,
-                                                            userbroker, passbroker});
+    definirAmqp(BrokerLogs::Conexao{servername, virtualhost, portbroker, userbroker, passbroker});
 }
 
 void MainWindow::on_radioButton_auto_clicked()
@@ -643,42 +589,28 @@ void MainWindow::FecharLoja()
 
 void MainWindow::tratarMensagemRecebida()
 {
-    qDebug() << textoRecebido;
-    const QStringList campos = textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
-    const int n = campos.size();
+    const QStringList campos = camposRecebidos();
+    const QString tipo = tipoDaLoja(campos);
 
     // A text shorter than its kind needs is never read past its end.
-    if (n >= 2 && campos.at(1).toInt() == id_pizzaria) {
-        const QString &tipo = campos.at(0);
-        if (tipo == "statussite" && n >= 3) {
-            status = campos.at(2).toInt();
-            // Shown as manual; the mode itself stays as it is.
-            ui->radioButton_manual->setChecked(true);
-            LerStatus(id_pizzaria, modeloStatus);
-        }
-        if (tipo == "closeloja")
-            FecharPrograma();
-        if (tipo == "aprovado" || tipo == "cancelado") {
-            silencio = true;
-            atualizarlista();
-        }
-        if (tipo == "pedido_novo") {
-            qDebug() << "atualizarlista ";
-            atualizarlista();
-        }
+    if (tipo == "statussite" && campos.size() >= 3) {
+        status = campos.at(2).toInt();
+        // Shown as manual; the mode itself stays as it is.
+        ui->radioButton_manual->setChecked(true);
+        LerStatus(id_pizzaria, modeloStatus);
+    }
+    if (tipo == "closeloja")
+        FecharPrograma();
+    if (tipo == "aprovado" || tipo == "cancelado") {
+        silencio = true;
+        atualizarlista();
+    }
+    if (tipo == "pedido_novo") {
+        qDebug() << "atualizarlista ";
+        atualizarlista();
     }
 
-    // Whatever the store: "status" texts name the order whose dialog closes.
-    if (n >= 4) {
-        pedidoFechar = campos.at(2).toInt();
-        qDebug() << "pedidoFechar" << pedidoFechar;
-    }
-    textoRecebido.clear();
-}
-
-void MainWindow::mostrarTrayMensagem(const QString &titulo, const QString &texto)
-{
-    trayIcon->showMessage(titulo, texto, QSystemTrayIcon::Information, msBalao);
+    concluirRecebido(campos);
 }
 
 } // namespace Banco

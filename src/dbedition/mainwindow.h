@@ -8,11 +8,9 @@
 #include <QTimer>
 #include <QVector>
 
-#include "brokerlogs.h"
+#include "janelacomum.h"
 
-class QMediaPlayer;
 class QSqlQueryModel;
-class QSystemTrayIcon;
 
 namespace Ui {
 class MainWindowBanco;
@@ -31,7 +29,7 @@ namespace Banco {
 // also handles the received broker message. Slots are declared in a fixed
 // order that the rest of the edition relies on; add helpers as plain private
 // functions, not as slots.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, private JanelaComum
 {
     Q_OBJECT
 
@@ -89,50 +87,27 @@ private:
     friend class MainWindowSonda;
 
     void tratarMensagemRecebida();
-    void mostrarTrayMensagem(const QString &titulo, const QString &texto);
     void novoPublicador(Amqp::Client **atual, const char *slotConectado);
-    BrokerLogs::Conexao conexaoBroker() const;
-    QString textoFechar() const;
-    QString textoSite() const;
     void publicar(const QString &texto, const char *registro);
 
+    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Ui::MainWindowBanco *ui;
-    int id_pizzaria = 0;
-    int espera = 0;
-    int status = 0;
     int ultimoStatus = -1;     // last status written to the database
     int statusSite = 0;        // what the next "statussite" carries
-    int modo = 0;              // 0 automatic, 1 manual
-    QDateTime relogio;
     QString textoFuncionamento;
     QSqlQueryModel *modeloStatus = nullptr;
     QSqlQueryModel *modeloDiario = nullptr;
     QSqlQueryModel *modeloPedidos = nullptr;
     QSqlDatabase dbStatus;     // "statusloja"
     QSqlDatabase dbDiario;     // "dbDiario"
-    QString usuario;
-    QString senha;
-    QString userbroker;
-    QString passbroker;
-    QString virtualhost;
-    QString portbroker;
     QString linhaImpressoras;
-    QString caminhoImagens;
     Amqp::Client *clienteFechar = nullptr;
     Amqp::Client *clienteSite = nullptr;
     // Publishers replaced before they had published.
     QVector<Amqp::Client *> publicadoresPendentes;
-    Amqp::Client *clienteRecepcao = nullptr;
-    Amqp::Client *clienteAmqp = nullptr;
     bool silencio = true;      // no listed order is new
-    bool internetCaiu = false; // a list refresh is due when the Internet is back
-    bool reconectado = false;  // ... and when the rebuilt receiver is connected
-    bool alarmeTeste = false;
     QTimer timer;
     bool emTask = false;       // a tick is running
-    QMediaPlayer *player = nullptr;
-    QSystemTrayIcon *trayIcon = nullptr;
-    QString textoRecebido;
 };
 
 } // namespace Banco

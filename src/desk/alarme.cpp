@@ -7,6 +7,8 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "janelacomum.h"
+
 QMediaPlayer *criarPlayerAlarme(QObject *pai)
 {
     auto *player = new QMediaPlayer(pai);
@@ -23,15 +25,15 @@ QSystemTrayIcon *criarTrayIcon(QObject *pai)
     return tray;
 }
 
-void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado)
+void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir)
 {
     if (ligado) {
         player->play();
         label->setText("Teste de Alarme ON");
-        label->setStyleSheet("QLabel{ background-color: yellow }");
     } else {
         player->stop();
         label->setText("Alarme");
-        label->setStyleSheet("QLabel{ background-color: transparent }");
     }
+    if (colorir)
+        label->setStyleSheet(ligado ? Estilo::amarelo : Estilo::transparente);
 }

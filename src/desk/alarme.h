@@ -18,5 +18,6 @@ QSystemTrayIcon *criarTrayIcon(QObject *pai);
 
 // The Play and Stop buttons' alarm test: plays or stops the player and shows
 // the state in the alarm label ("Teste de Alarme ON" on yellow, or "Alarme"
-// on a transparent background).
-void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado);
+// on a transparent background; without `colorir` the label keeps its colour,
+// as in the build 210324).
+void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir = true);

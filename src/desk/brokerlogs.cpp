@@ -23,6 +23,13 @@ void configurar(Amqp::Client *cliente, const Conexao &conexao)
     cliente->setPassword(conexao.senha);
 }
 
+Amqp::Client *novoCliente(const Conexao &conexao)
+{
+    auto *cliente = new Amqp::Client;
+    configurar(cliente, conexao);
+    return cliente;
+}
+
 void iniciarRecepcao(Amqp::Client *cliente, const Conexao &conexao, QObject *janela)
 {
     configurar(cliente, conexao);
@@ -80,8 +87,7 @@ bool lerMensagem(QObject *remetente, QString *texto)
 
 Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const char *slotConectado)
 {
-    auto *cliente = new Amqp::Client;
-    configurar(cliente, conexao);
+    Amqp::Client *cliente = novoCliente(conexao);
     QObject::connect(cliente, SIGNAL(connected()), receptor, slotConectado);
     QObject::connect(cliente, &Amqp::Client::disconnected, cliente,
                      [] { qWarning() << "publicador do broker desconectado"; });
@@ -96,6 +102,26 @@ bool publicar(QObject *remetente, const QString &texto)
         return false;
     logs->publish(texto, QString());
     return true;
+}
+
+bool publicarRegistrando(QObject *remetente, const QString &texto, const char *registro)
+{
+    if (!publicar(remetente, texto)) {
+        qDebug() << "aqui close";
+        return false;
+    }
+    qDebug() << registro;
+    return true;
+}
+
+QString textoFecharLoja(int idLoja)
+{
+    return QString("closeloja:%1:0:4").arg(idLoja);
+}
+
+QString textoStatusSite(int idLoja, int status)
+{
+    return QString("statussite:%1:%2:5").arg(idLoja).arg(status);
 }
 
 } // namespace BrokerLogs

@@ -27,6 +27,8 @@ QString exchange();        // "logs"
 
 // The five settings, and a reconnect at once after a drop.
 void configurar(Amqp::Client *cliente, const Conexao &conexao);
+// A client without parent with those settings, not connected yet.
+Amqp::Client *novoCliente(const Conexao &conexao);
 
 // The receiving chain, one function per step. `janela` has the slots
 // clientConnected(), exchangeDeclared(), queueDeclared(), queueBound() and
@@ -49,5 +51,13 @@ Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const ch
 // Publishes `texto` with an empty routing key when `remetente` is an
 // exchange; false (nothing sent) otherwise.
 bool publicar(QObject *remetente, const QString &texto);
+// publicar for the close and site publishers: logs `registro` when sent,
+// "aqui close" when `remetente` is no exchange.
+bool publicarRegistrando(QObject *remetente, const QString &texto, const char *registro);
+
+// "closeloja" for the store: every desk of it closes the store and itself.
+QString textoFecharLoja(int idLoja);
+// The site publishers' "statussite" (the store, its status, and "5").
+QString textoStatusSite(int idLoja, int status);
 
 } // namespace BrokerLogs

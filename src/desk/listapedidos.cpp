@@ -1,6 +1,8 @@
 #include "listapedidos.h"
 
 #include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 namespace ListaPedidos {
 
@@ -33,6 +35,19 @@ bool temPedidoNovo(const QAbstractItemModel *modelo)
             return true;
     }
     return false;
+}
+
+QJsonTableModel *trocarModelo(QTableView *tabela, QJsonTableModel *antigo,
+                              const QJsonTableModel::Header &cabecalho,
+                              const QJsonDocument &pedidos, QObject *pai)
+{
+    auto *novo = new QJsonTableModel(cabecalho, pai);
+    novo->setJson(pedidos);
+    QItemSelectionModel *selecaoAntiga = tabela->selectionModel();
+    tabela->setModel(novo);
+    delete selecaoAntiga;
+    delete antigo;
+    return novo;
 }
 
 } // namespace ListaPedidos

@@ -1,29 +1,22 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include <QApplication>
-#include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
 #include "alarme.h"
 #include "amqpclient.h"
 #include "apiloja.h"
-#include "apirest.h"
 #include "configarquivo.h"
 #include "configuracao.h"
 #include "funcoes.h"
 #include "gerenciar.h"
 #include "globals.h"
-#include "keypad.h"
 #include "listapedidos.h"
 #include "pedido.h"
 #include "relogio.h"
@@ -37,14 +30,6 @@ const QString enderecoServico = QStringLiteral("www.orvanta.com.br");
 const int msTaskPrior = 300;
 const int msTaskPriorSemLogin = 3000;
 const int msTask = 5000;
-const int msBalao = 10000;
-
-const QString estiloTransparente = QStringLiteral("QLabel{ background-color: transparent }");
-const QString estiloAmarelo = QStringLiteral("QLabel{ background-color: yellow }");
-const QString estiloVerde = QStringLiteral("QLabel{ background-color: green }");
-const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }");
-const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
-const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
 
 } // namespace
 
@@ -70,12 +55,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->label_release->setText(releaseDesk);
     enableButtons(false);
 
-    player = criarPlayerAlarme(this);
-    trayIcon = criarTrayIcon(this);
-
-    relogio = agora();
-    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
-    ui->label_pic->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
+    prepararPecas(this, ui->label_pic);
     status = 0;
 
     connect(ui->tableView_pedidos->horizontalHeader(), SIGNAL(sectionResized(int, int, int)),
@@ -95,8 +75,6 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete ui;
-    delete clienteRecepcao;
-    delete clienteAmqp;
     delete clienteEnvio;
 }
 
@@ -153,10 +131,10 @@ void MainWindow::taskPrior()
 
     if (!apiOcupada) {
         ui->label_api->setText(QString());
-        ui->label_api->setStyleSheet(estiloTransparente);
+        ui->label_api->setStyleSheet(Estilo::transparente);
     } else {
         ui->label_api->setText("Atualizando informações no site...");
-        ui->label_api->setStyleSheet(estiloAmarelo);
+        ui->label_api->setStyleSheet(Estilo::amarelo);
     }
 
     if (segundosMultiplo(relogio, 60)) {
@@ -178,11 +156,10 @@ void MainWindow::taskPrior()
         }
     } else {
         ui->label_recepcao->setText("*** NOVOS PEDIDOS ***");
-        ui->label_recepcao->setStyleSheet(estiloAmarelo);
+        ui->label_recepcao->setStyleSheet(Estilo::amarelo);
         if (segundosMultiplo(relogio, 15)) {
             player->play();
-            trayIcon->showMessage("Novo Pedido", "Novo pedido recebido!!!",
-                                  QSystemTrayIcon::Information, msBalao);
+            avisar("Novo Pedido", "Novo pedido recebido!!!");
             // Also in the log: a desk without a system tray still shows when it rang.
             qDebug() << "Novo Pedido:" << "Novo pedido recebido!!!";
         }
@@ -206,11 +183,10 @@ void MainWindow::task()
     if (!internetOk) {
         internetCaiu = true;
         if (segundosMultiplo(relogio, 15))
-            trayIcon->showMessage("Internet", "Erro de Internet", QSystemTrayIcon::Information,
-                                  msBalao);
-        ui->label_conexaoIinternet->setStyleSheet(estiloVermelho);
+            avisar("Internet", "Erro de Internet");
+        ui->label_conexaoIinternet->setStyleSheet(Estilo::vermelho);
     } else {
-        ui->label_conexaoIinternet->setStyleSheet(estiloVerde);
+        ui->label_conexaoIinternet->setStyleSheet(Estilo::verde);
         if (internetCaiu) {
             internetCaiu = false;
             qDebug() << "vai atualizar lista de pedidos";
@@ -220,20 +196,17 @@ void MainWindow::task()
 
     if (clienteRecepcao->isConnected()) {
         ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
-        ui->label_recepcao->setStyleSheet(estiloVerde);
+        ui->label_recepcao->setStyleSheet(Estilo::verde);
         if (reconectado) {
             atualizarLista = true;
             reconectado = false;
         }
     } else {
         ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
-        ui->label_recepcao->setStyleSheet(estiloVermelho);
+        ui->label_recepcao->setStyleSheet(Estilo::vermelho);
         if (segundosMultiplo(relogio, 15))
-            trayIcon->showMessage("Mensagem", "Erro no Broker para recepção de pedidos",
-                                  QSystemTrayIcon::Information, msBalao);
-        QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
-        delete clienteRecepcao;
-        clienteRecepcao = new Amqp::Client;
+            avisar("Mensagem", "Erro no Broker para recepção de pedidos");
+        trocarRecepcao();
         startReceiver();
         reconectado = true;
     }
@@ -256,19 +229,12 @@ void MainWindow::task()
 
 void MainWindow::AtualizaTela()
 {
-    ui->label_conexao->setText(mensagemConexao);
-    ui->label_usuario->setText(mensagemApi);
-    const QString estilo = logado ? estiloVerde : estiloVermelho;
+    mostrarMensagens(ui->label_conexao, ui->label_usuario);
+    const char *estilo = logado ? Estilo::verde : Estilo::vermelho;
     ui->label_conexao->setStyleSheet(estilo);
     ui->label_usuario->setStyleSheet(estilo);
 
-    if (status == 0) {
-        ui->pushButton_status->setStyleSheet(botaoVermelho);
-        ui->pushButton_status->setText("FECHADO");
-    } else {
-        ui->pushButton_status->setStyleSheet(botaoVerde);
-        ui->pushButton_status->setText("ABERTO");
-    }
+    mostrarStatus(ui->pushButton_status, status != 0);
 
     ui->lcdNumber->display(QString::number(espera));
     ui->lcdNumber_retirar->display(QString::number(takeoff));
@@ -289,8 +255,7 @@ void MainWindow::VerificaPeriodoAbertura()
     if (modo == 0) {
         if (checkShift(diario)) {
             status = 1;
-            textoModo = QString("Automático (Abertura: %1 Fechamento: %2)")
-                            .arg(abertura.toString("hh:mm"), fechamento.toString("hh:mm"));
+            textoModo = Turnos::textoAutomatico(abertura, fechamento);
         } else {
             status = 0;
         }
@@ -338,16 +303,14 @@ bool MainWindow::AtualizaTakeOff(int id, int tempo)
 
 QJsonDocument MainWindow::LerOVDiarioApi(int id, int dia)
 {
-    return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(id).arg(dia), chaveApi);
+    return Turnos::lerDiarioApi(id, dia);
 }
 
 // ------------------------------------------------------------------ log-in
 
 int MainWindow::LerIDOrvantaApi(QString user, QString pass)
 {
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(pass.toUtf8(), QCryptographicHash::Md5).toHex());
-    const QVariantMap dados = lerIdApi(user, hash).toVariant().toMap();
+    const QVariantMap dados = lerLoja(user, pass);
     nomePizzaria = dados.value("nome_da_pizzaria").toString();
     enderecoPizzaria = dados.value("endereco").toString();
     bairroPizzaria = dados.value("bairro").toString();
@@ -408,12 +371,7 @@ bool MainWindow::LerConf()
     ConfigDesk conf;
     if (!lerConfigDesk(conf))
         return false;
-    usuario = conf.usuario;
-    senha = conf.senha;
-    userbroker = conf.userbroker;
-    passbroker = conf.passbroker;
-    virtualhost = conf.virtualhost;
-    portbroker = conf.portbroker;
+    guardarConfig(conf);
     return true;
 }
 
@@ -422,8 +380,7 @@ bool MainWindow::LerConf()
 void MainWindow::defMsdg()
 {
     delete clienteEnvio;
-    clienteEnvio = new Amqp::Client;
-    BrokerLogs::configurar(clienteEnvio, conexaoBroker());
+    clienteEnvio = BrokerLogs::novoCliente(conexaoBroker());
 }
 
 void MainWindow::enviarMsg(QString msg)
@@ -431,8 +388,7 @@ void MainWindow::enviarMsg(QString msg)
     textoEnviar = msg;
     textoEnviado = false;
     delete clienteEnvio;
-    clienteEnvio = new Amqp::Client;
-    BrokerLogs::configurar(clienteEnvio, conexaoBroker());
+    clienteEnvio = BrokerLogs::novoCliente(conexaoBroker());
     connect(clienteEnvio, SIGNAL(connected()), this, SLOT(sendMsgConnected()));
     // A broker that drops or refuses the sender must not end the desk (the
     // store would stop hearing about orders); the text is only lost.
@@ -475,16 +431,8 @@ void MainWindow::atualizarlista()
     atualizarLista = false;
 
     cabecalhoPedidos = ListaPedidos::cabecalho();
-
-    // The old model and its selection go at once; the view lets go of both
-    // when it takes the new model.
-    auto *novo = new QJsonTableModel(cabecalhoPedidos, this);
-    novo->setJson(pedidosDoc);
-    QItemSelectionModel *selecaoAntiga = ui->tableView_pedidos->selectionModel();
-    ui->tableView_pedidos->setModel(novo);
-    delete selecaoAntiga;
-    delete modelo;
-    modelo = novo;
+    modelo = ListaPedidos::trocarModelo(ui->tableView_pedidos, modelo, cabecalhoPedidos,
+                                        pedidosDoc, this);
 
     ui->tableView_pedidos->resizeColumnToContents(1);
     ui->tableView_pedidos->resizeColumnToContents(2);
@@ -520,14 +468,12 @@ void MainWindow::on_pushButton_gerenciar_clicked()
 
 void MainWindow::on_pushButton_play_clicked()
 {
-    testeAlarme(player, ui->label_alarme, true);
-    alarmeTeste = true;
+    testarAlarme(ui->label_alarme, true);
 }
 
 void MainWindow::on_pushButton_stop_clicked()
 {
-    testeAlarme(player, ui->label_alarme, false);
-    alarmeTeste = false;
+    testarAlarme(ui->label_alarme, false);
 }
 
 void MainWindow::on_pushButton_espera_clicked()
@@ -567,23 +513,15 @@ void MainWindow::on_pushButton_numpedido_clicked()
 
 void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex index)
 {
-    if (!internetOk) {
-        QMessageBox::critical(this, "Internet", "Erro de Internet!!!", QMessageBox::Ok,
-                              QMessageBox::NoButton);
+    if (!internetParaPedido(this))
         return;
-    }
-    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
-    on_pushButton_numpedido_clicked();
-    ui->lineEdit_numpedido->setText(QString());
+    abrirPedidoDaLinha(index, ui->lineEdit_numpedido, [this] { on_pushButton_numpedido_clicked(); });
 }
 
 void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
                          QString userbroker, QString passbroker)
 {
-    delete clienteAmqp;
-    clienteAmqp = new Amqp::Client;
-    BrokerLogs::configurar(clienteAmqp, BrokerLogs::Conexao{servername, virtualhost, portbroker,
-                                                            userbroker, passbroker});
+    definirAmqp(BrokerLogs::Conexao{servername, virtualhost, portbroker, userbroker, passbroker});
 }
 
 void MainWindow::on_radioButton_auto_clicked(bool msg)
@@ -612,7 +550,7 @@ void MainWindow::on_pushButton_fechar_clicked()
     aviso.show();
     // Every desk of the store, this one included, closes the store and itself
     // when the message comes back.
-    enviarMsg(QString("closeloja:%1:0:4").arg(id_pizzaria));
+    enviarMsg(BrokerLogs::textoFecharLoja(id_pizzaria));
 }
 
 void MainWindow::FecharPrograma()
@@ -669,59 +607,44 @@ bool MainWindow::initOrvanta()
 
 void MainWindow::tratarMensagemRecebida()
 {
-    qDebug() << textoRecebido;
-    const QStringList campos = textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const QStringList campos = camposRecebidos();
     const int n = campos.size();
+    const QString tipo = tipoDaLoja(campos);
 
     // A text shorter than its kind needs is never read past its end: the
     // kind's action is skipped, and only what its field count allows runs.
-    if (n >= 2 && campos.at(1).toInt() == id_pizzaria) {
-        const QString &tipo = campos.at(0);
-        if (tipo == "statussite" && n >= 5) {
-            status = campos.at(2).toInt();
-            modo = campos.at(3).toInt();
-            if (modo == 0)
-                on_radioButton_auto_clicked(false);
-            else
-                on_radioButton_manual_clicked(false);
-            ultimoStatusEnviado = -1;
-            espera = campos.at(4).toInt();
-        }
-        if (tipo == "closeloja") {
-            atualizaStatusApi(id_pizzaria, 0);
+    if (tipo == "statussite" && n >= 5) {
+        status = campos.at(2).toInt();
+        modo = campos.at(3).toInt();
+        if (modo == 0)
+            on_radioButton_auto_clicked(false);
+        else
+            on_radioButton_manual_clicked(false);
+        ultimoStatusEnviado = -1;
+        espera = campos.at(4).toInt();
+    }
+    if (tipo == "closeloja")
+        FecharPrograma();
+    if (tipo == "aprovado" || tipo == "cancelado") {
+        atualizarLista = true;
+        alarme = false;
+    }
+    if (tipo == "pedido_novo") {
+        qDebug() << "atualizarlista ";
+        proximaConsulta = agora().addSecs(300);
+        alarme = true;
+        atualizarLista = true;
+    }
+    if (tipo == "instancia" && n >= 4) {
+        // Same computer, earlier start: this instance is the extra one.
+        // Start times are 13-digit texts, so text order is numeric order.
+        if (campos.at(2) == QHostInfo::localHostName()
+            && campos.at(3) < QString::number(inicioMs))
             close();
-        }
-        if (tipo == "aprovado" || tipo == "cancelado") {
-            atualizarLista = true;
-            alarme = false;
-        }
-        if (tipo == "pedido_novo") {
-            qDebug() << "atualizarlista ";
-            proximaConsulta = agora().addSecs(300);
-            alarme = true;
-            atualizarLista = true;
-        }
-        if (tipo == "instancia" && n >= 4) {
-            // Same computer, earlier start: this instance is the extra one.
-            // Start times are 13-digit texts, so text order is numeric order.
-            if (campos.at(2) == QHostInfo::localHostName()
-                && campos.at(3) < QString::number(inicioMs))
-                close();
-            qDebug() << "checando instancia do programa ";
-        }
+        qDebug() << "checando instancia do programa ";
     }
 
-    if (n >= 4) {
-        pedidoFechar = campos.at(2).toInt();
-        qDebug() << "pedidoFechar" << pedidoFechar;
-    }
-
-    textoRecebido.clear();
-}
-
-BrokerLogs::Conexao MainWindow::conexaoBroker() const
-{
-    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
+    concluirRecebido(campos);
 }
 
 void MainWindow::publicarStatusSite()
@@ -740,15 +663,8 @@ void MainWindow::lerStatusLoja()
 
 void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
 {
-    // The keypad's result is not looked at: leaving it without Enter keeps
-    // the old value, which is sent again.
-    float valor = *tempo;
-    {
-        Keypad teclado;
-        teclado.setValor(&valor);
-        teclado.setModal(true);
-        teclado.exec();
-    }
+    // A keypad left without Enter sends the old value again.
+    const float valor = valorDoTeclado(*tempo);
     botoes(false);
     enviar(id_pizzaria, static_cast<int>(valor));
     lerStatusLoja();

@@ -7,11 +7,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "brokerlogs.h"
+#include "janelacomum.h"
 #include "qjsontablemodel.h"
-
-class QMediaPlayer;
-class QSystemTrayIcon;
 
 namespace Ui {
 class MainWindow;
@@ -26,7 +23,7 @@ class Client;
 // message) and task (the supervisor: Internet, broker receiver, list refresh,
 // store status). Slots are declared in a fixed order that the rest of the
 // desk relies on; add helpers as plain private functions, not as slots.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, private JanelaComum
 {
     Q_OBJECT
 
@@ -92,43 +89,23 @@ private:
     friend class MainWindowSonda;
 
     void tratarMensagemRecebida();
-    BrokerLogs::Conexao conexaoBroker() const;
     void publicarStatusSite();
     void lerStatusLoja();
     void editarTempo(int *tempo, bool (*enviar)(int, int));
 
+    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Amqp::Client *clienteEnvio = nullptr;
     Ui::MainWindow *ui;
-    QString caminhoImagens;
     QString textoModo;
-    QString usuario;
-    QString senha;
-    QString userbroker;
-    QString passbroker;
-    QString virtualhost;
-    QString portbroker;
-    int id_pizzaria = 0;
-    int espera = 0;
     int takeoff = 0;
-    int status = 0;
     int ultimoStatusEnviado = -1;
-    int modo = 0;
-    QDateTime relogio;
     qint64 inicioMs = 0;
     QDateTime abertura;
     QDateTime fechamento;
     QDateTime proximaConsulta;
     QTimer timerTask;
     QTimer timerTaskPrior;
-    QMediaPlayer *player = nullptr;
-    QString textoRecebido;
     QString textoEnviar;
-    Amqp::Client *clienteAmqp = nullptr;
-    QSystemTrayIcon *trayIcon = nullptr;
-    Amqp::Client *clienteRecepcao = nullptr;
-    bool alarmeTeste = false;
-    bool reconectado = false;
-    bool internetCaiu = false;
     bool logado = false;
     bool atualizarLista = true;
     bool botoesLiberados = false;

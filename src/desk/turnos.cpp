@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "apirest.h"
+#include "globals.h"
 #include "relogio.h"
 
 namespace Turnos {
@@ -33,6 +35,17 @@ void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechame
         horario(turno.toObject(), abertura, fechamento);
     if (turnos.isEmpty())
         *fechamento = *abertura;
+}
+
+QJsonDocument lerDiarioApi(int idLoja, int dia)
+{
+    return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(idLoja).arg(dia), chaveApi);
+}
+
+QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento)
+{
+    return QString("Automático (Abertura: %1 Fechamento: %2)")
+        .arg(abertura.toString("hh:mm"), fechamento.toString("hh:mm"));
 }
 
 } // namespace Turnos

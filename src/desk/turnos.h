@@ -17,4 +17,11 @@ void horario(const QJsonObject &turno, QDateTime *inicio, QDateTime *fim);
 // all both are today 00:00.
 void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechamento);
 
+// The day's shifts of the store as the service lists them (`dia` as
+// QDate::dayOfWeek); the null document when the request fails.
+QJsonDocument lerDiarioApi(int idLoja, int dia);
+
+// The caption of a store opened by its shift.
+QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento);
+
 } // namespace Turnos

@@ -1,27 +1,18 @@
 #include "mainwindowr210324.h"
 #include "ui_mainwindowr210324.h"
 
-#include <QApplication>
-#include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
-#include <QItemSelectionModel>
 #include <QMediaPlayer>
-#include <QMessageBox>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
 #include "alarme.h"
 #include "amqpclient.h"
 #include "apiloja.h"
-#include "apirest.h"
 #include "configarquivo.h"
 #include "configuracaor210324.h"
 #include "funcoes.h"
 #include "gerenciar.h"
 #include "globaisr210324.h"
 #include "globals.h"
-#include "keypad.h"
 #include "listapedidos.h"
 #include "menur210324.h"
 #include "pedidor210324.h"
@@ -37,12 +28,6 @@ namespace {
 const QString releaseDesk = QStringLiteral("210324");
 const QString enderecoServico = QStringLiteral("www.orvanta.com.br");
 const int msTask = 1000;
-const int msBalao = 10000;
-
-const QString estiloVerde = QStringLiteral("QLabel{ background-color: green }");
-const QString estiloVermelho = QStringLiteral("QLabel{ background-color: red }");
-const QString botaoVerde = QStringLiteral("QPushButton{ background-color: green }");
-const QString botaoVermelho = QStringLiteral("QPushButton{ background-color: red }");
 
 } // namespace
 
@@ -54,12 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
     ui->label_release->setText(releaseDesk);
 
-    player = criarPlayerAlarme(this);
-    trayIcon = criarTrayIcon(this);
-
-    relogio = agora();
-    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
-    ui->label_pic->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
+    prepararPecas(this, ui->label_pic);
     status = 0;
 
     if (!LerConf()) {
@@ -69,12 +49,12 @@ MainWindow::MainWindow(QWidget *parent)
         qDebug() << "Orvanta API init";
         id_pizzaria = LerIDOrvantaApi(usuario, senha);
         if (id_pizzaria == 0) {
-            ui->label_conexao->setStyleSheet(estiloVermelho);
+            ui->label_conexao->setStyleSheet(Estilo::vermelho);
         } else {
             diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
             defineTurnoOVjson(diario);
             iniciado = true;
-            ui->label_conexao->setStyleSheet(estiloVerde);
+            ui->label_conexao->setStyleSheet(Estilo::verde);
             qDebug() << diario;
             // A day without any shift cannot run automatically.
             if (!diario.array().isEmpty()) {
@@ -107,8 +87,6 @@ MainWindow::~MainWindow()
         QObject::disconnect(clienteRecepcao, nullptr, this, nullptr);
     atualizaStatusApi(id_pizzaria, 0);
     delete ui;
-    delete clienteRecepcao;
-    delete clienteAmqp;
     delete clienteFechar;
     delete clienteSite;
 }
@@ -155,19 +133,12 @@ bool MainWindow::checkInternet()
 
 void MainWindow::AtualizaTela()
 {
-    ui->label_conexao->setText(mensagemConexao);
-    ui->label_usuario->setText(mensagemApi);
+    mostrarMensagens(ui->label_conexao, ui->label_usuario);
 
     // The button shows what the service answered last, not the status member.
     const QVariantMap loja = statusLojaDoc.toVariant().toMap();
     espera = loja.value("espera").toInt();
-    if (loja.value("status").toBool()) {
-        ui->pushButton_status->setText("ABERTO");
-        ui->pushButton_status->setStyleSheet(botaoVerde);
-    } else {
-        ui->pushButton_status->setText("FECHADO");
-        ui->pushButton_status->setStyleSheet(botaoVermelho);
-    }
+    mostrarStatus(ui->pushButton_status, loja.value("status").toBool());
 
     ui->lcdNumber->display(QString::number(espera));
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
@@ -188,8 +159,7 @@ void MainWindow::VerificaPeriodoAbertura()
         if (abertura.isValid() && fechamento.isValid() && abertura < agoraTurno
             && agoraTurno < fechamento) {
             status = 1;
-            textoModo = QString("Automático (Abertura: %1 Fechamento: %2)")
-                            .arg(abertura.toString("hh:mm"), fechamento.toString("hh:mm"));
+            textoModo = Turnos::textoAutomatico(abertura, fechamento);
         } else {
             status = 0;
         }
@@ -215,14 +185,12 @@ bool MainWindow::AtualizaEspera(int id, int tempo)
 
 QJsonDocument MainWindow::LerOVDiarioApi(int id, int dia)
 {
-    return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(id).arg(dia), chaveApi);
+    return Turnos::lerDiarioApi(id, dia);
 }
 
 int MainWindow::LerIDOrvantaApi(QString user, QString pass)
 {
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(pass.toUtf8(), QCryptographicHash::Md5).toHex());
-    return lerIdApi(user, hash).toVariant().toMap().value("id_pizzaria").toInt();
+    return lerLoja(user, pass).value("id_pizzaria").toInt();
 }
 
 void MainWindow::defineTurnoOVjson(QJsonDocument diario)
@@ -254,12 +222,7 @@ bool MainWindow::LerConf()
     ConfigDesk conf;
     if (!lerConfig210324(conf))
         return false;
-    usuario = conf.usuario;
-    senha = conf.senha;
-    userbroker = conf.userbroker;
-    passbroker = conf.passbroker;
-    virtualhost = conf.virtualhost;
-    portbroker = conf.portbroker;
+    guardarConfig(conf);
     return true;
 }
 
@@ -290,10 +253,8 @@ void MainWindow::closeConnected()
 
 void MainWindow::exchangeCloseDeclared()
 {
-    if (BrokerLogs::publicar(sender(), QString("closeloja:%1:%2:%3").arg(id_pizzaria).arg("0").arg("4")))
-        qDebug() << " [x] Sent close";
-    else
-        qDebug() << "aqui close";
+    BrokerLogs::publicarRegistrando(sender(), BrokerLogs::textoFecharLoja(id_pizzaria),
+                                    " [x] Sent close");
 }
 
 void MainWindow::enviarSite(int statusSite)
@@ -310,11 +271,8 @@ void MainWindow::siteConnected()
 
 void MainWindow::exchangeSiteDeclared()
 {
-    if (BrokerLogs::publicar(sender(),
-                             QString("statussite:%1:%2:%3").arg(id_pizzaria).arg(statusSite).arg("5")))
-        qDebug() << " [x] Sent close site";
-    else
-        qDebug() << "aqui close";
+    BrokerLogs::publicarRegistrando(sender(), BrokerLogs::textoStatusSite(id_pizzaria, statusSite),
+                                    " [x] Sent close site");
 }
 
 // ------------------------------------------------------------------ controls
@@ -329,15 +287,8 @@ void MainWindow::atualizarlista()
     pedidosDoc = lerPedidos(id_pizzaria);
 
     cabecalhoPedidos = ListaPedidos::cabecalho();
-    // The old model and its selection go at once; the view lets go of both
-    // when it takes the new model.
-    auto *novo = new QJsonTableModel(cabecalhoPedidos, this);
-    novo->setJson(pedidosDoc);
-    QItemSelectionModel *selecaoAntiga = ui->tableView_pedidos->selectionModel();
-    ui->tableView_pedidos->setModel(novo);
-    delete selecaoAntiga;
-    delete modelo;
-    modelo = novo;
+    modelo = ListaPedidos::trocarModelo(ui->tableView_pedidos, modelo, cabecalhoPedidos,
+                                        pedidosDoc, this);
     ui->tableView_pedidos->resizeColumnsToContents();
 
     // Every refresh decides the alarm: a list without a new order silences it.
@@ -357,10 +308,10 @@ void MainWindow::task()
     ui->label_conexaoIinternet->setText("Internet");
     if (!internetOk) {
         internetCaiu = true;
-        trayIcon->showMessage("Internet", "Erro de Internet", QSystemTrayIcon::Information, msBalao);
-        ui->label_conexaoIinternet->setStyleSheet(estiloVermelho);
+        avisar("Internet", "Erro de Internet");
+        ui->label_conexaoIinternet->setStyleSheet(Estilo::vermelho);
     } else {
-        ui->label_conexaoIinternet->setStyleSheet(estiloVerde);
+        ui->label_conexaoIinternet->setStyleSheet(Estilo::verde);
         if (internetCaiu) {
             atualizarlista();
             internetCaiu = false;
@@ -369,16 +320,13 @@ void MainWindow::task()
 
     ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
     if (!clienteRecepcao->isConnected()) {
-        ui->label_recepcao->setStyleSheet(estiloVermelho);
-        trayIcon->showMessage("Mensagem", "Erro no Broker para recepção de pedidos",
-                              QSystemTrayIcon::Information, msBalao);
-        QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
-        delete clienteRecepcao;
-        clienteRecepcao = new Amqp::Client;
+        ui->label_recepcao->setStyleSheet(Estilo::vermelho);
+        avisar("Mensagem", "Erro no Broker para recepção de pedidos");
+        trocarRecepcao();
         startReceiver();
         reconectado = true;
     } else {
-        ui->label_recepcao->setStyleSheet(estiloVerde);
+        ui->label_recepcao->setStyleSheet(Estilo::verde);
         if (reconectado) {
             atualizarlista();
             reconectado = false;
@@ -392,8 +340,7 @@ void MainWindow::task()
 
     if (alarme && segundosMultiplo(relogio, 15)) {
         player->play();
-        trayIcon->showMessage("Novo Pedido", "Novo pedido recebido!!!", QSystemTrayIcon::Information,
-                              msBalao);
+        avisar("Novo Pedido", "Novo pedido recebido!!!");
     } else if (!alarme && !alarmeTeste) {
         player->stop();
     }
@@ -434,32 +381,21 @@ void MainWindow::on_pushButton_gerenciar_clicked()
     gerenciar.exec();
 }
 
+// This build's alarm test leaves the label's colour alone.
 void MainWindow::on_pushButton_play_clicked()
 {
-    player->play();
-    ui->label_alarme->setText("Teste de Alarme ON");
-    alarmeTeste = true;
+    testarAlarme(ui->label_alarme, true, false);
 }
 
 void MainWindow::on_pushButton_stop_clicked()
 {
-    player->stop();
-    ui->label_alarme->setText("Alarme");
-    alarmeTeste = false;
+    testarAlarme(ui->label_alarme, false, false);
 }
 
 void MainWindow::on_pushButton_espera_clicked()
 {
-    // The keypad's result is not looked at: leaving it without Enter keeps
-    // the old value, which is sent again.
-    float valor = espera;
-    {
-        Keypad teclado;
-        teclado.setValor(&valor);
-        teclado.setModal(true);
-        teclado.exec();
-    }
-    R210324::updateWait(id_pizzaria, static_cast<int>(valor));
+    // A keypad left without Enter sends the old value again.
+    R210324::updateWait(id_pizzaria, static_cast<int>(valorDoTeclado(espera)));
     statusLojaDoc = lerStatusLojaApi(id_pizzaria);
     AtualizaTela();
 }
@@ -494,24 +430,15 @@ void MainWindow::on_pushButton_numpedido_clicked()
 
 void MainWindow::on_tableView_pedidos_doubleClicked(QModelIndex index)
 {
-    if (!internetOk) {
-        QMessageBox::critical(this, "Internet", "Erro de Internet!!!", QMessageBox::Ok,
-                              QMessageBox::NoButton);
+    if (!internetParaPedido(this))
         return;
-    }
-    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
-    on_pushButton_numpedido_clicked();
-    ui->lineEdit_numpedido->setText(QString());
+    abrirPedidoDaLinha(index, ui->lineEdit_numpedido, [this] { on_pushButton_numpedido_clicked(); });
 }
 
 void MainWindow::SetAmqp(QString servername, QString virtualhost, QString portbroker,
                          QString userbroker, QString passbroker)
 {
-    delete clienteAmqp;
-    clienteAmqp = new Amqp::Client;
-    BrokerLogs::configurar(clienteAmqp,
-                           BrokerLogs::Conexao{servername, virtualhost, portbroker, userbroker,
-                                               passbroker});
+    definirAmqp(BrokerLogs::Conexao{servername, virtualhost, portbroker, userbroker, passbroker});
 }
 
 void MainWindow::on_radioButton_auto_clicked()
@@ -548,40 +475,25 @@ void MainWindow::FecharLoja()
 
 void MainWindow::tratarMensagemRecebida()
 {
-    qDebug() << textoRecebido;
-    const QStringList campos = textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
-    const int n = campos.size();
+    const QStringList campos = camposRecebidos();
+    const QString tipo = tipoDaLoja(campos);
 
     // A text shorter than its kind needs is never read past its end.
-    if (n >= 2 && campos.at(1).toInt() == id_pizzaria) {
-        const QString &tipo = campos.at(0);
-        if (tipo == "statussite" && n >= 3) {
-            status = campos.at(2).toInt();
-            ui->radioButton_manual->setChecked(true);
-            statusLojaDoc = lerStatusLojaApi(id_pizzaria);
-        }
-        if (tipo == "closeloja") {
-            atualizaStatusApi(id_pizzaria, 0);
-            close();
-        }
-        if (tipo == "aprovado" || tipo == "cancelado")
-            atualizarlista();
-        if (tipo == "pedido_novo") {
-            qDebug() << "atualizarlista ";
-            atualizarlista();
-        }
+    if (tipo == "statussite" && campos.size() >= 3) {
+        status = campos.at(2).toInt();
+        ui->radioButton_manual->setChecked(true);
+        statusLojaDoc = lerStatusLojaApi(id_pizzaria);
+    }
+    if (tipo == "closeloja")
+        FecharPrograma();
+    if (tipo == "aprovado" || tipo == "cancelado")
+        atualizarlista();
+    if (tipo == "pedido_novo") {
+        qDebug() << "atualizarlista ";
+        atualizarlista();
     }
 
-    if (n >= 4) {
-        pedidoFechar = campos.at(2).toInt();
-        qDebug() << "pedidoFechar" << pedidoFechar;
-    }
-    textoRecebido.clear();
-}
-
-BrokerLogs::Conexao MainWindow::conexaoBroker() const
-{
-    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
+    concluirRecebido(campos);
 }
 
 QJsonDocument MainWindow::lerPedidos(int id)

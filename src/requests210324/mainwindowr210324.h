@@ -7,11 +7,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "brokerlogs.h"
+#include "janelacomum.h"
 #include "qjsontablemodel.h"
-
-class QMediaPlayer;
-class QSystemTrayIcon;
 
 namespace Ui {
 class MainWindowR210324;
@@ -30,7 +27,7 @@ namespace R210324 {
 // broker message and the alarm. The log-in happens once, in the constructor.
 // Every end of the window closes the store on the service. The slots are
 // declared in a fixed order; add helpers as plain private functions.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, private JanelaComum
 {
     Q_OBJECT
 
@@ -90,38 +87,18 @@ private:
     friend class ::MainWindowR210324Sonda;
 
     void tratarMensagemRecebida();
-    BrokerLogs::Conexao conexaoBroker() const;
     QJsonDocument lerPedidos(int id);
 
+    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Ui::MainWindowR210324 *ui;
-    QString caminhoImagens;
     QString textoModo;
-    QString usuario;
-    QString senha;
-    QString userbroker;
-    QString passbroker;
-    QString virtualhost;
-    QString portbroker;
-    int id_pizzaria = 0;
-    int espera = 0;
-    int status = 0;
     int ultimoStatusEnviado = -1;
-    int modo = 0;
     int statusSite = 0;
-    QDateTime relogio;
     QDateTime abertura;
     QDateTime fechamento;
     QTimer timerTask;
-    QMediaPlayer *player = nullptr;
-    QString textoRecebido;
-    Amqp::Client *clienteAmqp = nullptr;
-    QSystemTrayIcon *trayIcon = nullptr;
-    Amqp::Client *clienteRecepcao = nullptr;
     Amqp::Client *clienteFechar = nullptr;
     Amqp::Client *clienteSite = nullptr;
-    bool alarmeTeste = false;
-    bool reconectado = false;
-    bool internetCaiu = false;
     bool iniciado = false;
     QJsonDocument diario;
     QJsonDocument statusLojaDoc;

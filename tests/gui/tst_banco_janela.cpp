@@ -25,6 +25,7 @@
 #include "brokerespiao.h"
 #include "globals.h"
 #include "modal.h"
+#include "pedidofixture.h"
 #include "relogio.h"
 #include "testenv.h"
 
@@ -33,26 +34,6 @@ namespace {
 QDateTime quarta(const QTime &hora)
 {
     return QDateTime(QDate(2024, 5, 15), hora);
-}
-
-// Other test programs publish on "logs" at the same time; a store of this
-// process keeps their texts from ever matching ours.
-int lojaDoTeste()
-{
-    return 200000 + int(QCoreApplication::applicationPid() % 700000);
-}
-
-void tecladoDigita(const QStringList &teclas, bool enter, QString *classe)
-{
-    Modal::quandoAbrir([=](QWidget *w) {
-        *classe = QString::fromLatin1(w->metaObject()->className());
-        for (const QString &t : teclas)
-            w->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (enter)
-            w->findChild<QPushButton *>("pushButtonKeyEnter")->click();
-        else
-            w->close();
-    });
 }
 
 } // namespace
@@ -110,7 +91,9 @@ private:
 
 void TestBancoJanela::initTestCase()
 {
-    fx = std::make_unique<JanelaBancoFixture>("banco_janela", lojaDoTeste());
+    // Other test programs publish on "logs" at the same time; a store of this
+    // process keeps their texts from ever matching ours.
+    fx = std::make_unique<JanelaBancoFixture>("banco_janela", PedidoTeste::lojaDoProcesso(200000));
     QVERIFY2(fx->preparar(), qPrintable(fx->erro()));
 
     // Users of the log-in table: an owner with an accented password and a
@@ -631,7 +614,7 @@ void TestBancoJanela::espera()
     MainWindowSonda s(w.get());
     EspiaoSql espiao;
     QString classe;
-    tecladoDigita(teclas, enter, &classe);
+    JanelaTeste::tecladoDigita(teclas, enter, &classe);
     s.widget<QPushButton>("pushButton_espera")->click();
     QCOMPARE(classe, QString("Keypad"));
 

@@ -74,19 +74,6 @@ Lugar lugarDe(QWidget *janela, QObject *alvo)
     return Lugar();
 }
 
-void tecladoDigita(const QStringList &teclas, bool enter, QString *classe)
-{
-    Modal::quandoAbrir([=](QWidget *w) {
-        *classe = QString::fromLatin1(w->metaObject()->className());
-        for (const QString &t : teclas)
-            w->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (enter)
-            w->findChild<QPushButton *>("pushButtonKeyEnter")->click();
-        else
-            w->close();
-    });
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -812,7 +799,7 @@ void TestMainWindow::tempoDeEspera()
     QVERIFY(s.widget<QPushButton>(qPrintable(botao))->isEnabled());
 
     QString classe;
-    tecladoDigita(teclas, enter, &classe);
+    JanelaTeste::tecladoDigita(teclas, enter, &classe);
     s.widget<QPushButton>(qPrintable(botao))->click();
     QCOMPARE(classe, QString("Keypad"));
 

@@ -32,18 +32,6 @@ QDateTime em(const QTime &hora)
     return QDateTime(QDate(2024, 5, 15), hora);   // a Wednesday
 }
 
-void tecladoDigita(const QStringList &teclas, bool enter)
-{
-    Modal::quandoAbrir([=](QWidget *w) {
-        for (const QString &t : teclas)
-            w->findChild<QPushButton *>("pushButtonKey" + t)->click();
-        if (enter)
-            w->findChild<QPushButton *>("pushButtonKeyEnter")->click();
-        else
-            w->close();
-    });
-}
-
 } // namespace
 
 class TestMainWindow210324 : public QObject
@@ -544,7 +532,7 @@ private slots:
         fx->rest().clearRequests();
         fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", QString::number(enviado)}};
 
-        tecladoDigita(teclas, enter);
+        JanelaTeste::tecladoDigita(teclas, enter);
         s.widget<QPushButton>("pushButton_espera")->click();
 
         const QList<FakeRest::Request> envios = fx->pedidos("PUT", "/api/merchants/wait");

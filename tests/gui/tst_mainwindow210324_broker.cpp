@@ -3,36 +3,17 @@
 // two publishers, seen by a consumer of the test's own, and what its window
 // does with the texts it receives on "logs".
 
-#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "amqpclient.h"
 #include "brokerespiao.h"
 #include "globals.h"
+#include "pedidofixture.h"
 #include "r210324fixture.h"
 
-namespace {
-
-// Other test programs publish on the same exchange at the same time; a store
-// id of this process keeps their texts from ever matching ours.
-int lojaDoTeste()
-{
-    return 200000 + int(QCoreApplication::applicationPid() % 700000);
-}
-
-// quit() ends every running event loop, so a loop that reaches its own exit
-// code proves that nothing asked the program to end.
-bool naoEncerra(int ms)
-{
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, [&] { laco.exit(7); });
-    return laco.exec() == 7;
-}
-
-} // namespace
+using PedidoTeste::naoEncerra;
 
 class TestMainWindow210324Broker : public QObject
 {
@@ -48,19 +29,13 @@ class TestMainWindow210324Broker : public QObject
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
         s.startReceiver();
-        const QString sonda = QString("sonda:%1:%2").arg(loja).arg(quintptr(janela.get()));
-        bool pronto = false;
-        for (int i = 0; i < 50 && !pronto; ++i) {
-            espiao->publicar(sonda.toUtf8());
-            pronto = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
-        }
-        s.textoRecebido().clear();
-        espiao->limpar();
-        return pronto ? std::move(janela) : nullptr;
+        return s.receptorOuvindo(espiao.get(), loja) ? std::move(janela) : nullptr;
     }
 
 private slots:
-    void initTestCase() { loja = lojaDoTeste(); }
+    // Other test programs publish on the same exchange at the same time; a
+    // store id of this process keeps their texts from ever matching ours.
+    void initTestCase() { loja = PedidoTeste::lojaDoProcesso(200000); }
 
     void init()
     {

@@ -19,6 +19,7 @@
 #include "deskfixture.h"
 #include "globals.h"
 #include "modal.h"
+#include "pedidofixture.h"
 #include "relogio.h"
 #include "testenv.h"
 
@@ -33,10 +34,14 @@ QDateTime em(const QTime &hora)
 // id of this process keeps their texts from ever matching ours.
 int lojaDoTeste()
 {
-    return 100000 + int(QCoreApplication::applicationPid() % 800000);
+    return PedidoTeste::lojaDoProcesso(100000);
 }
 
 } // namespace
+
+// The old desk tied the sender's disconnected() to quit(); naoEncerra shows
+// that nothing asked the program to end.
+using PedidoTeste::naoEncerra;
 
 class TestMainWindowBroker : public QObject
 {
@@ -63,7 +68,6 @@ private:
     // A logged-in desk whose receiver consumes from "logs".
     std::unique_ptr<MainWindow> desk(bool comTurnos = true);
     bool entregar(MainWindowSonda &s, const QString &texto);
-    static bool naoEncerra(int ms);
 
     int loja = 0;
     std::unique_ptr<DeskFixture> fx;
@@ -105,15 +109,7 @@ std::unique_ptr<MainWindow> TestMainWindowBroker::desk(bool comTurnos)
     if (!espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)))
         return nullptr;
     s.startReceiver();
-    const QString sonda = QString("sonda:%1:%2").arg(loja).arg(quintptr(janela.get()));
-    bool pronto = false;
-    for (int i = 0; i < 50 && !pronto; ++i) {
-        espiao->publicar(sonda.toUtf8());
-        pronto = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
-    }
-    s.textoRecebido().clear();
-    espiao->limpar();
-    return pronto ? std::move(janela) : nullptr;
+    return s.receptorOuvindo(espiao.get(), loja) ? std::move(janela) : nullptr;
 }
 
 bool TestMainWindowBroker::entregar(MainWindowSonda &s, const QString &texto)
@@ -122,16 +118,6 @@ bool TestMainWindowBroker::entregar(MainWindowSonda &s, const QString &texto)
     if (!espiao->publicar(texto.toUtf8()))
         return false;
     return QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000);
-}
-
-// The old desk tied the sender's disconnected() to quit(); quit() ends every
-// running event loop, so a loop that reaches its own exit code proves that
-// nothing asked the program to end.
-bool TestMainWindowBroker::naoEncerra(int ms)
-{
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, [&] { laco.exit(7); });
-    return laco.exec() == 7;
 }
 
 void TestMainWindowBroker::batimento()

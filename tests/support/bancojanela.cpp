@@ -1,16 +1,12 @@
 #include "bancojanela.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QSettings>
-#include <QTest>
 #include <QUrl>
 
-#include "amqpclient.h"
-#include "brokerespiao.h"
 #include "deskini.h"
 #include "relogio.h"
 #include "testenv.h"
@@ -120,10 +116,7 @@ ValoresConfig JanelaBancoFixture::configPadrao() const
 
 bool JanelaBancoFixture::escreverConfig(const ValoresConfig &trocas)
 {
-    ValoresConfig valores = configPadrao();
-    for (auto it = trocas.cbegin(); it != trocas.cend(); ++it)
-        valores.insert(it.key(), it.value());
-    return gravarArquivoConfig(LayoutConfig::Banco, valores);
+    return JanelaTeste::gravarConfig(LayoutConfig::Banco, configPadrao(), trocas);
 }
 
 std::unique_ptr<Banco::MainWindow> JanelaBancoFixture::criarJanela()
@@ -137,15 +130,7 @@ bool JanelaBancoFixture::receptorPronto(Banco::MainWindow *janela, BrokerEspiao 
 {
     Banco::MainWindowSonda s(janela);
     s.startReceiver();
-    const QString sonda = QString("sonda:%1:%2").arg(idLoja).arg(quintptr(janela));
-    bool pronto = false;
-    for (int i = 0; i < 50 && !pronto; ++i) {
-        espiao->publicar(sonda.toUtf8());
-        pronto = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
-    }
-    s.textoRecebido().clear();
-    espiao->limpar();
-    return pronto;
+    return s.receptorOuvindo(espiao, idLoja);
 }
 
 void JanelaBancoFixture::somSemFim(QMediaPlayer *player)
@@ -181,10 +166,4 @@ QVariantMap JanelaBancoFixture::linhaStatus()
     for (const char *coluna : {"status", "espera", "ts_open", "ts_close"})
         linha.insert(coluna, banco.valor(QString("SELECT ") + coluna + onde));
     return linha;
-}
-
-QString JanelaBancoFixture::md5Hex(const QString &texto)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }

@@ -11,45 +11,29 @@
 #include "configarquivo.h"
 #include "dbedition/mainwindow.h"
 #include "fakerest.h"
+#include "janelateste.h"
 
 class QMediaPlayer;
 
 namespace Banco {
 
 // A look inside the database edition's main window for tests (the window
-// names it as a friend). State comes back by reference, so a test can also
-// set it up.
-class MainWindowSonda
+// names it as a friend): the edition's own members on top of those every
+// window has.
+class MainWindowSonda : public SondaJanela
 {
 public:
-    explicit MainWindowSonda(MainWindow *janela) : w(janela) {}
+    explicit MainWindowSonda(MainWindow *janela) : SondaJanela(janela, janela), w(janela) {}
 
-    int &idPizzaria() { return w->id_pizzaria; }
-    int &espera() { return w->espera; }
-    int &status() { return w->status; }
     int &ultimoStatus() { return w->ultimoStatus; }
     int &statusSite() { return w->statusSite; }
-    int &modo() { return w->modo; }
-    QDateTime &relogio() { return w->relogio; }
     QString &textoFuncionamento() { return w->textoFuncionamento; }
-    QString &textoRecebido() { return w->textoRecebido; }
-    QString &usuario() { return w->usuario; }
-    QString &senha() { return w->senha; }
-    QString &userbroker() { return w->userbroker; }
-    QString &passbroker() { return w->passbroker; }
-    QString &virtualhost() { return w->virtualhost; }
-    QString &portbroker() { return w->portbroker; }
     QString &linhaImpressoras() { return w->linhaImpressoras; }
     bool &silencio() { return w->silencio; }
-    bool &alarmeTeste() { return w->alarmeTeste; }
-    bool &internetCaiu() { return w->internetCaiu; }
-    bool &reconectado() { return w->reconectado; }
     QSqlQueryModel *modeloStatus() { return w->modeloStatus; }
     QSqlQueryModel *modeloDiario() { return w->modeloDiario; }
     QSqlQueryModel *modeloPedidos() { return w->modeloPedidos; }
     QTimer &timer() { return w->timer; }
-    QMediaPlayer *player() { return w->player; }
-    Amqp::Client *clienteRecepcao() { return w->clienteRecepcao; }
     Amqp::Client *clienteFechar() { return w->clienteFechar; }
     Amqp::Client *clienteSite() { return w->clienteSite; }
 
@@ -81,10 +65,6 @@ public:
     {
         w->SetAmqp(h, v, p, u, s);
     }
-    Amqp::Client *clienteAmqp() { return w->clienteAmqp; }
-
-    template<class T>
-    T *widget(const char *nome) { return w->findChild<T *>(QLatin1String(nome)); }
 
 private:
     MainWindow *w;
@@ -131,7 +111,7 @@ public:
     int inserirPedido(const QDateTime &data, int status, int loja = -1);
     QVariantMap linhaStatus();   // status, espera, ts_open, ts_close of the store
 
-    static QString md5Hex(const QString &texto);
+    static QString md5Hex(const QString &texto) { return JanelaTeste::md5Hex(texto); }
 
     int idLoja;
     // What the Internet probe's page answers; an empty body reads as no

@@ -1,7 +1,6 @@
 #include "deskfixture.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QSettings>
 
@@ -101,10 +100,7 @@ ValoresConfig DeskFixture::configPadrao() const
 
 bool DeskFixture::escreverConfig(const ValoresConfig &trocas)
 {
-    ValoresConfig valores = configPadrao();
-    for (auto it = trocas.cbegin(); it != trocas.cend(); ++it)
-        valores.insert(it.key(), it.value());
-    return gravarArquivoConfig(LayoutConfig::Desk, valores);
+    return JanelaTeste::gravarConfig(LayoutConfig::Desk, configPadrao(), trocas);
 }
 
 std::unique_ptr<MainWindow> DeskFixture::criarJanela()
@@ -125,12 +121,6 @@ QStringList DeskFixture::statusEnviados() const
     for (const FakeRest::Request &r : pedidos("PUT", "/api/merchants/status"))
         textos << r.json().value("status").toString();
     return textos;
-}
-
-QString DeskFixture::md5Hex(const QString &texto)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 void DeskFixture::scripts()

@@ -9,49 +9,33 @@
 
 #include "configarquivo.h"
 #include "fakerest.h"
+#include "janelateste.h"
 #include "mainwindow.h"
 
-// A look inside a MainWindow for tests (the window names it as a friend).
-// State comes back by reference, so a test can also set it up.
-class MainWindowSonda
+// A look inside a MainWindow for tests (the window names it as a friend):
+// the desk's own members on top of those every window has.
+class MainWindowSonda : public SondaJanela
 {
 public:
-    explicit MainWindowSonda(MainWindow *janela) : w(janela) {}
+    explicit MainWindowSonda(MainWindow *janela) : SondaJanela(janela, janela), w(janela) {}
 
-    int &idPizzaria() { return w->id_pizzaria; }
-    int &status() { return w->status; }
-    int &modo() { return w->modo; }
-    int &espera() { return w->espera; }
     int &takeoff() { return w->takeoff; }
     int &ultimoStatusEnviado() { return w->ultimoStatusEnviado; }
     qint64 inicioMs() const { return w->inicioMs; }
-    QDateTime &relogio() { return w->relogio; }
     QDateTime &abertura() { return w->abertura; }
     QDateTime &fechamento() { return w->fechamento; }
     QDateTime &proximaConsulta() { return w->proximaConsulta; }
     QString &textoModo() { return w->textoModo; }
-    QString &textoRecebido() { return w->textoRecebido; }
     QString &textoEnviar() { return w->textoEnviar; }
-    QString &usuario() { return w->usuario; }
-    QString &senha() { return w->senha; }
-    QString &userbroker() { return w->userbroker; }
-    QString &passbroker() { return w->passbroker; }
-    QString &virtualhost() { return w->virtualhost; }
-    QString &portbroker() { return w->portbroker; }
     bool &alarme() { return w->alarme; }
-    bool &alarmeTeste() { return w->alarmeTeste; }
     bool &atualizarLista() { return w->atualizarLista; }
     bool &iniciado() { return w->iniciado; }
     bool &logado() { return w->logado; }
-    bool &reconectado() { return w->reconectado; }
-    bool &internetCaiu() { return w->internetCaiu; }
     bool &botoesLiberados() { return w->botoesLiberados; }
     QJsonDocument &diario() { return w->diario; }
     QTimer &timerTask() { return w->timerTask; }
     QTimer &timerTaskPrior() { return w->timerTaskPrior; }
-    Amqp::Client *clienteRecepcao() { return w->clienteRecepcao; }
     Amqp::Client *clienteEnvio() { return w->clienteEnvio; }
-    QMediaPlayer *player() { return w->player; }
 
     // The timers are stopped after every driven slot, so that nothing runs
     // behind the test's back; each slot restarts its own timer, which the
@@ -78,9 +62,6 @@ public:
     // Drives the fast loop until the first log-in succeeds (false if it
     // does not within `tentativas` ticks).
     bool logar(int tentativas = 3);
-
-    template<class T>
-    T *widget(const char *nome) { return w->findChild<T *>(QLatin1String(nome)); }
 
 private:
     MainWindow *w;
@@ -115,7 +96,7 @@ public:
     // The "status" texts of every PUT to /api/merchants/status, in order.
     QStringList statusEnviados() const;
 
-    static QString md5Hex(const QString &texto);
+    static QString md5Hex(const QString &texto) { return JanelaTeste::md5Hex(texto); }
 
     QTemporaryDir dir;
     FakeRest rest;

@@ -46,10 +46,7 @@ ValoresConfig R210324Fixture::configPadrao() const
 
 bool R210324Fixture::escreverConfig(const ValoresConfig &trocas)
 {
-    ValoresConfig valores = configPadrao();
-    for (auto it = trocas.cbegin(); it != trocas.cend(); ++it)
-        valores.insert(it.key(), it.value());
-    return gravarArquivoConfig(LayoutConfig::R210324, valores);
+    return JanelaTeste::gravarConfig(LayoutConfig::R210324, configPadrao(), trocas);
 }
 
 std::unique_ptr<R210324::MainWindow> R210324Fixture::criarJanela()

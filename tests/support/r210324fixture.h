@@ -10,37 +10,28 @@
 class QMediaPlayer;
 
 // A look inside a main window of the build 210324 for tests (the window
-// names it as a friend). State comes back by reference.
-class MainWindowR210324Sonda
+// names it as a friend): the build's own members on top of those every
+// window has.
+class MainWindowR210324Sonda : public SondaJanela
 {
 public:
-    explicit MainWindowR210324Sonda(R210324::MainWindow *janela) : w(janela) {}
+    explicit MainWindowR210324Sonda(R210324::MainWindow *janela)
+        : SondaJanela(janela, janela), w(janela)
+    {
+    }
 
-    int &idPizzaria() { return w->id_pizzaria; }
-    int &status() { return w->status; }
-    int &modo() { return w->modo; }
-    int &espera() { return w->espera; }
     int &ultimoStatusEnviado() { return w->ultimoStatusEnviado; }
     int &statusSite() { return w->statusSite; }
-    QDateTime &relogio() { return w->relogio; }
     QDateTime &abertura() { return w->abertura; }
     QDateTime &fechamento() { return w->fechamento; }
     QString &textoModo() { return w->textoModo; }
-    QString &textoRecebido() { return w->textoRecebido; }
-    QString &usuario() { return w->usuario; }
-    QString &senha() { return w->senha; }
-    bool &alarmeTeste() { return w->alarmeTeste; }
     bool &iniciado() { return w->iniciado; }
-    bool &reconectado() { return w->reconectado; }
-    bool &internetCaiu() { return w->internetCaiu; }
     QJsonDocument &diario() { return w->diario; }
     QJsonDocument &statusLojaDoc() { return w->statusLojaDoc; }
     QTimer &timerTask() { return w->timerTask; }
     QAbstractItemModel *modelo() { return w->modelo; }
-    Amqp::Client *clienteRecepcao() { return w->clienteRecepcao; }
     Amqp::Client *clienteFechar() { return w->clienteFechar; }
     Amqp::Client *clienteSite() { return w->clienteSite; }
-    QMediaPlayer *player() { return w->player; }
 
     // Runs one tick now; the timer is stopped afterwards so that nothing runs
     // behind the test's back. ultimoIntervalo() tells how the tick left it.
@@ -57,9 +48,6 @@ public:
     void enviarSite(int s) { w->enviarSite(s); }
     void enviarFecharLoja() { w->enviarFecharLoja(); }
     void abrirConfiguracao() { w->on_actionAbrir_CFG_triggered(); }
-
-    template<class T>
-    T *widget(const char *nome) { return w->findChild<T *>(QLatin1String(nome)); }
 
 private:
     R210324::MainWindow *w;

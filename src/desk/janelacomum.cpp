@@ -1,0 +1,149 @@
+#include "janelacomum.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "alarme.h"
+#include "amqpclient.h"
+#include "apiloja.h"
+#include "configarquivo.h"
+#include "globals.h"
+#include "keypad.h"
+#include "relogio.h"
+
+namespace {
+const int msBalao = 10000;
+}
+
+JanelaComum::~JanelaComum()
+{
+    delete clienteRecepcao;
+    delete clienteAmqp;
+}
+
+void JanelaComum::prepararPecas(QObject *janela, QLabel *selo)
+{
+    player = criarPlayerAlarme(janela);
+    trayIcon = criarTrayIcon(janela);
+    relogio = agora();
+    caminhoImagens = QString("%1/images/").arg(QDir::currentPath());
+    selo->setPixmap(QPixmap(QString("%1%2").arg(caminhoImagens, "selo_orvanta.png")));
+}
+
+void JanelaComum::guardarConfig(const ConfigDesk &conf)
+{
+    usuario = conf.usuario;
+    senha = conf.senha;
+    userbroker = conf.userbroker;
+    passbroker = conf.passbroker;
+    virtualhost = conf.virtualhost;
+    portbroker = conf.portbroker;
+}
+
+BrokerLogs::Conexao JanelaComum::conexaoBroker() const
+{
+    return BrokerLogs::Conexao{servidorHost, virtualhost, portbroker, userbroker, passbroker};
+}
+
+void JanelaComum::avisar(const QString &titulo, const QString &texto)
+{
+    trayIcon->showMessage(titulo, texto, QSystemTrayIcon::Information, msBalao);
+}
+
+void JanelaComum::testarAlarme(QLabel *label, bool ligado, bool colorir)
+{
+    testeAlarme(player, label, ligado, colorir);
+    alarmeTeste = ligado;
+}
+
+void JanelaComum::trocarRecepcao()
+{
+    QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
+    delete clienteRecepcao;
+    clienteRecepcao = new Amqp::Client;
+}
+
+void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
+{
+    delete clienteAmqp;
+    clienteAmqp = BrokerLogs::novoCliente(conexao);
+}
+
+QStringList JanelaComum::camposRecebidos() const
+{
+    qDebug() << textoRecebido;
+    return textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QString JanelaComum::tipoDaLoja(const QStringList &campos) const
+{
+    if (campos.size() >= 2 && campos.at(1).toInt() == id_pizzaria)
+        return campos.at(0);
+    return QString();
+}
+
+void JanelaComum::concluirRecebido(const QStringList &campos)
+{
+    if (campos.size() >= 4) {
+        pedidoFechar = campos.at(2).toInt();
+        qDebug() << "pedidoFechar" << pedidoFechar;
+    }
+    textoRecebido.clear();
+}
+
+void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario)
+{
+    conexao->setText(mensagemConexao);
+    usuario->setText(mensagemApi);
+}
+
+void JanelaComum::mostrarStatus(QPushButton *botao, bool aberto)
+{
+    botao->setText(aberto ? "ABERTO" : "FECHADO");
+    botao->setStyleSheet(aberto ? Estilo::botaoVerde : Estilo::botaoVermelho);
+}
+
+float JanelaComum::valorDoTeclado(float valor)
+{
+    Keypad teclado;
+    teclado.setValor(&valor);
+    teclado.setModal(true);
+    teclado.exec();
+    return valor;
+}
+
+QString JanelaComum::md5Hex(const QString &texto)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QVariantMap JanelaComum::lerLoja(const QString &user, const QString &pass)
+{
+    return lerIdApi(user, md5Hex(pass)).toVariant().toMap();
+}
+
+bool JanelaComum::internetParaPedido(QWidget *janela)
+{
+    if (internetOk)
+        return true;
+    QMessageBox::critical(janela, "Internet", "Erro de Internet!!!", QMessageBox::Ok,
+                          QMessageBox::NoButton);
+    return false;
+}
+
+void JanelaComum::abrirPedidoDaLinha(const QModelIndex &linha, QLineEdit *numero,
+                                     const std::function<void()> &abrir)
+{
+    numero->setText(linha.sibling(linha.row(), 0).data().toString());
+    abrir();
+    numero->setText(QString());
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+#include "brokerlogs.h"
+
+class QLabel;
+class QLineEdit;
+class QMediaPlayer;
+class QModelIndex;
+class QObject;
+class QPushButton;
+class QSystemTrayIcon;
+class QWidget;
+struct ConfigDesk;
+
+namespace Amqp {
+class Client;
+}
+
+class SondaJanela;
+
+// The status colours every window paints its labels and buttons with.
+namespace Estilo {
+inline constexpr char verde[] = "QLabel{ background-color: green }";
+inline constexpr char vermelho[] = "QLabel{ background-color: red }";
+inline constexpr char amarelo[] = "QLabel{ background-color: yellow }";
+inline constexpr char transparente[] = "QLabel{ background-color: transparent }";
+inline constexpr char botaoVerde[] = "QPushButton{ background-color: green }";
+inline constexpr char botaoVermelho[] = "QPushButton{ background-color: red }";
+} // namespace Estilo
+
+// What the main windows of the three programs keep and do alike: the
+// settings taken from config.conf, the store's state, the alarm sound, the
+// tray icon, the broker receiver, and the steps that handle them the same
+// way in every build. A window inherits it beside QMainWindow, so these
+// members read as the window's own; the slots, and their order, stay in each
+// window, which calls in here where its description matches the others'.
+class JanelaComum
+{
+    // Tests look inside through this probe (tests/support/janelateste.h).
+    friend class SondaJanela;
+
+protected:
+    JanelaComum() = default;
+    ~JanelaComum();
+    JanelaComum(const JanelaComum &) = delete;
+    JanelaComum &operator=(const JanelaComum &) = delete;
+
+    // Alarm player and tray icon as children of `janela`, the clock, the
+    // image folder of the working directory and the logo on `selo`.
+    void prepararPecas(QObject *janela, QLabel *selo);
+    // The settings a window keeps as members, from its edition's reader.
+    void guardarConfig(const ConfigDesk &conf);
+    BrokerLogs::Conexao conexaoBroker() const;
+
+    // A tray balloon with the information icon, shown for 10 s.
+    void avisar(const QString &titulo, const QString &texto);
+    // The Play and Stop buttons' test (testeAlarme), remembered so that the
+    // supervisor leaves the sound alone meanwhile.
+    void testarAlarme(QLabel *label, bool ligado, bool colorir = true);
+
+    // A new receiving client in place of one that lost the broker, free of
+    // the old one's connections; the window then starts it (startReceiver).
+    void trocarRecepcao();
+    // SetAmqp: a new client with these settings in place of the old one.
+    void definirAmqp(const BrokerLogs::Conexao &conexao);
+
+    // A received text: its fields (split at ":", empty parts kept), logged
+    // first; its kind, which is empty (and so matches none) unless field 1
+    // names this store; and the step every build ends with: a text of four
+    // fields or more, whatever its store and kind, names the order whose
+    // dialog closes at every desk (pedidoFechar). Then the text is done with.
+    QStringList camposRecebidos() const;
+    QString tipoDaLoja(const QStringList &campos) const;
+    void concluirRecebido(const QStringList &campos);
+
+    // label_conexao and label_usuario: the connection caption and the log-in
+    // result, both process-wide.
+    static void mostrarMensagens(QLabel *conexao, QLabel *usuario);
+    // "ABERTO" on green or "FECHADO" on red.
+    static void mostrarStatus(QPushButton *botao, bool aberto);
+
+    // The value typed on a modal keypad that starts at `valor`. Its result is
+    // not looked at: leaving it without Enter keeps the old value.
+    static float valorDoTeclado(float valor);
+
+    static QString md5Hex(const QString &texto);
+    // The service's log-in answer for the user and the MD5 of the password,
+    // as a variant map (empty when refused or failed).
+    static QVariantMap lerLoja(const QString &user, const QString &pass);
+
+    // False, after the box "Erro de Internet!!!", when the last probe found
+    // no Internet.
+    static bool internetParaPedido(QWidget *janela);
+    // A row's order number (column 0) stands in `numero` while `abrir` opens
+    // it as the number field would; the field is empty afterwards.
+    static void abrirPedidoDaLinha(const QModelIndex &linha, QLineEdit *numero,
+                                   const std::function<void()> &abrir);
+
+    QString usuario;
+    QString senha;
+    QString userbroker;
+    QString passbroker;
+    QString virtualhost;
+    QString portbroker;
+    QString caminhoImagens;
+    int id_pizzaria = 0;
+    int espera = 0;
+    int status = 0;
+    int modo = 0;              // 0 automatic, 1 manual
+    QDateTime relogio;
+    QMediaPlayer *player = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    Amqp::Client *clienteRecepcao = nullptr;
+    Amqp::Client *clienteAmqp = nullptr;
+    QString textoRecebido;
+    bool alarmeTeste = false;
+    bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
+    bool internetCaiu = false; // ... and when the Internet is back
+};

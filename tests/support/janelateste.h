@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "configarquivo.h"
+
+class BrokerEspiao;
+class JanelaComum;
+class QMediaPlayer;
+
+namespace Amqp {
+class Client;
+}
+
+// What the probes of the three main windows read alike: the settings, the
+// store state, the alarm pieces and the receiver every window keeps, and its
+// widgets. Each window's probe adds its own members on top. State comes back
+// by reference, so a test can also set it up.
+class SondaJanela
+{
+public:
+    int &idPizzaria();
+    int &status();
+    int &modo();
+    int &espera();
+    QDateTime &relogio();
+    QString &textoRecebido();
+    QString &usuario();
+    QString &senha();
+    QString &userbroker();
+    QString &passbroker();
+    QString &virtualhost();
+    QString &portbroker();
+    bool &alarmeTeste();
+    bool &internetCaiu();
+    bool &reconectado();
+    QMediaPlayer *player();
+    Amqp::Client *clienteRecepcao();
+    Amqp::Client *clienteAmqp();
+
+    template<class T>
+    T *widget(const char *nome) { return m_janela->findChild<T *>(QLatin1String(nome)); }
+
+    // With the window's receiver started: publishes a probe text of store
+    // `loja` on "logs" until the window has it (its receiver consumes), then
+    // forgets it on both sides. False when it never comes.
+    bool receptorOuvindo(BrokerEspiao *espiao, int loja);
+
+protected:
+    // The window's probe is a friend of the window and so can hand over its
+    // common part.
+    SondaJanela(QWidget *janela, JanelaComum *comum) : m_janela(janela), m_comum(comum) {}
+
+private:
+    QWidget *m_janela;
+    JanelaComum *m_comum;
+};
+
+// Helpers the main-window tests of every build share.
+namespace JanelaTeste {
+
+// config.conf in `layout` with `valores`, single lines replaced by `trocas`.
+bool gravarConfig(LayoutConfig layout, ValoresConfig valores, const ValoresConfig &trocas);
+
+// Lower-case hexadecimal MD5, as the log-ins send the password.
+QString md5Hex(const QString &texto);
+
+// Answers the next modal keypad: clicks the keys, then Enter, or closes it
+// without Enter. `classe`, when given, gets the class of the window answered.
+void tecladoDigita(const QStringList &teclas, bool enter, QString *classe = nullptr);
+
+} // namespace JanelaTeste
