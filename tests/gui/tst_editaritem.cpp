@@ -52,15 +52,6 @@ struct Servico : ServicoMenu::Base {
         srv.responderPrefix("POST", prefixoInsercao, FakeRest::Reply::json(status(gravacaoOk)));
     }
 
-    QList<FakeRest::Request> comPrefixo(const QString &prefixo) const
-    {
-        QList<FakeRest::Request> r;
-        for (const FakeRest::Request &q : srv.requests())
-            if (q.path.startsWith(prefixo))
-                r << q;
-        return r;
-    }
-
     QList<FakeRest::Request> gravacoes() const
     {
         return srv.requests("PUT", caminhoEdicao) + comPrefixo(prefixoInsercao);

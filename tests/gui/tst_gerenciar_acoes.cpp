@@ -272,10 +272,7 @@ void TstGerenciarAcoes::precoPorDuploClique()
     auto *view = w<QTableView>(dlg, "tableView_ativos");
     // Row 0 of the sorted table is not item 0: the price and its record come
     // through the proxy.
-    int linha = -1;
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, 0).data() == QLatin1String("PDV1"))
-            linha = r;
+    const int linha = linhaDoCodigo(view, "PDV1");
     QVERIFY(linha >= 0);
 
     Modal::Teclado teclado;
@@ -354,10 +351,7 @@ void TstGerenciarAcoes::duplicarMantemSelecaoEditarLimpa()
     escolher(w<QComboBox>(dlg, "comboBox_tipo"), 2);  // "Doce"; the rows are "Salgada"
     tick(dlg);
     auto *view = w<QTableView>(dlg, "tableView_ativos");
-    int linha = -1;
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, 0).data() == QLatin1String("PDV2"))
-            linha = r;
+    const int linha = linhaDoCodigo(view, "PDV2");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centro(view, linha, 2));
 
     for (int vez = 0; vez < 2; ++vez) {
@@ -406,10 +400,7 @@ void TstGerenciarAcoes::duplicarEGravar()
     escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
     tick(dlg);
     auto *view = w<QTableView>(dlg, "tableView_ativos");
-    int linha = -1;
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, 0).data() == QLatin1String("PDV3"))
-            linha = r;
+    const int linha = linhaDoCodigo(view, "PDV3");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centro(view, linha, 0));
 
     bool fechou = false;

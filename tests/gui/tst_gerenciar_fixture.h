@@ -65,20 +65,22 @@ struct Servico : Base {
         srv.responderPrefix("GET", prefixoItens, FakeRest::Reply::json(itens(5)));
     }
 
-    QStringList caminhosItens() const
-    {
-        QStringList r;
-        for (const FakeRest::Request &q : srv.requests())
-            if (q.path.startsWith(prefixoItens))
-                r << q.path;
-        return r;
-    }
+    QStringList caminhosItens() const { return caminhosComPrefixo(prefixoItens); }
 
     QList<FakeRest::Request> puts(const QString &caminho) const
     {
         return srv.requests("PUT", caminho);
     }
 };
+
+// Row of an item table (as sorted on screen) showing the code; -1 if none.
+inline int linhaDoCodigo(QTableView *view, const QString &codigo)
+{
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data() == codigo)
+            return r;
+    return -1;
+}
 
 // Item model (14 columns active, 13 paused) behind a table, through its proxy.
 inline QAbstractItemModel *modeloDe(QTableView *view)

@@ -33,14 +33,10 @@ bool algumTimerAtivo(QObject &dlg)
 void clicarItem(Gerenciar &dlg, const QString &codigo)
 {
     auto *view = GerenciarTeste::w<QTableView>(dlg, "tableView_ativos");
-    for (int r = 0; r < view->model()->rowCount(); ++r) {
-        if (view->model()->index(r, 0).data() == codigo) {
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                              GerenciarTeste::centro(view, r, 1));
-            return;
-        }
-    }
-    QFAIL("item não listado");
+    const int r = GerenciarTeste::linhaDoCodigo(view, codigo);
+    if (r < 0)
+        QFAIL("item não listado");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, GerenciarTeste::centro(view, r, 1));
 }
 
 } // namespace
@@ -233,9 +229,8 @@ private slots:
         QVERIFY(s.gravacoes().isEmpty());
         QCOMPARE(s.caminhosHH().size(), 1);
         QTRY_COMPARE(vigia.caixas.size(), 1);
-        QCOMPARE(vigia.caixas.at(0).titulo, QStringLiteral("Salvar Dados"));
-        QCOMPARE(vigia.caixas.at(0).texto, QStringLiteral("Gravação de dados Ok!"));
-        QCOMPARE(vigia.caixas.at(0).icone, QMessageBox::Information);
+        QCOMPARE(vigia.caixas.at(0), Modal::caixa(QMessageBox::Information, "Salvar Dados",
+                                                  "Gravação de dados Ok!"));
     }
 };
 

@@ -403,9 +403,7 @@ void TstPromocao::botoesDeDia()
     QCOMPARE(w<QPushButton>(dlg, "pushButton_fimhh")->text(), "Data Final: " + textoFim);
     QCOMPARE(vigia.caixas.size(), erro ? 1 : 0);
     if (erro) {
-        QCOMPARE(vigia.caixas[0].icone, QMessageBox::Critical);
-        QCOMPARE(vigia.caixas[0].titulo, QStringLiteral("Erro"));
-        QCOMPARE(vigia.caixas[0].texto, QStringLiteral("Data Inválida!"));
+        QCOMPARE(vigia.caixas[0], Modal::caixa(QMessageBox::Critical, "Erro", "Data Inválida!"));
     }
 
     // What the save sends is what the buttons show.
@@ -565,9 +563,8 @@ void TstPromocao::gravar()
     w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
     QCOMPARE(s.gravacoes().size(), 1);
     QCOMPARE(vigia.caixas.size(), 1);
-    QCOMPARE(vigia.caixas[0].icone, QMessageBox::Critical);
-    QCOMPARE(vigia.caixas[0].titulo, QStringLiteral("Erro"));
-    QCOMPARE(vigia.caixas[0].texto, QStringLiteral("Favor Selecionar Item!"));
+    QCOMPARE(vigia.caixas[0], Modal::caixa(QMessageBox::Critical, "Erro",
+                                           "Favor Selecionar Item!"));
 }
 
 void TstPromocao::gravarRecusado_data()

@@ -195,9 +195,8 @@ void TstPromocaoFeriados::apagarPorDuploClique()
         QVERIFY(vigia.caixas.isEmpty());
     } else {
         QCOMPARE(vigia.caixas.size(), 1);
-        QCOMPARE(vigia.caixas[0].icone, QMessageBox::Critical);
-        QCOMPARE(vigia.caixas[0].titulo, QStringLiteral("Erro"));
-        QCOMPARE(vigia.caixas[0].texto, QStringLiteral("Erro na atualização do site online!"));
+        QCOMPARE(vigia.caixas[0], Modal::caixa(QMessageBox::Critical, "Erro",
+                                               "Erro na atualização do site online!"));
     }
 }
 

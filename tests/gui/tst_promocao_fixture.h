@@ -75,14 +75,7 @@ struct Servico : Base {
     }
     ~Servico() { fixarRelogio(QDateTime()); }
 
-    QStringList caminhosHH() const
-    {
-        QStringList r;
-        for (const FakeRest::Request &q : srv.requests())
-            if (q.path.startsWith(prefixoHH))
-                r << q.path;
-        return r;
-    }
+    QStringList caminhosHH() const { return caminhosComPrefixo(prefixoHH); }
 
     QList<QJsonObject> gravacoes() const
     {

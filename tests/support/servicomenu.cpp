@@ -42,4 +42,21 @@ Base::Base()
     srv.responder("GET", caminhoTamanho, 200, tamanhos());
 }
 
+QList<FakeRest::Request> Base::comPrefixo(const QString &prefixo) const
+{
+    QList<FakeRest::Request> r;
+    for (const FakeRest::Request &q : srv.requests())
+        if (q.path.startsWith(prefixo))
+            r << q;
+    return r;
+}
+
+QStringList Base::caminhosComPrefixo(const QString &prefixo) const
+{
+    QStringList r;
+    for (const FakeRest::Request &q : comPrefixo(prefixo))
+        r << q.path;
+    return r;
+}
+
 } // namespace ServicoMenu

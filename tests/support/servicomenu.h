@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "fakerest.h"
@@ -31,6 +32,10 @@ struct Base {
     FakeRest srv;
 
     Base();
+
+    // The requests whose path starts with `prefixo`, or only their paths.
+    QList<FakeRest::Request> comPrefixo(const QString &prefixo) const;
+    QStringList caminhosComPrefixo(const QString &prefixo) const;
 };
 
 } // namespace ServicoMenu
