@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 // The main window's "Gerenciar Itens" button opens the item manager for the
 // logged-in store, as a modal window that is gone when the slot returns.
 #include <QtTest>
