@@ -20,6 +20,15 @@ public:
     typedef QMap<QString, QString> Heading;
     typedef QVector<Heading> Header;
 
+    // One column of a header: its caption and the JSON key that fills it.
+    static Heading coluna(const QString &titulo, const QString &indice)
+    {
+        Heading h;
+        h.insert(QStringLiteral("title"), titulo);
+        h.insert(QStringLiteral("index"), indice);
+        return h;
+    }
+
     explicit QJsonTableModel(const Header &header, QObject *parent = nullptr);
     ~QJsonTableModel() override;
 

@@ -6,20 +6,9 @@
 
 namespace ListaPedidos {
 
-namespace {
-
-QJsonTableModel::Heading coluna(const QString &titulo, const QString &chave)
-{
-    QJsonTableModel::Heading h;
-    h.insert(QStringLiteral("title"), titulo);
-    h.insert(QStringLiteral("index"), chave);
-    return h;
-}
-
-} // namespace
-
 QJsonTableModel::Header cabecalho()
 {
+    const auto coluna = &QJsonTableModel::coluna;
     return QJsonTableModel::Header{coluna(QStringLiteral("Pedido"), QStringLiteral("id_pedido")),
                                    coluna(QStringLiteral("Horário"), QStringLiteral("hora")),
                                    coluna(QStringLiteral("Entrega"), QStringLiteral("limite")),

@@ -20,13 +20,6 @@ const int statusAprovado = 1;
 const int statusCancelado = 2;
 const int statusEntrega = 3;
 
-QJsonTableModel::Heading coluna(const QString &titulo, const QString &chave)
-{
-    QJsonTableModel::Heading h;
-    h.insert(QStringLiteral("title"), titulo);
-    h.insert(QStringLiteral("index"), chave);
-    return h;
-}
 
 } // namespace
 
@@ -226,19 +219,19 @@ void Pedido::preencherItens()
     const QString chaveSecao = opcoes.formaAnterior ? QStringLiteral("item_menu")
                                                     : QStringLiteral("tipocardapio");
     header.clear();
-    header << coluna(QStringLiteral("Qtde"), QStringLiteral("qty"))
-           << coluna(opcoes.formaAnterior ? QStringLiteral("Categoria") : QStringLiteral("Menu"),
+    header << QJsonTableModel::coluna(QStringLiteral("Qtde"), QStringLiteral("qty"))
+           << QJsonTableModel::coluna(opcoes.formaAnterior ? QStringLiteral("Categoria") : QStringLiteral("Menu"),
                      QStringLiteral("item_menu"))
-           << coluna(QStringLiteral("Tamanho"), QStringLiteral("nome"))
-           << coluna(QStringLiteral("Item"), QStringLiteral("nome_item"))
-           << coluna(QStringLiteral("max_item"), QStringLiteral("max_item"))
-           << coluna(QStringLiteral("Obs."), QStringLiteral("info"))
-           << coluna(QStringLiteral("tipo"), QStringLiteral("tipo"))
-           << coluna(QStringLiteral("status"), QStringLiteral("status"))
-           << coluna(QStringLiteral("time"), QStringLiteral("time"))
-           << coluna(QStringLiteral("data"), QStringLiteral("data"));
+           << QJsonTableModel::coluna(QStringLiteral("Tamanho"), QStringLiteral("nome"))
+           << QJsonTableModel::coluna(QStringLiteral("Item"), QStringLiteral("nome_item"))
+           << QJsonTableModel::coluna(QStringLiteral("max_item"), QStringLiteral("max_item"))
+           << QJsonTableModel::coluna(QStringLiteral("Obs."), QStringLiteral("info"))
+           << QJsonTableModel::coluna(QStringLiteral("tipo"), QStringLiteral("tipo"))
+           << QJsonTableModel::coluna(QStringLiteral("status"), QStringLiteral("status"))
+           << QJsonTableModel::coluna(QStringLiteral("time"), QStringLiteral("time"))
+           << QJsonTableModel::coluna(QStringLiteral("data"), QStringLiteral("data"));
     if (!opcoes.formaAnterior)
-        header << coluna(QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
+        header << QJsonTableModel::coluna(QStringLiteral("Categoria"), QStringLiteral("tipocardapio"));
     delete model;
     model = new QJsonTableModel(header, this);
     model->setJson(itens);

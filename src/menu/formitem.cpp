@@ -13,10 +13,7 @@ namespace FormItem {
 
 void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
 {
-    QJsonTableModel::Heading coluna;
-    coluna.insert(QStringLiteral("title"), titulo);
-    coluna.insert(QStringLiteral("index"), indice.isNull() ? titulo : indice);
-    h.push_back(coluna);
+    h.push_back(QJsonTableModel::coluna(titulo, indice.isNull() ? titulo : indice));
 }
 
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,

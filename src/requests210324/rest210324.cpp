@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include "apiendpoint.h"
 #include "globals.h"
 
 namespace R210324 {
@@ -17,11 +18,6 @@ const char *nomeErro(QNetworkReply::NetworkError erro)
 {
     const char *nome = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(erro);
     return nome ? nome : "UnknownNetworkError";
-}
-
-bool statusVerdadeiro(const QJsonDocument &resposta)
-{
-    return resposta.object().value(QStringLiteral("status")).toBool(false);
 }
 
 } // namespace
@@ -49,7 +45,7 @@ QJsonDocument networkPut(const QJsonObject &body, const QString &path)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 
     const QJsonDocument resultado = QJsonDocument::fromJson(reply->readAll());
-    qDebug() << "networkPut " << (statusVerdadeiro(resultado) ? "true" : "false")
+    qDebug() << "networkPut " << (Endpoint::statusVerdadeiro(resultado) ? "true" : "false")
              << reply->errorString();
     reply->deleteLater();
     return resultado;
@@ -82,7 +78,7 @@ bool updateWait(int id, int espera)
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("espera"), espera);
-    return statusVerdadeiro(apiNetworkPut(body, QStringLiteral("/api/merchants/wait"), chaveApi));
+    return Endpoint::statusVerdadeiro(apiNetworkPut(body, QStringLiteral("/api/merchants/wait"), chaveApi));
 }
 
 bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, const QDateTime &fim,
@@ -95,7 +91,7 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
     body.insert(QStringLiteral("diasemana"), diasemana);
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return Endpoint::statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
 }
 
 } // namespace R210324
