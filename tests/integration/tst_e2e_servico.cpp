@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK broker
 #include <QtTest>
 
 #include <QJsonArray>
