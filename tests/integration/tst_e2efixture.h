@@ -140,8 +140,8 @@ public:
     }
 
     // A desk's working folder with desk.ini and config.conf as the local
-    // stack writes them; `trocas` changes the stand-in's view for this desk
-    // (a wrong password or key).
+    // stack writes them; `senhaDesk` or `chaveDesk` gives this desk a REST
+    // password or API key the stand-in does not accept.
     bool gravarConfigDesk(const QString &pastaDesk, QString *erro, const QString &senhaDesk = QString(),
                           const QString &chaveDesk = QString())
     {
@@ -186,7 +186,7 @@ public:
         return db;
     }
 
-    // The first column of the first row of a query ("" when none).
+    // The first column of the first row of a query (invalid when none).
     QVariant valor(const QString &sql)
     {
         QSqlQuery q(banco());
