@@ -1,8 +1,8 @@
 #include "banco.h"
 
 #include "configservico.h"
+#include "relogio.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -164,7 +164,7 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
         "from cardapio c inner join menu m on c.id_menu=m.id_menu "
         "inner join precoitem p on c.id_precoitem=p.id_precoitem "
         "where c.id_pizzaria=:loja and c.ativo=1"));
-    q.bindValue(QStringLiteral(":loja"), loja);
+    vincular(q, {{":loja", loja}});
     if (!q.exec())
         return falhou(q, erro);
     QVector<Entrada> pizzas, outros;
@@ -181,7 +181,7 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
     q.prepare(QStringLiteral(
         "select e.id_endereco from endereco e inner join pizzaria z on e.cidade=z.cidade "
         "where z.id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":loja"), loja);
+    vincular(q, {{":loja", loja}});
     if (!q.exec())
         return falhou(q, erro);
     QVector<int> enderecos;
@@ -198,7 +198,7 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
     }
 
     q.prepare(QStringLiteral("select espera from status where id_pizzaria=:loja"));
-    q.bindValue(QStringLiteral(":loja"), loja);
+    vincular(q, {{":loja", loja}});
     const int espera = q.exec() && q.next() ? q.value(0).toInt() : 40;
 
     // Lines of one product share a time (grupo is its offset from now).
@@ -250,7 +250,7 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
         cartao = rnd->bounded(2) ? QStringLiteral("Crédito") : QStringLiteral("Débito");
     }
     const double desconto = rnd->bounded(5) == 0 ? 5.0 : 0.0;
-    const qint64 agora = QDateTime::currentSecsSinceEpoch();
+    const qint64 agora = agoraSecsSinceEpoch();
 
     Transacao transacao(db);
     if (!transacao.iniciada()) {

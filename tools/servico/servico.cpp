@@ -2,9 +2,9 @@
 
 #include "avisos.h"
 #include "registro.h"
+#include "relogio.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -428,7 +428,7 @@ RespostaHttp Servico::putStatusLoja(const Chamada &c)
         return *r;
     return feito(consulta(abrir ? QStringLiteral("update status set status=1, ts_open=:hora where id_pizzaria=:loja")
                                 : QStringLiteral("update status set status=0, ts_close=:hora where id_pizzaria=:loja"),
-                          {{":hora", QDateTime::currentSecsSinceEpoch()}, {":loja", loja}}),
+                          {{":hora", agoraSecsSinceEpoch()}, {":loja", loja}}),
                  abrir ? QStringLiteral("loja aberta") : QStringLiteral("loja fechada"));
 }
 
@@ -534,7 +534,7 @@ RespostaHttp Servico::checkOpen(const Chamada &c)
     // New orders of the last day: the window the desk's list shows.
     QSqlQuery q = consulta(
         QStringLiteral("select count(*) from pedido where id_pizzaria=:loja and status=0 and data > :desde"),
-        {{":loja", loja}, {":desde", QDateTime::currentSecsSinceEpoch() - 86400}});
+        {{":loja", loja}, {":desde", agoraSecsSinceEpoch() - 86400}});
     if (!q.exec() || !q.next())
         return falhaBanco(q);
     return json(QJsonObject{{QStringLiteral("neworders"), q.value(0).toInt() > 0}});
@@ -782,7 +782,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     // Chained inserts: each takes the key of the one before.
     Banco::Transacao transacao(QSqlDatabase::database(kConexao, false));
     if (!transacao.iniciada())
-        return resultado(false, QStringLiteral("erro no banco de dados"), 500);
+        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
     QSqlQuery q = consulta(QStringLiteral(
                                "INSERT INTO item_cardapio (id_pizzaria, nome_item, descricao_item, "
                                "id_tipocardapio, caixa) VALUES (:loja, :nome, :descr, :tipo, 0)"),
@@ -803,7 +803,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     if (auto r = falhou(q))
         return *r;
     if (!transacao.confirmar())
-        return resultado(false, QStringLiteral("erro no banco de dados"), 500);
+        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
     return resultado(true, QStringLiteral("item inserido"));
 }
 
