@@ -3,22 +3,19 @@
 #include <cstdio>
 
 namespace {
-QTextStream &fluxo(FILE *arquivo)
-{
-    static QTextStream out(stdout);
-    static QTextStream err(stderr);
-    QTextStream &s = arquivo == stdout ? out : err;
-    s.setCodec("UTF-8");
-    return s;
-}
+struct Fluxo : QTextStream {
+    explicit Fluxo(FILE *arquivo) : QTextStream(arquivo) { setCodec("UTF-8"); }
+};
 }
 
 QTextStream &saida()
 {
-    return fluxo(stdout);
+    static Fluxo s(stdout);
+    return s;
 }
 
 QTextStream &erros()
 {
-    return fluxo(stderr);
+    static Fluxo s(stderr);
+    return s;
 }

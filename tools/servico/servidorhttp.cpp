@@ -89,9 +89,9 @@ void ServidorHttp::ler(QTcpSocket *socket)
         }
         RequisicaoHttp req;
         req.metodo = partes.at(0);
-        req.alvo = partes.at(1);
-        const int q = req.alvo.indexOf('?');
-        req.caminho = q < 0 ? req.alvo : req.alvo.left(q);
+        const QByteArray &alvo = partes.at(1);
+        const int q = alvo.indexOf('?');
+        req.caminho = q < 0 ? alvo : alvo.left(q);
         for (int i = 1; i < linhas.size(); ++i) {
             const QByteArray l = linhas.at(i).trimmed();
             const int dp = l.indexOf(':');

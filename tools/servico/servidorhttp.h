@@ -15,8 +15,7 @@ class QTcpSocket;
 // body by Content-Length, keep-alive. No chunked bodies, no TLS.
 struct RequisicaoHttp {
     QByteArray metodo;
-    QByteArray alvo;       // the request-line target, still percent-encoded
-    QByteArray caminho;    // the target without its query
+    QByteArray caminho;    // the request-line target without its query, still percent-encoded
     QList<QPair<QByteArray, QByteArray>> cabecalhos;
     QByteArray corpo;
 
