@@ -11,6 +11,7 @@
 # (default <repo>/build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 STACK="$RUN/stack"
@@ -72,12 +73,11 @@ INI
 
 nohup "$SERVICO" --config "$STACK/servico.ini" >"$STACK/servico.log" 2>&1 &
 echo $! >"$STACK/servico.pid"
-for _ in $(seq 1 100); do
-  grep -q "desk-servico: pronto" "$STACK/servico.log" 2>/dev/null && break
-  kill -0 "$(cat "$STACK/servico.pid")" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q "desk-servico: pronto" "$STACK/servico.log" 2>/dev/null; then
+servico_pronto() { grep -q "desk-servico: pronto" "$STACK/servico.log" 2>/dev/null; }
+# Ready, or gone (no use waiting then).
+servico_pronto_ou_fora() { servico_pronto || ! pid_running "$STACK/servico.pid"; }
+wait_until 100 0.1 servico_pronto_ou_fora || true
+if ! servico_pronto; then
   echo "stack: desk-servico did not start; see $STACK/servico.log" >&2
   tail -20 "$STACK/servico.log" >&2 || true
   exit 1

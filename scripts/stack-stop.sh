@@ -6,16 +6,14 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 STACK="${DESK_RUN_DIR:-/tmp/desk-run}/stack"
 
+source "$ROOT/scripts/lib.sh"
+
 PIDF="$STACK/servico.pid"
-if [[ -f "$PIDF" ]]; then
-  pid="$(cat "$PIDF")"
-  # Only our program: a stale file may name a process that reused the id.
-  if [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == desk-servico ]]; then
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  fi
-  rm -f "$PIDF"
+# Only our program: a stale file may name a process that reused the id.
+if [[ -f "$PIDF" && "$(cat "/proc/$(cat "$PIDF")/comm" 2>/dev/null)" == desk-servico ]]; then
+  stop_pidfile "$PIDF" 0.1
 fi
+rm -f "$PIDF"
 
 if [[ "${1:-}" != servico ]]; then
   bash "$ROOT/scripts/services.sh" stop mariadb rabbitmq cups
