@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "modal.h"
 #include "pastaconfig.h"
+#include "tela.h"
 
 using namespace ConfigTeste;
 
@@ -22,17 +23,8 @@ const char *const camposTexto[] = {
     "lineEdit_passbroker", "lineEdit_virtualhost", "lineEdit_brokerport", "lineEdit_apikey",
 };
 
-template <class W>
-W *achar(QWidget *dialogo, const char *nome)
-{
-    W *w = dialogo->findChild<W *>(QLatin1String(nome));
-    if (!w)
-        qWarning("widget %s não encontrado", nome);
-    return w;
-}
-
-QLineEdit *campo(QWidget *d, const char *nome) { return achar<QLineEdit>(d, nome); }
-QComboBox *combo(QWidget *d, int n) { return achar<QComboBox>(d, n == 1 ? "comboBox_prt1" : "comboBox_prt2"); }
+QLineEdit *campo(QWidget *d, const char *nome) { return Tela::w<QLineEdit>(*d, nome); }
+QComboBox *combo(QWidget *d, int n) { return Tela::w<QComboBox>(*d, n == 1 ? "comboBox_prt1" : "comboBox_prt2"); }
 
 void preencher(QWidget *d)
 {
@@ -67,7 +59,7 @@ QStringList arquivoDesk(const QString &impressoras, const QString &fonte, const 
 
 void clicarSalvar(QWidget *d)
 {
-    QTest::mouseClick(achar<QPushButton>(d, "pushButton"), Qt::LeftButton);
+    QTest::mouseClick(Tela::w<QPushButton>(*d, "pushButton"), Qt::LeftButton);
 }
 }
 
@@ -88,15 +80,15 @@ private slots:
         QCOMPARE(campo(&dialogo, "lineEdit_apikey")->echoMode(), QLineEdit::Normal);
         QCOMPARE(campo(&dialogo, "lineEdit_brokerport")->placeholderText(), QStringLiteral("Port: 5672"));
         QCOMPARE(campo(&dialogo, "lineEdit_virtualhost")->placeholderText(), QStringLiteral("VirtualHost \"/\""));
-        auto *tamanho = achar<QSpinBox>(&dialogo, "spinBox_tamanho");
-        auto *margem = achar<QSpinBox>(&dialogo, "spinBox_margem");
+        auto *tamanho = Tela::w<QSpinBox>(dialogo, "spinBox_tamanho");
+        auto *margem = Tela::w<QSpinBox>(dialogo, "spinBox_margem");
         QCOMPARE(tamanho->value(), 13);
         QCOMPARE(tamanho->maximum(), 99);
         QCOMPARE(margem->value(), 1);
         QCOMPARE(margem->maximum(), 99);
-        QVERIFY(!achar<QCheckBox>(&dialogo, "checkBox_relModo")->isChecked());
-        QCOMPARE(achar<QCheckBox>(&dialogo, "checkBox_relModo")->text(), QStringLiteral("Endereço no final"));
-        QCOMPARE(achar<QPushButton>(&dialogo, "pushButton")->text(), QStringLiteral("Salvar"));
+        QVERIFY(!Tela::w<QCheckBox>(dialogo, "checkBox_relModo")->isChecked());
+        QCOMPARE(Tela::w<QCheckBox>(dialogo, "checkBox_relModo")->text(), QStringLiteral("Endereço no final"));
+        QCOMPARE(Tela::w<QPushButton>(dialogo, "pushButton")->text(), QStringLiteral("Salvar"));
     }
 
     void bothCombosListTheInstalledPrinters()
@@ -150,7 +142,7 @@ private slots:
         Configuracao dialogo;
         dialogo.show();
         preencher(&dialogo);
-        achar<QSpinBox>(&dialogo, "spinBox_tamanho")->setValue(30);
+        Tela::w<QSpinBox>(dialogo, "spinBox_tamanho")->setValue(30);
 
         Modal::Caixa caixa;
         Modal::responderCaixa(&caixa);
@@ -192,9 +184,9 @@ private slots:
         preencher(&dialogo);
         combo(&dialogo, 1)->setCurrentIndex(prt1 ? prt1 + instaladas : 0);
         combo(&dialogo, 2)->setCurrentIndex(prt2 ? prt2 + instaladas : 0);
-        achar<QSpinBox>(&dialogo, "spinBox_tamanho")->setValue(21);
-        achar<QCheckBox>(&dialogo, "checkBox_relModo")->setChecked(final);
-        achar<QSpinBox>(&dialogo, "spinBox_margem")->setValue(4);
+        Tela::w<QSpinBox>(dialogo, "spinBox_tamanho")->setValue(21);
+        Tela::w<QCheckBox>(dialogo, "checkBox_relModo")->setChecked(final);
+        Tela::w<QSpinBox>(dialogo, "spinBox_margem")->setValue(4);
         clicarSalvar(&dialogo);
 
         QVERIFY(!dialogo.isVisible());
@@ -246,11 +238,11 @@ private slots:
         QCOMPARE(campo(&dialogo, "lineEdit_virtualhost")->text(), QStringLiteral("/"));
         QCOMPARE(campo(&dialogo, "lineEdit_brokerport")->text(), QStringLiteral("5672"));
         QCOMPARE(campo(&dialogo, "lineEdit_apikey")->text(), QStringLiteral("chave"));
-        QCOMPARE(achar<QSpinBox>(&dialogo, "spinBox_tamanho")->value(), 13);
+        QCOMPARE(Tela::w<QSpinBox>(dialogo, "spinBox_tamanho")->value(), 13);
         QCOMPARE(tamanhoFonte, 13);
         QCOMPARE(margemImpressao, 0);
-        QCOMPARE(achar<QSpinBox>(&dialogo, "spinBox_margem")->value(), 1);
-        QVERIFY(achar<QCheckBox>(&dialogo, "checkBox_relModo")->isChecked());
+        QCOMPARE(Tela::w<QSpinBox>(dialogo, "spinBox_margem")->value(), 1);
+        QVERIFY(Tela::w<QCheckBox>(dialogo, "checkBox_relModo")->isChecked());
         QCOMPARE(combo(&dialogo, 1)->currentIndex(), 0);
         QCOMPARE(combo(&dialogo, 2)->currentIndex(), 0);
     }
@@ -277,7 +269,7 @@ private slots:
         enderecoNoFinal = antes;
         Configuracao dialogo;
         QCOMPARE(enderecoNoFinal, depois);
-        QCOMPARE(achar<QCheckBox>(&dialogo, "checkBox_relModo")->isChecked(), depois);
+        QCOMPARE(Tela::w<QCheckBox>(dialogo, "checkBox_relModo")->isChecked(), depois);
     }
 
     void theFormSelectsTheStoredPrinters_data()
@@ -315,7 +307,7 @@ private slots:
         Configuracao dialogo;
         QCOMPARE(campo(&dialogo, "lineEdit_hostname")->text(), QStringLiteral("host"));
         QCOMPARE(campo(&dialogo, "lineEdit_apikey")->text(), QString());
-        QCOMPARE(achar<QSpinBox>(&dialogo, "spinBox_tamanho")->value(), 13);
+        QCOMPARE(Tela::w<QSpinBox>(dialogo, "spinBox_tamanho")->value(), 13);
         QCOMPARE(margemImpressao, 0);
         QVERIFY(enderecoNoFinal);
     }

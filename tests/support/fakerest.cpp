@@ -185,11 +185,6 @@ QJsonObject FakeRest::Request::json() const
     return QJsonDocument::fromJson(body).object();
 }
 
-QJsonArray FakeRest::Request::jsonArray() const
-{
-    return QJsonDocument::fromJson(body).array();
-}
-
 static QString parteBasic(const QByteArray &authorization, bool senha)
 {
     if (!authorization.startsWith("Basic "))
@@ -468,12 +463,10 @@ void FakeRest::onReadyRead(QTcpSocket *socket)
 
         const int q = r.target.indexOf('?');
         r.path = QString::fromLatin1(q < 0 ? r.target : r.target.left(q));
-        r.query = q < 0 ? QString() : QString::fromLatin1(r.target.mid(q + 1));
 
         const int indice = m_requests.size();
         m_requests.append(r);
         m_pending[socket].append(indice);
-        emit requestArrived(indice);
 
         Reply reply;
         if (m_challenge && r.header("Authorization").isEmpty()) {

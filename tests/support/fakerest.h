@@ -44,7 +44,6 @@ public:
     struct Request {
         QByteArray method;            // "GET", "PUT", ...
         QString path;                 // as on the request line, still encoded
-        QString query;                // after '?', empty when none
         QByteArray target;            // the whole request-line target
         QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order
         QByteArray body;
@@ -53,7 +52,6 @@ public:
 
         QByteArray header(const QByteArray &name) const;   // case-insensitive
         QJsonObject json() const;                          // body as an object
-        QJsonArray jsonArray() const;
         QString basicUser() const;     // from "Authorization: Basic ..."
         QString basicPassword() const;
     };
@@ -123,9 +121,6 @@ public:
     // process's default QSslConfiguration, which every request starts from.
     static QSslCertificate testCa();
     static void trustTestCa();
-
-signals:
-    void requestArrived(int index);
 
 private:
     struct Script {

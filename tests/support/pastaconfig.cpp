@@ -4,15 +4,12 @@
 #include <QFile>
 #include <QTest>
 
+#include "configarquivo.h"
 #include "configcipher.h"
 #include "deskini.h"
 #include "globals.h"
 
 namespace ConfigTeste {
-
-namespace {
-const QString arquivoConfig = QStringLiteral("config.conf");
-}
 
 QString cifrar(const QString &texto)
 {
@@ -21,7 +18,7 @@ QString cifrar(const QString &texto)
 
 void escrever(const QByteArray &bytes)
 {
-    QFile arquivo(arquivoConfig);
+    QFile arquivo{QLatin1String(arquivoConfig)};
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.write(bytes);
 }
@@ -36,7 +33,7 @@ void escreverLinhas(const QStringList &linhas, const char *fim)
 
 QList<QByteArray> bytesDasLinhas()
 {
-    QFile arquivo(arquivoConfig);
+    QFile arquivo{QLatin1String(arquivoConfig)};
     if (!arquivo.open(QIODevice::ReadOnly))
         return {};
     QList<QByteArray> linhas = arquivo.readAll().split('\n');
@@ -47,7 +44,7 @@ QList<QByteArray> bytesDasLinhas()
 
 QStringList linhasDoArquivo()
 {
-    QFile arquivo(arquivoConfig);
+    QFile arquivo{QLatin1String(arquivoConfig)};
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QStringList linhas = QString::fromLocal8Bit(arquivo.readAll()).split(QLatin1Char('\n'));
