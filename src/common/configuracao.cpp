@@ -61,15 +61,6 @@ QComboBox *Configuracao::comboImpressora(int numero) const
                                               : QStringLiteral("comboBox_prt2"));
 }
 
-bool Configuracao::temLinha(CampoConfig campo) const
-{
-    for (const LinhaConfig &linha : linhasConfig(m_layout)) {
-        if (linha.campo == campo)
-            return true;
-    }
-    return false;
-}
-
 void Configuracao::on_pushButton_clicked()
 {
     const QVector<LinhaConfig> &linhas = linhasConfig(m_layout);
@@ -124,12 +115,13 @@ void Configuracao::on_pushButton_clicked()
     }
 
     // The print settings take effect at once; the rest reaches the program
-    // when the main window reads the file again after this dialog.
-    if (temLinha(CampoConfig::TamanhoFonte) && tamanho)
+    // when the main window reads the file again after this dialog. Only a
+    // form whose layout keeps the print lines has these widgets.
+    if (tamanho)
         tamanhoFonte = tamanho->value();
-    if (temLinha(CampoConfig::ModoRelatorio) && modo)
+    if (modo)
         enderecoNoFinal = modo->isChecked();
-    if (temLinha(CampoConfig::Margem) && margem)
+    if (margem)
         margemImpressao = margem->value();
 
     close();

@@ -43,7 +43,6 @@ private:
     QLineEdit *campoTexto(const char *nome) const;
     QComboBox *comboImpressora(int numero) const;
     void selecionarImpressoras(const QString &linha);
-    bool temLinha(CampoConfig campo) const;
 
     Ui::Configuracao *ui = nullptr;   // only the desk's own form
     LayoutConfig m_layout;
