@@ -112,17 +112,18 @@ private slots:
         QTest::addColumn<bool>("desafio");
 
         const QByteArray menu = "/prj/api/itens/menu/7";
-        const QByteArray s = "Senha-De-Teste-42";
-        const QByteArray k = "chave-" + QByteArray::number(QCoreApplication::applicationPid());
+        const QByteArray u = servico->usuario.toUtf8();
+        const QByteArray s = servico->senha.toUtf8();
+        const QByteArray k = servico->chaveApi.toUtf8();
         QTest::newRow("sem credenciais") << menu << QByteArray() << QByteArray() << k << 401 << true;
-        QTest::newRow("senha errada") << menu << QByteArray("admin") << QByteArray("outra") << k << 401 << false;
+        QTest::newRow("senha errada") << menu << u << QByteArray("outra") << k << 401 << false;
         QTest::newRow("usuário errado") << menu << QByteArray("root") << s << k << 401 << false;
-        QTest::newRow("sem chave") << menu << QByteArray("admin") << s << QByteArray() << 401 << false;
-        QTest::newRow("chave errada") << menu << QByteArray("admin") << s << QByteArray("x") << 401 << false;
-        QTest::newRow("tudo certo") << menu << QByteArray("admin") << s << k << 200 << false;
+        QTest::newRow("sem chave") << menu << u << s << QByteArray() << 401 << false;
+        QTest::newRow("chave errada") << menu << u << s << QByteArray("x") << 401 << false;
+        QTest::newRow("tudo certo") << menu << u << s << k << 200 << false;
         QTest::newRow("página da sonda, sem credenciais")
             << QByteArray("/") << QByteArray() << QByteArray() << QByteArray() << 200 << false;
-        QTest::newRow("fora da base") << QByteArray("/api/itens/menu/7") << QByteArray("admin") << s << k << 404
+        QTest::newRow("fora da base") << QByteArray("/api/itens/menu/7") << u << s << k << 404
                                       << false;
     }
 
