@@ -95,6 +95,13 @@ QByteArray toByteArray(amqp_bytes_t b)
     return QByteArray(static_cast<const char *>(b.bytes), int(b.len));
 }
 
+// The broker's reason for closing a channel or the whole connection.
+QString closeReason(const char *what, int code, amqp_bytes_t text)
+{
+    return QStringLiteral("broker closed the %1: %2 %3")
+        .arg(QLatin1String(what)).arg(code).arg(QString::fromUtf8(toByteArray(text)));
+}
+
 QString describe(const amqp_rpc_reply_t &r)
 {
     switch (r.reply_type) {
@@ -107,13 +114,11 @@ QString describe(const amqp_rpc_reply_t &r)
     case AMQP_RESPONSE_SERVER_EXCEPTION:
         if (r.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
             const auto *m = static_cast<const amqp_connection_close_t *>(r.reply.decoded);
-            return QStringLiteral("broker closed the connection: %1 %2")
-                .arg(m->reply_code).arg(QString::fromUtf8(toByteArray(m->reply_text)));
+            return closeReason("connection", m->reply_code, m->reply_text);
         }
         if (r.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
             const auto *m = static_cast<const amqp_channel_close_t *>(r.reply.decoded);
-            return QStringLiteral("broker closed the channel: %1 %2")
-                .arg(m->reply_code).arg(QString::fromUtf8(toByteArray(m->reply_text)));
+            return closeReason("channel", m->reply_code, m->reply_text);
         }
         return QStringLiteral("unexpected broker method 0x%1").arg(r.reply.id, 8, 16, QLatin1Char('0'));
     }
@@ -162,6 +167,9 @@ private:
         std::vector<Binding> bindings;
         bool consumeWanted = false, consumeDone = false;
         int consumeOptions = 0;
+
+        // What bindings and the consumer name: the broker's name once declared.
+        QByteArray queue() const { return qName.isEmpty() ? qRequested : qName; }
     };
 
     void handle(Command &c);
@@ -171,7 +179,9 @@ private:
     void closeConnection();
     bool catchUp();
     Rpc ensureOpen(int n, Chan &c);
-    Rpc check(int n, Chan *c, const char *what);
+    Rpc check(int n, const char *what);
+    bool channelClosed(int n, const QString &reason);
+    void connectionClosed(const QString &reason);
     void publish(Command &c);
     Drain drain();
     bool handleFrame(const amqp_frame_t &frame);
@@ -343,7 +353,7 @@ void Worker::handle(Command &c)
         m_channels.erase(it);
         if (m_state == State::Connected && open) {
             amqp_channel_close(m_conn, c.channel, AMQP_REPLY_SUCCESS);
-            if (check(c.channel, nullptr, "channel.close") == Rpc::Lost)
+            if (check(c.channel, "channel.close") == Rpc::Lost)
                 return;
         }
         return;
@@ -539,32 +549,44 @@ void Worker::lose(const QString &reason)
     m_state = State::Waiting;
 }
 
-Worker::Rpc Worker::check(int n, Chan *c, const char *what)
+Worker::Rpc Worker::check(int n, const char *what)
 {
     const amqp_rpc_reply_t r = amqp_get_rpc_reply(m_conn);
     if (r.reply_type == AMQP_RESPONSE_NORMAL)
         return Rpc::Ok;
     const QString text = QStringLiteral("%1: %2").arg(QLatin1String(what), describe(r));
-    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
-        // Only this channel is gone; the connection carries on.
-        amqp_channel_close_ok_t ok;
-        ok.dummy = 0;
-        if (amqp_send_method(m_conn, amqp_channel_t(n), AMQP_CHANNEL_CLOSE_OK_METHOD, &ok) != AMQP_STATUS_OK) {
-            lose(text);
-            return Rpc::Lost;
-        }
-        if (c)
-            c->open = false;
-        post(Event::Failed, n, text);
-        return Rpc::ChannelFailed;
-    }
-    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
-        amqp_connection_close_ok_t ok;
-        ok.dummy = 0;
-        amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
-    }
-    lose(text);
+    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CHANNEL_CLOSE_METHOD)
+        return channelClosed(n, text) ? Rpc::ChannelFailed : Rpc::Lost;
+    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CONNECTION_CLOSE_METHOD)
+        connectionClosed(text);
+    else
+        lose(text);
     return Rpc::Lost;
+}
+
+// Only this channel is gone; the connection carries on unless even the
+// confirmation cannot be sent (false then).
+bool Worker::channelClosed(int n, const QString &reason)
+{
+    amqp_channel_close_ok_t ok;
+    ok.dummy = 0;
+    if (amqp_send_method(m_conn, amqp_channel_t(n), AMQP_CHANNEL_CLOSE_OK_METHOD, &ok) != AMQP_STATUS_OK) {
+        lose(reason);
+        return false;
+    }
+    auto it = m_channels.find(n);
+    if (it != m_channels.end())
+        it->second.open = false;
+    post(Event::Failed, n, reason);
+    return true;
+}
+
+void Worker::connectionClosed(const QString &reason)
+{
+    amqp_connection_close_ok_t ok;
+    ok.dummy = 0;
+    amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
+    lose(reason);
 }
 
 Worker::Rpc Worker::ensureOpen(int n, Chan &c)
@@ -572,7 +594,7 @@ Worker::Rpc Worker::ensureOpen(int n, Chan &c)
     if (c.open)
         return Rpc::Ok;
     amqp_channel_open(m_conn, amqp_channel_t(n));
-    const Rpc r = check(n, &c, "channel.open");
+    const Rpc r = check(n, "channel.open");
     if (r == Rpc::Ok)
         c.open = true;
     return r;
@@ -595,7 +617,7 @@ bool Worker::catchUp()
                                   (c.exOptions & Exchange::Passive) != 0, (c.exOptions & Exchange::Durable) != 0,
                                   (c.exOptions & Exchange::AutoDelete) != 0, (c.exOptions & Exchange::Internal) != 0,
                                   amqp_empty_table);
-            r = check(n, &c, "exchange.declare");
+            r = check(n, "exchange.declare");
         }
         if (r == Rpc::Lost)
             return false;
@@ -626,7 +648,7 @@ bool Worker::catchUp()
                                           again || (c.qOptions & Queue::Passive) != 0,
                                           (c.qOptions & Queue::Durable) != 0, (c.qOptions & Queue::Exclusive) != 0,
                                           (c.qOptions & Queue::AutoDelete) != 0, amqp_empty_table);
-            r = check(n, &c, "queue.declare");
+            r = check(n, "queue.declare");
             if (r == Rpc::Ok)
                 name = toByteArray(ok->queue);
         }
@@ -655,9 +677,9 @@ bool Worker::catchUp()
                 continue;
             Rpc r = ensureOpen(n, c);
             if (r == Rpc::Ok) {
-                amqp_queue_bind(m_conn, amqp_channel_t(n), bytes(c.qName.isEmpty() ? c.qRequested : c.qName),
+                amqp_queue_bind(m_conn, amqp_channel_t(n), bytes(c.queue()),
                                 bytes(b.exchange), bytes(b.key), amqp_empty_table);
-                r = check(n, &c, "queue.bind");
+                r = check(n, "queue.bind");
             }
             if (r == Rpc::Lost)
                 return false;
@@ -676,11 +698,11 @@ bool Worker::catchUp()
             continue;
         Rpc r = ensureOpen(n, c);
         if (r == Rpc::Ok) {
-            amqp_basic_consume(m_conn, amqp_channel_t(n), bytes(c.qName.isEmpty() ? c.qRequested : c.qName),
+            amqp_basic_consume(m_conn, amqp_channel_t(n), bytes(c.queue()),
                                amqp_empty_bytes, (c.consumeOptions & Queue::coNoLocal) != 0,
                                (c.consumeOptions & Queue::coNoAck) != 0,
                                (c.consumeOptions & Queue::coExclusive) != 0, amqp_empty_table);
-            r = check(n, &c, "basic.consume");
+            r = check(n, "basic.consume");
         }
         if (r == Rpc::Lost)
             return false;
@@ -719,10 +741,7 @@ Worker::Drain Worker::drain()
                 if (batch.channel != int(env.channel) || batch.messages.size() >= kBatch)
                     flush();
                 batch.channel = int(env.channel);
-                batch.messages.append(Message(toByteArray(env.message.body),
-                                              QString::fromUtf8(toByteArray(env.exchange)),
-                                              QString::fromUtf8(toByteArray(env.routing_key)),
-                                              env.delivery_tag, env.redelivered != 0));
+                batch.messages.append(Message(toByteArray(env.message.body)));
             }
             amqp_destroy_envelope(&env);
             continue;
@@ -762,27 +781,11 @@ bool Worker::handleFrame(const amqp_frame_t &frame)
     switch (frame.payload.method.id) {
     case AMQP_CHANNEL_CLOSE_METHOD: {
         const auto *m = static_cast<const amqp_channel_close_t *>(frame.payload.method.decoded);
-        amqp_channel_close_ok_t ok;
-        ok.dummy = 0;
-        if (amqp_send_method(m_conn, amqp_channel_t(n), AMQP_CHANNEL_CLOSE_OK_METHOD, &ok) != AMQP_STATUS_OK) {
-            lose(QStringLiteral("channel close"));
-            return false;
-        }
-        auto it = m_channels.find(n);
-        if (it != m_channels.end())
-            it->second.open = false;
-        post(Event::Failed, n, QStringLiteral("broker closed the channel: %1 %2")
-                                   .arg(m->reply_code).arg(QString::fromUtf8(toByteArray(m->reply_text))));
-        return true;
+        return channelClosed(n, closeReason("channel", m->reply_code, m->reply_text));
     }
     case AMQP_CONNECTION_CLOSE_METHOD: {
         const auto *m = static_cast<const amqp_connection_close_t *>(frame.payload.method.decoded);
-        const QString text = QStringLiteral("broker closed the connection: %1 %2")
-                                 .arg(m->reply_code).arg(QString::fromUtf8(toByteArray(m->reply_text)));
-        amqp_connection_close_ok_t ok;
-        ok.dummy = 0;
-        amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
-        lose(text);
+        connectionClosed(closeReason("connection", m->reply_code, m->reply_text));
         return false;
     }
     case AMQP_BASIC_CANCEL_METHOD: {
