@@ -131,12 +131,9 @@ Stats adapterLatency()
     if (!r.start())
         die("no broker; start it with scripts/services.sh start");
     QScopedPointer<Amqp::Client> pub(AmqpFixture::newClient());
-    Amqp::Exchange *e = pub->createExchange(exchange);
-    bool declared = false;
-    QObject::connect(e, &Amqp::Exchange::declared, [&declared] { declared = true; });
-    QObject::connect(pub.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
-    pub->connectToHost();
-    waitUntil([&] { return declared; }, 10000);
+    Amqp::Exchange *e = AmqpFixture::declareFanout(pub.data(), exchange);
+    if (!e)
+        die("exchange not declared");
 
     std::vector<qint64> ns;
     QElapsedTimer t;
@@ -211,10 +208,9 @@ double adapterBurst()
     Amqp::Queue *q = c->createQueue(QString::fromUtf8(name));
     bool declared = false;
     int count = 0;
-    qint64 bytesSeen = 0;
     QObject::connect(q, &Amqp::Queue::declared, [&declared] { declared = true; });
     QObject::connect(q, &Amqp::Queue::messageReceived, [&] {
-        bytesSeen += q->dequeue().payload().size();
+        q->dequeue();
         ++count;
     });
     QObject::connect(c.data(), &Amqp::Client::connected, q, [q] { q->declare(); });

@@ -152,11 +152,8 @@ private slots:
     {
         const QString exchange = privateName(QStringLiteral("consume"));
         QScopedPointer<Amqp::Client> c(newClient());
-        Amqp::Exchange *e = c->createExchange(exchange);
-        QSignalSpy declared(e, &Amqp::Exchange::declared);
-        connect(c.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
-        c->connectToHost();
-        QVERIFY(declared.wait(10000));
+        Amqp::Exchange *e = declareFanout(c.data(), exchange);
+        QVERIFY(e);
 
         QProcess tool;
         tool.start(QStringLiteral("amqp-consume"),
@@ -287,11 +284,8 @@ private slots:
                 c = r->client;
                 r->client = nullptr;  // deleted below, without the fixture
                 flooder.reset(newClient());
-                Amqp::Exchange *e = flooder->createExchange(exchange);
-                QSignalSpy declared(e, &Amqp::Exchange::declared);
-                connect(flooder.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
-                flooder->connectToHost();
-                QVERIFY(declared.wait(10000));
+                Amqp::Exchange *e = declareFanout(flooder.data(), exchange);
+                QVERIFY(e);
                 for (int i = 0; i < 20000; ++i)
                     e->publish(QByteArray::number(i));
                 QTRY_VERIFY_WITH_TIMEOUT(!r->received.isEmpty(), 10000);

@@ -127,15 +127,23 @@ struct Receiver
     }
 };
 
+// Connects `client` and declares the fanout exchange on it; null when the
+// exchange was not declared in time.
+inline Amqp::Exchange *declareFanout(Amqp::Client *client, const QString &exchangeName, int timeoutMs = 15000)
+{
+    Amqp::Exchange *e = client->createExchange(exchangeName);
+    QSignalSpy declared(e, &Amqp::Exchange::declared);
+    QObject::connect(client, &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
+    client->connectToHost();
+    return declared.wait(timeoutMs) ? e : nullptr;
+}
+
 // A second client that only publishes: connect, declare, publish.
 inline bool publishOnce(const QString &exchangeName, const QByteArray &payload, int port = TestEnv::amqpPort())
 {
     QScopedPointer<Amqp::Client> c(newClient(nullptr, port));
-    Amqp::Exchange *e = c->createExchange(exchangeName);
-    QSignalSpy declared(e, &Amqp::Exchange::declared);
-    QObject::connect(c.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
-    c->connectToHost();
-    if (!declared.wait(15000))
+    Amqp::Exchange *e = declareFanout(c.data(), exchangeName);
+    if (!e)
         return false;
     QSignalSpy failed(e, &Amqp::Exchange::publishFailed);
     if (!e->publish(payload))
