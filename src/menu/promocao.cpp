@@ -48,15 +48,6 @@ const QString formatoDia = QStringLiteral("dd/MM/yyyy");
 const QTime inicioDoDia(0, 0, 0, 0);
 const QTime fimDoDia(23, 59, 59, 0);
 
-// Placeholder first, then one entry per row (text column 1, id column 0).
-// The placeholder goes in even when the read failed, so the combo is never
-// empty again and its loader does not ask the service a second time. A null
-// placeholder leaves it out: the first row is then the filter.
-void encherCombo(QComboBox *combo, QJsonTableModel *modelo, const QString &placeholder)
-{
-    FormItem::preencherCombo(combo, placeholder, modelo, 1, 0);
-}
-
 } // namespace
 
 Promocao::Promocao(QWidget *parent)
@@ -149,6 +140,9 @@ void Promocao::task()
     }
 }
 
+// The loaders add the placeholder even when the read failed, so the combo is
+// never empty again and the service is not asked a second time. A null
+// placeholder leaves it out: the first row is then the filter.
 void Promocao::lerTamanhoHH()
 {
     if (ui->comboBox_tamanhoHH->count() > 0)
@@ -156,8 +150,9 @@ void Promocao::lerTamanhoHH()
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modeloTamanho->setJson(docTamanho);
     ui->comboBox_tamanhoHH->clear();
-    encherCombo(ui->comboBox_tamanhoHH, modeloTamanho,
-                opcoes.recargaPorTimer ? QStringLiteral("Escolha Tamanho...") : QString());
+    FormItem::preencherCombo(ui->comboBox_tamanhoHH,
+                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Tamanho...") : QString(),
+                             modeloTamanho, 1, 0);
     idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
 }
 
@@ -170,8 +165,9 @@ void Promocao::lerTipoHH()
     adicionarColuna(cabecalhoTipo, "tipocardapio");
     modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
     modeloTipo->setJson(docTipo);
-    encherCombo(ui->comboBox_tipoHH, modeloTipo,
-                opcoes.recargaPorTimer ? QStringLiteral("Escolha Tipo...") : QString());
+    FormItem::preencherCombo(ui->comboBox_tipoHH,
+                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Tipo...") : QString(),
+                             modeloTipo, 1, 0);
     idTipo = ui->comboBox_tipoHH->currentData().toInt();
 }
 
@@ -181,8 +177,9 @@ void Promocao::lerMenuHH()
         return;
     docMenu = lerMenuOnline(idPizzaria, chaveApi);
     modeloMenu->setJson(docMenu);
-    encherCombo(ui->comboBox_menuHH, modeloMenu,
-                opcoes.recargaPorTimer ? QStringLiteral("Escolha Menu...") : QString());
+    FormItem::preencherCombo(ui->comboBox_menuHH,
+                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Menu...") : QString(),
+                             modeloMenu, 1, 0);
     idMenu = ui->comboBox_menuHH->currentData().toInt();
 }
 
@@ -264,7 +261,10 @@ void Promocao::mostrarItens()
     } else {
         ui->tableView_hh->setModel(modeloHH);
     }
-    ui->tableView_hh->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
+    // One delegate for the dialog's life: a new one per reload would pile up
+    // until the dialog closes.
+    if (!ui->tableView_hh->itemDelegateForColumn(ColDiaSemana))
+        ui->tableView_hh->setItemDelegateForColumn(ColDiaSemana, new WeekDayDelegate(this));
     ui->tableView_hh->hideColumn(ColIdCardapio);
     ui->tableView_hh->hideColumn(ColIdPrecoItem);
     ui->tableView_hh->resizeColumnsToContents();
@@ -294,24 +294,15 @@ void Promocao::on_tableView_hh_clicked(QModelIndex index)
     ui->label_itemHH->setText(textoHH(linha, ColItem));
 
     // A row without a happy hour yet starts now and ends today at this time.
-    const QString inicio = textoHH(linha, ColInicio);
-    if (inicio.isEmpty()) {
-        dataInicio = hoje();
-        horaInicio = agora().time();
-    } else {
-        const QDateTime lido = QDateTime::fromString(inicio, formatoDataHora);
-        dataInicio = lido.date();
-        horaInicio = lido.time();
-    }
-    const QString fim = textoHH(linha, ColFinal);
-    if (fim.isEmpty()) {
-        dataFim = hoje();
-        horaFim = agora().time();
-    } else {
-        const QDateTime lido = QDateTime::fromString(fim, formatoDataHora);
-        dataFim = lido.date();
-        horaFim = lido.time();
-    }
+    auto ler = [&](int coluna, QDate &data, QTime &hora) {
+        const QString texto = textoHH(linha, coluna);
+        const QDateTime lido =
+            texto.isEmpty() ? agora() : QDateTime::fromString(texto, formatoDataHora);
+        data = lido.date();
+        hora = lido.time();
+    };
+    ler(ColInicio, dataInicio, horaInicio);
+    ler(ColFinal, dataFim, horaFim);
     mostrarDataHora();
 
     idPrecoItem = textoHH(linha, ColIdPrecoItem).toInt();
@@ -504,9 +495,7 @@ void Promocao::mostrarPreco()
 int Promocao::diasMarcados() const
 {
     int mascara = 0;
-    const QCheckBox *caixas[] = {ui->checkBox_seg_hh, ui->checkBox_ter_hh, ui->checkBox_qua_hh,
-                                 ui->checkBox_qui_hh, ui->checkBox_sex_hh, ui->checkBox_sab_hh,
-                                 ui->checkBox_dom_hh};
+    const auto caixas = caixasDias();
     for (int bit = 0; bit < 7; ++bit)
         if (caixas[bit]->isChecked())
             mascara |= 1 << bit;
@@ -515,11 +504,15 @@ int Promocao::diasMarcados() const
 
 void Promocao::marcarDias(int mascara)
 {
-    QCheckBox *caixas[] = {ui->checkBox_seg_hh, ui->checkBox_ter_hh, ui->checkBox_qua_hh,
-                           ui->checkBox_qui_hh, ui->checkBox_sex_hh, ui->checkBox_sab_hh,
-                           ui->checkBox_dom_hh};
+    const auto caixas = caixasDias();
     for (int bit = 0; bit < 7; ++bit)
         caixas[bit]->setChecked(mascara & (1 << bit));
+}
+
+std::array<QCheckBox *, 7> Promocao::caixasDias() const
+{
+    return {ui->checkBox_seg_hh, ui->checkBox_ter_hh, ui->checkBox_qua_hh, ui->checkBox_qui_hh,
+            ui->checkBox_sex_hh, ui->checkBox_sab_hh, ui->checkBox_dom_hh};
 }
 
 float Promocao::precoDaLinha(int linha) const

@@ -10,10 +10,12 @@
 #include <QTime>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 #include "qjsontablemodel.h"
 
+class QCheckBox;
 class QSortFilterProxyModel;
 
 namespace Ui {
@@ -96,6 +98,8 @@ private:
     void mostrarPreco();
     int diasMarcados() const;
     void marcarDias(int mascara);
+    // The week-day boxes, Monday first (bit 0).
+    std::array<QCheckBox *, 7> caixasDias() const;
     // Price of a happy-hour row: the promotional one, or the normal one when
     // no promotion is set yet.
     float precoDaLinha(int linha) const;

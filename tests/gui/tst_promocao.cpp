@@ -267,6 +267,13 @@ void TstPromocao::listaSoComOsTresCombos()
     // The next tick reloads only when asked again.
     tick(dlg);
     QCOMPARE(s.caminhosHH().size(), 1);
+
+    // A reload keeps the column's delegate rather than stacking new ones.
+    w<QPushButton>(dlg, "pushButton_filtrarHH")->click();
+    tick(dlg);
+    QCOMPARE(s.caminhosHH().size(), 2);
+    QVERIFY(view->itemDelegateForColumn(7) == delegado);
+    QCOMPARE(dlg.findChildren<WeekDayDelegate *>().size(), 1);
 }
 
 void TstPromocao::leituraFalhaDeixaSoOPrompt_data()
