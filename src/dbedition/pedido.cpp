@@ -48,11 +48,6 @@ const QString sqlCancelamento = QStringLiteral(
     "update pedido set status=:status, info_final=:motivo where pedido.id_pedido=:id and "
     "pedido.id_pizzaria=:idpizzaria");
 
-// Order status codes as the database keeps them.
-const int statusAprovado = 1;
-const int statusCancelado = 2;
-const int statusEntrega = 3;
-
 // Columns of the header record.
 enum Cabecalho {
     cNome = 0,
@@ -195,8 +190,7 @@ void Pedido::ExibirPedido(int numpedido, int id_pizzaria, bool *quieto)
     for (int r = 0; r < linhas.size(); ++r) {
         status = linhas.at(r).value(lStatus).toInt();
         const Recibo::LinhaItem &t = textos.at(r);
-        acrescentarItem({t.qtde, dados.itens.at(r).secao, t.tamanho, t.item,
-                         dados.itens.at(r).info});
+        acrescentarItem({t.qtde, t.secao, t.tamanho, t.item, t.info});
     }
 
     receipt = Recibo::montarReciboAnterior(dados);

@@ -18,11 +18,6 @@
 namespace {
 
 const QString exchangeLogs = QStringLiteral("logs");
-const int msFechamento = 5000;
-
-// Order status codes as the lines carry them.
-const int statusAprovado = 1;
-const int statusEntrega = 3;
 
 } // namespace
 
@@ -30,7 +25,7 @@ DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPon
     : QDialog(parent), margemFixa(margemFixaPontos)
 {
     connect(&timer, &QTimer::timeout, this, &DialogoPedido::spoolerTimeout);
-    timer.start(msFechamento);
+    timer.start(msFechamentoPadrao);
 }
 
 DialogoPedido::~DialogoPedido()

@@ -39,6 +39,13 @@ public:
                           QString password);
 
 protected:
+    // Order status codes as the lines (and the database) carry them.
+    static constexpr int statusAprovado = 1;
+    static constexpr int statusCancelado = 2;
+    static constexpr int statusEntrega = 3;
+    // How often the close check looks at pedidoFechar.
+    static constexpr int msFechamentoPadrao = 5000;
+
     // margemFixaPontos: the document margin of the printed receipt in points;
     // without it the setting margemImpressao is used.
     explicit DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos = std::nullopt);

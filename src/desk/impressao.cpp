@@ -20,9 +20,9 @@ void imprimir(QString text, bool html)
 
 void imprimir(const QString &text, bool html, qreal margemPontos)
 {
-    QPrinter printer(QPrinter::ScreenResolution);
     if (QPrinterInfo::availablePrinters().isEmpty())
         return;
+    QPrinter printer(QPrinter::ScreenResolution);
 
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

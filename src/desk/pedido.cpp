@@ -13,16 +13,6 @@
 
 #include <memory>
 
-namespace {
-
-// Order status codes as the lines carry them.
-const int statusAprovado = 1;
-const int statusCancelado = 2;
-const int statusEntrega = 3;
-
-
-} // namespace
-
 Pedido::Pedido(QWidget *parent) : Pedido(Opcoes(), parent)
 {
 }

@@ -25,7 +25,7 @@ class Pedido : public DialogoPedido
 public:
     // Where the order dialog of an earlier build differs.
     struct Opcoes {
-        int msFechamento = 5000;   // the close check
+        int msFechamento = msFechamentoPadrao; // the close check
         // The earlier form: no loading box, an empty header answered with
         // "Pedido não encontrado!!!", the phone as "{fone} / {userfone}", the
         // CPF only when given, no complement shown, five item columns with
