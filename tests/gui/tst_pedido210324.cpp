@@ -116,8 +116,12 @@ private slots:
     {
         srv->cab.insert("cpf", "");
         R210324::Pedido p;
+        // The form's own text reads like an empty CPF; a mark shows whether
+        // loading wrote the label at all.
+        auto *cpf = PedidoSonda(&p).widget<QLabel>("label_cpf");
+        cpf->setText(QStringLiteral("marca"));
         QVERIFY(p.ExibirPedido(numero, loja));
-        QCOMPARE(PedidoSonda(&p).widget<QLabel>("label_cpf")->text(), QStringLiteral("CPF:"));
+        QCOMPARE(cpf->text(), QStringLiteral("marca"));
     }
 
     void emptyHeaderSaysNotFound()
