@@ -32,7 +32,9 @@ bool abrir(QSqlDatabase &db)
     return !nomeBanco.isEmpty();
 }
 
-void lerLista(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+} // namespace
+
+void lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 {
     QSqlQuery query(QString(), db);
     if (!query.prepare(texto)) {
@@ -43,8 +45,6 @@ void lerLista(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlD
     if (executarSql(query))
         model->setQuery(query);
 }
-
-} // namespace
 
 bool conectarBanco(const QString &nome, QSqlDatabase &db)
 {
@@ -76,15 +76,15 @@ void fecharServidor()
 
 void lerTipoCardapioSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 {
-    lerLista(QStringLiteral("select tipocardapio, id_tipocardapio from tipocardapio where "
-                            "id_pizzaria=:id_pizzaria"),
-             idPizzaria, model, db);
+    lerListaSql(QStringLiteral("select tipocardapio, id_tipocardapio from tipocardapio where "
+                               "id_pizzaria=:id_pizzaria"),
+                idPizzaria, model, db);
 }
 
 void lerTamanhoSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 {
-    lerLista(QStringLiteral("select nome, id_tamanho from tamanho where id_pizzaria=:id_pizzaria"),
-             idPizzaria, model, db);
+    lerListaSql(QStringLiteral("select nome, id_tamanho from tamanho where id_pizzaria=:id_pizzaria"),
+                idPizzaria, model, db);
 }
 
 bool executarSql(QSqlQuery &query)

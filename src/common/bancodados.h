@@ -24,6 +24,10 @@ bool conectarServidor();
 void fecharBanco(QSqlDatabase &db);
 void fecharServidor();
 
+// The rows a statement with the single bind :id_pizzaria selects for a store,
+// into `model`; the model is left as it was when the statement fails.
+void lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
+
 // Item types and sizes of a store, text column first and id second. The
 // model is left as it was when the statement fails.
 void lerTipoCardapioSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);

@@ -112,13 +112,8 @@ void Gerenciar::AtualizarTela()
 
 void Gerenciar::LerMenu(int id, QSqlQueryModel *model)
 {
-    QSqlQuery query(QString(), banco);
-    if (!query.prepare(QStringLiteral(
-                "select item_menu, id_menu from menu where id_pizzaria=:id_pizzaria")))
-        return;
-    query.bindValue(QStringLiteral(":id_pizzaria"), id, QSql::In);
-    if (executarSql(query))
-        model->setQuery(query);
+    lerListaSql(QStringLiteral("select item_menu, id_menu from menu where id_pizzaria=:id_pizzaria"),
+                id, model, banco);
 }
 
 void Gerenciar::LerItens(int id, QString filtro, QString menu, QString tipo, QString tamanho,
