@@ -239,13 +239,15 @@ public:
 
     QJsonObject estado() { return comando("estado"); }
 
-    // Polls the desk's state until the condition holds.
-    bool esperar(const std::function<bool(const QJsonObject &)> &condicao, int timeoutMs)
+    // Sends `c` (by default a plain state read) until the condition holds
+    // on its answer.
+    bool esperar(const std::function<bool(const QJsonObject &)> &condicao, int timeoutMs,
+                 const QString &c = QStringLiteral("estado"))
     {
         QElapsedTimer t;
         t.start();
         do {
-            if (condicao(estado()))
+            if (condicao(comando(c)))
                 return true;
             QTest::qWait(50);
         } while (t.elapsed() < timeoutMs);
@@ -390,9 +392,8 @@ private slots:
             const QString pasta = servico->pasta() + QStringLiteral("/desk%1").arg(i + 1);
             QVERIFY2(prepararPasta(pasta, &erro), qPrintable(erro));
             QVERIFY2(desks[i]->iniciar(pasta, relogio, &erro), qPrintable(erro));
-            QVERIFY(desks[i]->esperar([&](const QJsonObject &) {
-                return desks[i]->comando("prior").value("iniciado").toBool();
-            }, 10000));
+            QVERIFY(desks[i]->esperar([](const QJsonObject &e) { return e.value("iniciado").toBool(); }, 10000,
+                                      "prior"));
             // The first supervisor tick loads the list: the demo orders, none new.
             const QJsonObject e = desks[i]->comando("task");
             QCOMPARE(Desk::lista(e).value(1004), QStringLiteral("APROVADO"));
@@ -489,9 +490,7 @@ private slots:
     {
         QVERIFY(broker("stop"));
         for (Desk *d : desks) {
-            QVERIFY(d->esperar([&](const QJsonObject &) {
-                return !d->comando("task").value("recepcao").toBool();
-            }, 15000));
+            QVERIFY(d->esperar([](const QJsonObject &e) { return !e.value("recepcao").toBool(); }, 15000, "task"));
         }
 
         QString saida;
