@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QMediaPlayer>
+#include <QScopedValueRollback>
 
 #include "alarme.h"
 #include "amqpclient.h"
@@ -299,7 +300,7 @@ void MainWindow::task()
 {
     if (emTask)
         return;
-    emTask = true;
+    const QScopedValueRollback<bool> emCurso(emTask, true);
 
     relogio = agora();
     timerTask.start(msTask);
@@ -346,7 +347,6 @@ void MainWindow::task()
     }
 
     AtualizaTela();
-    emTask = false;
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -358,14 +358,8 @@ void MainWindow::on_actionAbrir_CFG_triggered()
     }
     // The settings just saved take effect at the next start; the log-in is
     // tried again with those read at this start.
-    const int id = LerOAUser();
-    if (id == 0) {
-        id_pizzaria = 0;
-        ui->pushButton_gerenciar->setEnabled(false);
-    } else {
-        id_pizzaria = id;
-        ui->pushButton_gerenciar->setEnabled(true);
-    }
+    id_pizzaria = LerOAUser();
+    ui->pushButton_gerenciar->setEnabled(id_pizzaria != 0);
     AtualizaTela();
     // The old player stays a child of the window; the new one picks up a
     // sound file that may have been put in place meanwhile.
