@@ -387,8 +387,7 @@ void MainWindow::enviarMsg(QString msg)
 {
     textoEnviar = msg;
     textoEnviado = false;
-    delete clienteEnvio;
-    clienteEnvio = BrokerLogs::novoCliente(conexaoBroker());
+    defMsdg();
     connect(clienteEnvio, SIGNAL(connected()), this, SLOT(sendMsgConnected()));
     // A broker that drops or refuses the sender must not end the desk (the
     // store would stop hearing about orders); the text is only lost.
@@ -408,12 +407,10 @@ void MainWindow::sendMsgConnected()
 
 void MainWindow::exchangeSendMsgDeclared()
 {
-    auto *exchange = qobject_cast<Amqp::Exchange *>(sender());
-    if (!exchange) {
+    if (!BrokerLogs::publicar(sender(), textoEnviar)) {
         qDebug() << "aqui sendMsg";
         return;
     }
-    exchange->publish(textoEnviar, QString());
     textoEnviado = true;
     qDebug() << " [x] Message Sent - " << textoEnviar;
 }
@@ -555,7 +552,7 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    atualizaStatusApi(id_pizzaria, 0);
+    FecharLoja();
     close();
 }
 

@@ -549,15 +549,7 @@ void TestPedidosLista::statusFechaDialogo()
     MainWindowSonda s(janela.get());
     QVERIFY(espiao.esperarPrefixo(QString("statussite:%1:").arg(loja)));
     s.startReceiver();
-    // The desk listens once a probe text of its own has come back.
-    const QString sonda = QString("sonda:%1:%2").arg(loja).arg(quintptr(janela.get()));
-    bool ouvindo = false;
-    for (int i = 0; i < 50 && !ouvindo; ++i) {
-        espiao.publicar(sonda.toUtf8());
-        ouvindo = QTest::qWaitFor([&] { return s.textoRecebido() == sonda; }, 200);
-    }
-    QVERIFY(ouvindo);
-    s.textoRecebido().clear();
+    QVERIFY(s.receptorOuvindo(&espiao, loja));
     s.timerTaskPrior().start(300); // the fast loop hands received texts on
 
     const QString texto = origem == "proprio" ? QString("status:%1:%2:1").arg(loja).arg(numero)
