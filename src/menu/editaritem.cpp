@@ -8,8 +8,6 @@
 #include "globals.h"
 #include "keypad.h"
 
-using FormItem::adicionarColuna;
-
 EditarItem::EditarItem(QWidget *parent)
     : EditarItem(Opcoes(), parent)
 {
@@ -41,16 +39,14 @@ void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, in
     this->menu = menu;
     this->mascara = mascara;
 
-    adicionarColuna(headerTipo, QStringLiteral("id_tipocardapio"));
-    adicionarColuna(headerTipo, QStringLiteral("tipocardapio"));
+    FormItem::colunasTipo(headerTipo);
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTipo->setJson(docTipo);
     FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo, 1, 0);
     tipo = ui->comboBox_tipo->currentData().toInt();
 
-    adicionarColuna(headerTamanho, QStringLiteral("id_tamanho"));
-    adicionarColuna(headerTamanho, QStringLiteral("nome"));
+    FormItem::colunasTamanho(headerTamanho);
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modelTamanho = new QJsonTableModel(headerTamanho, this);
     modelTamanho->setJson(docTamanho);

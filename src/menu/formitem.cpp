@@ -16,6 +16,26 @@ void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo, const QS
     h.push_back(QJsonTableModel::coluna(titulo, indice.isNull() ? titulo : indice));
 }
 
+void colunasMenu(QJsonTableModel::Header &h)
+{
+    adicionarColuna(h, QStringLiteral("id_menu"));
+    adicionarColuna(h, QStringLiteral("Menu"), QStringLiteral("item_menu"));
+    for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
+        adicionarColuna(h, QLatin1String(c));
+}
+
+void colunasTipo(QJsonTableModel::Header &h)
+{
+    adicionarColuna(h, QStringLiteral("id_tipocardapio"));
+    adicionarColuna(h, QStringLiteral("tipocardapio"));
+}
+
+void colunasTamanho(QJsonTableModel::Header &h)
+{
+    adicionarColuna(h, QStringLiteral("id_tamanho"));
+    adicionarColuna(h, QStringLiteral("nome"));
+}
+
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,
                     int colunaTexto, int colunaDado)
 {

@@ -22,6 +22,13 @@ namespace FormItem {
 void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo,
                      const QString &indice = QString());
 
+// The columns of the store's lists read from the service, id first and the
+// combo text second: menu sections (then mask and selection limits), item
+// types and sizes.
+void colunasMenu(QJsonTableModel::Header &h);
+void colunasTipo(QJsonTableModel::Header &h);
+void colunasTamanho(QJsonTableModel::Header &h);
+
 // Prompt entry with item data 0, then one entry per model row: the text from
 // column colunaTexto, the item data from column colunaDado as int. A null
 // prompt leaves the prompt entry out.

@@ -83,14 +83,9 @@ Gerenciar::Gerenciar(const Opcoes &opcoes, QWidget *parent)
     ui->progressBar->hide();
     ui->progressBar_pausa->hide();
 
-    adicionarColuna(headerMenu, QStringLiteral("id_menu"));
-    adicionarColuna(headerMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
-    for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
-        adicionarColuna(headerMenu, QLatin1String(c));
-    adicionarColuna(headerTipo, QStringLiteral("id_tipocardapio"));
-    adicionarColuna(headerTipo, QStringLiteral("tipocardapio"));
-    adicionarColuna(headerTamanho, QStringLiteral("id_tamanho"));
-    adicionarColuna(headerTamanho, QStringLiteral("nome"));
+    FormItem::colunasMenu(headerMenu);
+    FormItem::colunasTipo(headerTipo);
+    FormItem::colunasTamanho(headerTamanho);
     modelMenu = new QJsonTableModel(headerMenu, this);
     modelTipo = new QJsonTableModel(headerTipo, this);
     modelTamanho = new QJsonTableModel(headerTamanho, this);

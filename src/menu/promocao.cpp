@@ -98,14 +98,10 @@ void Promocao::iniciar(int idPizzaria)
     ui->pushButton_fimhh->setText(QStringLiteral("Data Final: ")
                                   + dataHoraFim.date().toString(formatoDia));
 
-    adicionarColuna(cabecalhoMenu, "id_menu");
-    adicionarColuna(cabecalhoMenu, QStringLiteral("Menu"), QStringLiteral("item_menu"));
-    for (const char *c : {"mascara", "max_sel", "min_sel", "opcional"})
-        adicionarColuna(cabecalhoMenu, c);
+    FormItem::colunasMenu(cabecalhoMenu);
     modeloMenu = new QJsonTableModel(cabecalhoMenu, this);
 
-    adicionarColuna(cabecalhoTamanho, "id_tamanho");
-    adicionarColuna(cabecalhoTamanho, "nome");
+    FormItem::colunasTamanho(cabecalhoTamanho);
     modeloTamanho = new QJsonTableModel(cabecalhoTamanho, this);
 
     adicionarColuna(cabecalhoHH, QStringLiteral("Início"));
@@ -161,8 +157,7 @@ void Promocao::lerTipoHH()
     if (ui->comboBox_tipoHH->count() > 0)
         return;
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
-    adicionarColuna(cabecalhoTipo, "id_tipocardapio");
-    adicionarColuna(cabecalhoTipo, "tipocardapio");
+    FormItem::colunasTipo(cabecalhoTipo);
     modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
     modeloTipo->setJson(docTipo);
     FormItem::preencherCombo(ui->comboBox_tipoHH,
