@@ -70,6 +70,11 @@ RespostaHttp falhaBanco(const QSqlQuery &q)
     return falhaBanco(q.lastError());
 }
 
+QSqlDatabase conexao()
+{
+    return QSqlDatabase::database(kConexao, false);
+}
+
 // Runs the statement: the answer that replaces the endpoint's own when the
 // database fails or, given `semLinha`, when there is no row (404 with that
 // message); otherwise the query stands on its first row.
@@ -372,12 +377,12 @@ bool Servico::acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const
 
 QSqlQuery Servico::consulta(const QString &sql, Banco::Valores valores)
 {
-    QSqlDatabase db = QSqlDatabase::database(kConexao, false);
+    QSqlDatabase db = conexao();
     if (!db.isOpen()) {
         QString erro;
         if (!Banco::abrir(m_cfg, kConexao, &erro))
             erros() << erro << Qt::endl;
-        db = QSqlDatabase::database(kConexao, false);
+        db = conexao();
     }
     QSqlQuery q(db);
     q.prepare(sql);
@@ -727,9 +732,9 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
     if (auto r = falhou(confere, QStringLiteral("item não encontrado")))
         return *r;
 
-    Banco::Transacao transacao(QSqlDatabase::database(kConexao, false));
+    Banco::Transacao transacao(conexao());
     if (!transacao.iniciada())
-        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
+        return falhaBanco(conexao().lastError());
     QVector<QSqlQuery> comandos{
         consulta(QStringLiteral("update item_cardapio set nome_item=:nome, descricao_item=:descr, "
                                 "id_tipocardapio=:tipo where id_itemcardapio=:id"),
@@ -745,7 +750,7 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
             return *r;
     }
     if (!transacao.confirmar())
-        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
+        return falhaBanco(conexao().lastError());
     return resultado(true, QStringLiteral("item atualizado"));
 }
 
@@ -780,9 +785,9 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
         return resultado(false, QStringLiteral("código PDV já cadastrado"));
 
     // Chained inserts: each takes the key of the one before.
-    Banco::Transacao transacao(QSqlDatabase::database(kConexao, false));
+    Banco::Transacao transacao(conexao());
     if (!transacao.iniciada())
-        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
+        return falhaBanco(conexao().lastError());
     QSqlQuery q = consulta(QStringLiteral(
                                "INSERT INTO item_cardapio (id_pizzaria, nome_item, descricao_item, "
                                "id_tipocardapio, caixa) VALUES (:loja, :nome, :descr, :tipo, 0)"),
@@ -803,7 +808,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     if (auto r = falhou(q))
         return *r;
     if (!transacao.confirmar())
-        return falhaBanco(QSqlDatabase::database(kConexao, false).lastError());
+        return falhaBanco(conexao().lastError());
     return resultado(true, QStringLiteral("item inserido"));
 }
 
