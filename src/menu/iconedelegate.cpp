@@ -1,5 +1,7 @@
 #include "iconedelegate.h"
 
+#include "editaritem.h"
+
 IconeDelegate::IconeDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -9,7 +11,10 @@ QString IconeDelegate::displayText(const QVariant &value, const QLocale &) const
 {
     // Same bits and order as the editor's check boxes; other bits are not ours to name.
     static const struct { int bit; const char *nome; } bandeiras[] = {
-        {1, "Novidade"}, {2, "Oferta"}, {4, "Premium"}, {8, "Sel.Especial"},
+        {EditarItem::Novidade, "Novidade"},
+        {EditarItem::Oferta, "Oferta"},
+        {EditarItem::Premium, "Premium"},
+        {EditarItem::SelecaoEspecial, "Sel.Especial"},
     };
     const int v = value.toInt();
     QString texto;
