@@ -15,6 +15,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 MODE="${1:-lsan}"
 TICKS="${2:-1000}"
+source "$ROOT/scripts/lib.sh"
 FEW=10
 SLACK=1024   # bytes; allocation noise of libraries between two runs
 
@@ -24,9 +25,7 @@ case "$MODE" in
   *) echo "usage: $0 [lsan|valgrind] [ticks]" >&2; exit 2 ;;
 esac
 
-GEN=()
-command -v ninja >/dev/null 2>&1 && [[ ! -f "$BUILD/CMakeCache.txt" ]] && GEN=(-G Ninja)
-cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDESK_SANITIZE="$SAN" >/dev/null
+configure_build "$BUILD" -DDESK_SANITIZE="$SAN" >/dev/null
 cmake --build "$BUILD" --target bench_ticks -j"$(nproc)" >/dev/null
 
 bash "$ROOT/scripts/services.sh" start rabbitmq >/dev/null

@@ -30,3 +30,13 @@ stop_pidfile() {
   fi
   rm -f "$pidf"
 }
+
+# configure_build <build folder> [cmake options...]: configures the tree in
+# that folder, with Ninja when it is installed (a configured folder keeps its
+# own generator).
+configure_build() {
+  local build="$1" gen=()
+  shift
+  if command -v ninja >/dev/null 2>&1 && [[ ! -f "$build/CMakeCache.txt" ]]; then gen=(-G Ninja); fi
+  cmake -S "$(dirname "${BASH_SOURCE[0]}")/.." -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}

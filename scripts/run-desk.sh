@@ -10,6 +10,7 @@
 #   bash scripts/stack-stop.sh
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 
@@ -26,10 +27,7 @@ fi
 
 bash "$ROOT/scripts/setup.sh"
 
-GEN=()
-command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
-if [[ -f "$BUILD/CMakeCache.txt" ]]; then GEN=(); fi
-cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_build "$BUILD"
 cmake --build "$BUILD" -j"$(nproc)" --target desk desk-servico
 
 bash "$ROOT/scripts/stack-start.sh"

@@ -6,6 +6,7 @@
 # Builds in $BUILD_DIR (default <repo>/build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 OUT="$(realpath -m "${1:-$ROOT/docs/desk.png}")"
@@ -13,11 +14,7 @@ OUT="$(realpath -m "${1:-$ROOT/docs/desk.png}")"
 # tick 5 s later; a few seconds more let the window settle.
 ESPERA="${DESK_SCREENSHOT_WAIT:-9}"
 
-if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
-  GEN=()
-  command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
-  cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+[[ -f "$BUILD/CMakeCache.txt" ]] || configure_build "$BUILD"
 cmake --build "$BUILD" --target desk desk-servico
 bash "$ROOT/scripts/stack-start.sh"
 mkdir -p "$(dirname "$OUT")"

@@ -9,6 +9,7 @@
 #   DESK_RABBITMQ_NAME=<name> DESK_AMQP_PORT=<port>
 # and keeps its data under $DESK_RUN_DIR/rabbitmq-<name>.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 cmd="${1:?usage: service-rabbitmq.sh start|stop|status}"
 
@@ -47,6 +48,7 @@ ctl() { "$BIN/rabbitmqctl" -n "$NODE" "$@"; }
 running() { ctl ping >/dev/null 2>&1; }
 
 port_busy() { ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; }
+port_free() { ! port_busy; }
 
 log() { echo "rabbitmq[$NAME]: $*"; }
 
@@ -80,7 +82,7 @@ free_port() {
     log "port $PORT is taken, stopping the system broker"
     service rabbitmq-server stop >/dev/null 2>&1 || true
   fi
-  for _ in $(seq 1 20); do port_busy || return 0; sleep 0.5; done
+  wait_until 20 0.5 port_free && return 0
   log "port $PORT is still taken by another program"
   return 1
 }

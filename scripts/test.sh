@@ -3,14 +3,12 @@
 # runs every test with CTest and stops the servers again.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 bash "$ROOT/scripts/setup.sh"
 
-GEN=()
-command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
-if [[ -f "$BUILD/CMakeCache.txt" ]]; then GEN=(); fi
-cmake -S "$ROOT" -B "$BUILD" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_build "$BUILD"
 cmake --build "$BUILD" -j"$(nproc)"
 
 bash "$ROOT/scripts/services.sh" start
