@@ -99,7 +99,6 @@ MainWindow::~MainWindow()
     delete ui;
     delete clienteFechar;
     delete clienteSite;
-    qDeleteAll(publicadoresPendentes);
 }
 
 // ---------------------------------------------------------------- receiving
@@ -309,17 +308,13 @@ int MainWindow::LerOAUser()
 
 // --------------------------------------------------------------- publishers
 
-// A publisher is made for each message. The previous one of its kind goes
-// once it has published; one that has not yet is kept until the window goes,
-// so that its message still goes out when the broker comes.
+// A publisher is made for each message, in place of the previous one of its
+// kind. One that has not published yet can go with it: the texts are read
+// when the exchange is declared, so the new one sends what the old one would
+// have sent.
 void MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
 {
-    if (*atual) {
-        if ((*atual)->property("publicado").toBool())
-            delete *atual;
-        else
-            publicadoresPendentes.append(*atual);
-    }
+    delete *atual;
     *atual = BrokerLogs::novoPublicador(conexaoBroker(), this, slotConectado);
 }
 
@@ -360,11 +355,9 @@ void MainWindow::publicar(const QString &texto, const char *registro)
 {
     if (!BrokerLogs::publicarRegistrando(sender(), texto, registro))
         return;
-    if (QObject *cliente = sender()->parent()) {
-        cliente->setProperty("publicado", true);
-        // One message per publisher: a reconnect must not send it again.
+    // One message per publisher: a reconnect must not send it again.
+    if (QObject *cliente = sender()->parent())
         disconnect(cliente, SIGNAL(connected()), this, nullptr);
-    }
 }
 
 // ---------------------------------------------------------- store controls

@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
-#include <QVector>
 
 #include "janelacomum.h"
 
@@ -103,8 +102,6 @@ private:
     QString linhaImpressoras;
     Amqp::Client *clienteFechar = nullptr;
     Amqp::Client *clienteSite = nullptr;
-    // Publishers replaced before they had published.
-    QVector<Amqp::Client *> publicadoresPendentes;
     bool silencio = true;      // no listed order is new
     QTimer timer;
     bool emTask = false;       // a tick is running

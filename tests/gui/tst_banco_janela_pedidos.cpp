@@ -383,16 +383,16 @@ void TestBancoJanelaPedidos::publicadores()
     }
     QCOMPARE(daLoja, QStringList{esperado});
 
-    // The client stays after its message; the next one of its kind replaces
-    // it once it has published.
-    Amqp::Client *cliente = qual == "fechar" ? s.clienteFechar() : s.clienteSite();
-    QVERIFY(cliente);
-    QVERIFY(QTest::qWaitFor([&] { return cliente->property("publicado").toBool(); }, 2000));
+    // The client stays after its message; the next one of its kind takes
+    // its place and publishes on its own.
+    const QPointer<Amqp::Client> anterior = qual == "fechar" ? s.clienteFechar() : s.clienteSite();
+    QVERIFY(anterior);
     espiao->limpar();
     if (qual == "fechar")
         s.enviarFecharLoja();
     else
         s.enviarSite(1);
+    QVERIFY(anterior.isNull());
     QVERIFY(espiao->esperarPrefixo(esperado.section(':', 0, 1)));
 }
 
