@@ -47,9 +47,8 @@ void TstPromocaoGerenciar::botaoPromocoesAbreODialogo()
     QVERIFY(aberto.isNull());   // it went away when the button's slot returned
     QCOMPARE(pai, nullptr);
     QVERIFY(modal);
-    QVERIFY(s.srv.requests("GET", QStringLiteral("/prj/api/itens/menu/7")).size() == 1);
-    QVERIFY(s.srv.requests("GET", QStringLiteral("/prj/api/itens/lertipo/7")).size() == 1);
-    QVERIFY(s.srv.requests("GET", QStringLiteral("/prj/api/itens/lertamanho/7")).size() == 1);
+    for (const QString &caminho : {caminhoMenu, caminhoTipo, caminhoTamanho})
+        QCOMPARE(s.srv.requests("GET", caminho).size(), 1);
     combos.sort();
     QCOMPARE(combos, (QStringList{"Bebidas", "Broto", "Doce"}));
 
