@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +51,7 @@ private slots:
     void cleanup();
 
     void construcao();
+    void slotsEmOrdem();
     void sentencas_data();
     void sentencas();
     void login_data();
@@ -174,6 +176,33 @@ void TestBancoJanela::construcao()
     QVERIFY(!s.timer().isActive());
     QVERIFY(s.clienteRecepcao());
     QVERIFY(!s.clienteRecepcao()->isConnected());
+}
+
+// The 40 slots in their fixed order; only startReceiver is public.
+void TestBancoJanela::slotsEmOrdem()
+{
+    const QStringList esperados{
+        "startReceiver", "clientConnected", "exchangeDeclared", "queueDeclared", "queueBound",
+        "messageReceived", "checkInternet", "AtualizaTela", "VerificaPeriodoAbertura",
+        "LerUltimosPedidos", "LerTokenTelegram", "AtualizaEspera", "LerDiario", "AtualizaStatus",
+        "LerStatus", "LerConf", "LerOAUser", "enviarFecharLoja", "closeConnected",
+        "exchangeCloseDeclared", "enviarSite", "siteConnected", "exchangeSiteDeclared",
+        "on_actionSair_triggered", "atualizarlista", "task", "on_actionAbrir_CFG_triggered",
+        "on_pushButton_gerenciar_clicked", "on_pushButton_play_clicked",
+        "on_pushButton_stop_clicked", "on_pushButton_espera_clicked",
+        "on_pushButton_status_clicked", "on_pushButton_numpedido_clicked",
+        "on_tableView_pedidos_doubleClicked", "SetAmqp", "on_radioButton_auto_clicked",
+        "on_radioButton_manual_clicked", "on_pushButton_fechar_clicked", "FecharPrograma",
+        "FecharLoja"};
+    const QMetaObject &mo = Banco::MainWindow::staticMetaObject;
+    QStringList nomes;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        QCOMPARE(m.methodType(), QMetaMethod::Slot);
+        QCOMPARE(m.access(), i == mo.methodOffset() ? QMetaMethod::Public : QMetaMethod::Private);
+        nomes << QString::fromLatin1(m.name());
+    }
+    QCOMPARE(nomes, esperados);
 }
 
 // Every statement of the window, exactly as the service's database expects it.
