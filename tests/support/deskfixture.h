@@ -31,8 +31,6 @@ public:
     bool &atualizarLista() { return w->atualizarLista; }
     bool &iniciado() { return w->iniciado; }
     bool &logado() { return w->logado; }
-    bool &botoesLiberados() { return w->botoesLiberados; }
-    QJsonDocument &diario() { return w->diario; }
     QTimer &timerTask() { return w->timerTask; }
     QTimer &timerTaskPrior() { return w->timerTaskPrior; }
     Amqp::Client *clienteEnvio() { return w->clienteEnvio; }
@@ -50,11 +48,6 @@ public:
     bool checkShift(const QJsonDocument &d) { return w->checkShift(d); }
     void defineTurnoOVjson(const QJsonDocument &d) { w->defineTurnoOVjson(d); }
     void VerificaPeriodoAbertura() { w->VerificaPeriodoAbertura(); }
-    void AtualizaTela() { w->AtualizaTela(); }
-    bool initOrvanta() { return w->initOrvanta(); }
-    bool startAPI() { return w->startAPI(); }
-    bool LerConf() { return w->LerConf(); }
-    int LerIDOrvantaApi(const QString &u, const QString &p) { return w->LerIDOrvantaApi(u, p); }
     void startReceiver() { w->startReceiver(); }
     void enviarMsg(const QString &m) { w->enviarMsg(m); }
     void abrirConfiguracao() { w->on_actionAbrir_CFG_triggered(); }

@@ -18,7 +18,6 @@ QString &SondaJanela::usuario() { return m_comum->usuario; }
 QString &SondaJanela::senha() { return m_comum->senha; }
 QString &SondaJanela::userbroker() { return m_comum->userbroker; }
 QString &SondaJanela::passbroker() { return m_comum->passbroker; }
-QString &SondaJanela::virtualhost() { return m_comum->virtualhost; }
 QString &SondaJanela::portbroker() { return m_comum->portbroker; }
 bool &SondaJanela::alarmeTeste() { return m_comum->alarmeTeste; }
 bool &SondaJanela::internetCaiu() { return m_comum->internetCaiu; }

@@ -32,7 +32,6 @@ public:
     QString &senha();
     QString &userbroker();
     QString &passbroker();
-    QString &virtualhost();
     QString &portbroker();
     bool &alarmeTeste();
     bool &internetCaiu();
