@@ -350,8 +350,8 @@ void TestBancoJanelaPedidos::fecharLojaPorMensagem()
     QCOMPARE(pedidoFechar, 0);
 }
 
-// Each publisher's text, seen on "logs" by an independent consumer, and
-// nothing else published.
+// Each publisher's text, seen on "logs" by an independent consumer once,
+// and nothing else published.
 void TestBancoJanelaPedidos::publicadores_data()
 {
     QTest::addColumn<QString>("qual");
@@ -369,10 +369,15 @@ void TestBancoJanelaPedidos::publicadores()
 
     auto w = fx->criarJanela();
     MainWindowSonda s(w.get());
-    if (qual == "fechar")
+    // A second message of a kind before the first went out replaces it: the
+    // text goes once, with the newest status.
+    if (qual == "fechar") {
         s.enviarFecharLoja();
-    else
+        s.enviarFecharLoja();
+    } else {
+        s.enviarSite(qual == "site1" ? 0 : 1);
         s.enviarSite(qual == "site1" ? 1 : 0);
+    }
     const QString esperado = texto.arg(fx->idLoja);
     QVERIFY(espiao->esperarTexto(esperado));
     espiao->coletar(300);
