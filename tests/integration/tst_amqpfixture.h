@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,20 +109,12 @@ struct Receiver
     bool start(int timeoutMs = 15000)
     {
         client->connectToHost();
-        QElapsedTimer t;
-        t.start();
-        while (!bound && t.elapsed() < timeoutMs)
-            QTest::qWait(10);
-        return bound;
+        return QTest::qWaitFor([this] { return bound; }, timeoutMs);
     }
 
     bool waitFor(const QByteArray &payload, int timeoutMs = 10000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!received.contains(payload) && t.elapsed() < timeoutMs)
-            QTest::qWait(5);
-        return received.contains(payload);
+        return QTest::qWaitFor([this, &payload] { return received.contains(payload); }, timeoutMs);
     }
 };
 
