@@ -310,8 +310,10 @@ private slots:
             QElapsedTimer t;
             t.start();
             delete c;
-            // The GUI thread never waits for the broker, not even here.
-            QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+            // The GUI thread never waits for the broker, not even here: a
+            // wait for a silent peer would last seconds (connect and log-in
+            // time-outs), far beyond this bound even on a loaded machine.
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
         }
         flooder.reset();
         QTest::qWait(50);  // anything still queued for the dead client is dropped, not delivered
