@@ -77,9 +77,8 @@ bool lerMensagem(QObject *remetente, QString *texto)
     auto *fila = qobject_cast<Amqp::Queue *>(remetente);
     if (!fila)
         return false;
-    const Amqp::Message mensagem = fila->dequeue();
-    qDebug() << " [x] recebida " << mensagem.payload();
-    const QByteArray bytes = mensagem.payload();
+    const QByteArray bytes = fila->dequeue().payload();
+    qDebug() << " [x] recebida " << bytes;
     const int fim = bytes.indexOf('\0');
     *texto = QString::fromUtf8(fim < 0 ? bytes : bytes.left(fim));
     return true;
