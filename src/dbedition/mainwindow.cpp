@@ -353,11 +353,7 @@ void MainWindow::exchangeSiteDeclared()
 
 void MainWindow::publicar(const QString &texto, const char *registro)
 {
-    if (!BrokerLogs::publicarRegistrando(sender(), texto, registro))
-        return;
-    // One message per publisher: a reconnect must not send it again.
-    if (QObject *cliente = sender()->parent())
-        disconnect(cliente, SIGNAL(connected()), this, nullptr);
+    BrokerLogs::publicarRegistrando(sender(), texto, registro);
 }
 
 // ---------------------------------------------------------- store controls

@@ -110,6 +110,10 @@ bool publicarRegistrando(QObject *remetente, const QString &texto, const char *r
         return false;
     }
     qDebug() << registro;
+    // A publisher carries one message: when its client reconnects by itself
+    // later, the chain must not run again and repeat an old text.
+    if (QObject *cliente = remetente->parent())
+        QObject::disconnect(cliente, SIGNAL(connected()), nullptr, nullptr);
     return true;
 }
 

@@ -52,7 +52,8 @@ Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const ch
 // exchange; false (nothing sent) otherwise.
 bool publicar(QObject *remetente, const QString &texto);
 // publicar for the close and site publishers: logs `registro` when sent,
-// "aqui close" when `remetente` is no exchange.
+// "aqui close" when `remetente` is no exchange. Once sent, the publisher's
+// connected() is cut, so a later reconnect never sends the text again.
 bool publicarRegistrando(QObject *remetente, const QString &texto, const char *registro);
 
 // "closeloja" for the store: every desk of it closes the store and itself.
