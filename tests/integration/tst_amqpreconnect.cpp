@@ -18,7 +18,9 @@ class TstAmqpReconnect : public QObject
 {
     Q_OBJECT
 
-    static constexpr int kPort = 5674;
+    // DESK_AMQP_RECONNECT_PORT (default 5674) names the node's port.
+    const TestEnv::NoBroker no = TestEnv::noBroker("reconnect", "DESK_AMQP_RECONNECT_PORT", 5674);
+    const int kPort = no.porta;
 
     static QString runDir()
     {
@@ -28,11 +30,11 @@ class TstAmqpReconnect : public QObject
 
     // Blocks the GUI thread on purpose while the script runs: the client
     // must cope with whatever happened meanwhile when events flow again.
-    static bool broker(const QString &command)
+    bool broker(const QString &command) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("reconnect"));
+        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), no.nome);
         env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(kPort));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -40,9 +42,9 @@ class TstAmqpReconnect : public QObject
         return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
-    static qint64 brokerPid()
+    qint64 brokerPid() const
     {
-        QFile f(runDir() + QStringLiteral("/rabbitmq-reconnect/node.pid"));
+        QFile f(runDir() + QStringLiteral("/rabbitmq-") + no.nome + QStringLiteral("/node.pid"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
     }
 

@@ -33,7 +33,10 @@
 
 namespace {
 
-constexpr int kPortaBroker = 5677;   // the node "e2e", beside the shared broker
+// The node of this test, beside the shared broker; DESK_AMQP_E2E_PORT
+// (default 5677) names its port.
+const TestEnv::NoBroker noE2e = TestEnv::noBroker("e2e", "DESK_AMQP_E2E_PORT", 5677);
+const int kPortaBroker = noE2e.porta;
 
 QString pastaExecucao()
 {
@@ -288,7 +291,7 @@ bool broker(const QString &comando)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DESK_RABBITMQ_NAME", "e2e");
+    env.insert("DESK_RABBITMQ_NAME", noE2e.nome);
     env.insert("DESK_AMQP_PORT", QString::number(kPortaBroker));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -375,7 +378,7 @@ private slots:
 
         // The notice that switches the alarm off comes 8 s after a status
         // change, after the open order dialogs (5 s close check) are gone.
-        servico = std::make_unique<ServicoLocal>("e2e", kPortaBroker);
+        servico = std::make_unique<ServicoLocal>(noE2e.nome, kPortaBroker);
         QVERIFY2(servico->preparar(&erro, 8000), qPrintable(erro));
         // Start without a new order, so the alarm is the new order's own.
         QSqlQuery q(servico->banco());

@@ -18,6 +18,14 @@ QString amqpVhost() { return env("DESK_AMQP_VHOST", "desk"); }
 QString amqpUser() { return env("DESK_AMQP_USER", "desk"); }
 QString amqpPassword() { return env("DESK_AMQP_PASSWORD", "desk"); }
 
+NoBroker noBroker(const char *papel, const char *variavel, int portaPadrao)
+{
+    NoBroker no;
+    no.porta = env(variavel, QByteArray::number(portaPadrao).constData()).toInt();
+    no.nome = QStringLiteral("%1%2").arg(QLatin1String(papel)).arg(no.porta);
+    return no;
+}
+
 QString dbHost() { return env("DESK_DB_HOST", "127.0.0.1"); }
 int dbPort() { return env("DESK_DB_PORT", "3307").toInt(); }
 QString dbUser() { return env("DESK_DB_USER", "desk"); }

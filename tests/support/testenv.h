@@ -12,6 +12,15 @@ QString amqpVhost();       // DESK_AMQP_VHOST, desk
 QString amqpUser();        // DESK_AMQP_USER, desk
 QString amqpPassword();    // DESK_AMQP_PASSWORD, desk
 
+// A broker node of a test's own, started beside the shared one: its port
+// comes from the variable <variavel> (default <portaPadrao>) and its node name
+// carries the port, so two runs on one machine never share a node.
+struct NoBroker {
+    QString nome;
+    int porta = 0;
+};
+NoBroker noBroker(const char *papel, const char *variavel, int portaPadrao);
+
 QString dbHost();          // DESK_DB_HOST, 127.0.0.1
 int dbPort();              // DESK_DB_PORT, 3307
 QString dbUser();          // DESK_DB_USER, desk
