@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -74,8 +75,12 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     if (!reply->isFinished())
         loop.exec();
 
-    if (!timer.isActive()) {
-        qDebug() << "timeout" << path << nomeErro(reply->error());
+    // A slot run from the loop may hold it in a loop of its own (a message
+    // box, another wait) past the limit. An answer that came meanwhile is
+    // the service's real answer (a PUT it applied), so the reply decides,
+    // not the timer.
+    if (!reply->isFinished()) {
+        qDebug() << "timeout" << textoParaRegistro(path) << nomeErro(reply->error());
         QObject::disconnect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         reply->abort();
         if (comOcupada)
@@ -87,10 +92,10 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     timer.stop();
     const QNetworkReply::NetworkError erro = reply->error();
     if (erro != QNetworkReply::NoError) {
-        qDebug() << "saiu > error" << path << nomeErro(erro);
+        qDebug() << "saiu > error" << textoParaRegistro(path) << nomeErro(erro);
     } else {
         if (metodo != Metodo::Get || perfil.getRegistraOk)
-            qDebug() << "saiu > OK" << path << nomeErro(erro);
+            qDebug() << "saiu > OK" << textoParaRegistro(path) << nomeErro(erro);
         const QByteArray resposta = reply->readAll();
         resultado = QJsonDocument::fromJson(resposta);
         qDebug() << (metodo == Metodo::Post ? "apiNetworkPost" : "apiNetworkGet") << resultado
@@ -156,4 +161,19 @@ QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const
 QString segmentoCaminho(const QString &texto)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(texto));
+}
+
+QString textoParaRegistro(const QString &texto)
+{
+    // The log-in path ends in the MD5 text that the service takes as the
+    // store's password (the last segment: a user name sent unencoded may
+    // bring slashes of its own). Qt's error texts name the whole URL, the
+    // REST credentials before the host included.
+    static const QRegularExpression hashLogin(
+        QStringLiteral("(/api/merchants/getid/[^?#\\s]*/)[^/?#\\s]+"));
+    static const QRegularExpression credenciais(QStringLiteral("(\\w+://)[^/@\\s]*@"));
+    QString seguro = texto;
+    seguro.replace(hashLogin, QStringLiteral("\\1***"));
+    seguro.replace(credenciais, QStringLiteral("\\1"));
+    return seguro;
 }

@@ -37,3 +37,8 @@ QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool 
 // A text percent-encoded as exactly one path segment: a slash, '?', '#', '%'
 // or blank in a user name, item code or filter cannot change the endpoint.
 QString segmentoCaminho(const QString &texto);
+
+// A path, URL or error text as a log line may show it: the log-in hash of a
+// "/api/merchants/getid/<user>/<hash>" path becomes "***", and a URL loses
+// the user name and password before its host.
+QString textoParaRegistro(const QString &texto);

@@ -46,7 +46,7 @@ QJsonDocument networkPut(const QJsonObject &body, const QString &path)
 
     const QJsonDocument resultado = QJsonDocument::fromJson(reply->readAll());
     qDebug() << "networkPut " << (Endpoint::statusVerdadeiro(resultado) ? "true" : "false")
-             << reply->errorString();
+             << textoParaRegistro(reply->errorString());
     reply->deleteLater();
     return resultado;
 }
@@ -61,12 +61,13 @@ QJsonDocument apiNetworkGet(const QString &path)
     while (!reply->isFinished() && reply->error() == QNetworkReply::NoError) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         ++passos;
-        qDebug() << "error " << passos << path << nomeErro(reply->error());
+        qDebug() << "error " << passos << textoParaRegistro(path) << nomeErro(reply->error());
     }
-    qDebug() << "saiu > error " << path << nomeErro(reply->error());
+    qDebug() << "saiu > error " << textoParaRegistro(path) << nomeErro(reply->error());
 
     const QJsonDocument resultado = QJsonDocument::fromJson(reply->readAll());
-    qDebug() << "apiNetworkGet " << resultado << reply->errorString();
+    // After an HTTP error the text names the whole URL.
+    qDebug() << "apiNetworkGet " << resultado << textoParaRegistro(reply->errorString());
     qDebug() << "object " << resultado.object();
     delete reply;
     return resultado;

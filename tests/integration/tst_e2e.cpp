@@ -555,8 +555,8 @@ private slots:
         QVERIFY2(prepararPasta(pasta, &erro, senha, chave), qPrintable(erro));
         Desk d;
         QVERIFY2(d.iniciar(pasta, relogio, &erro), qPrintable(erro));
-        const QString recusas = QStringLiteral("GET /prj/api/merchants/getid/bellanapoli/%1 401")
-                                    .arg(ServicoLocal::md5("pizza123"));
+        // The service logs the log-in hash as "***".
+        const QString recusas = QStringLiteral("GET /prj/api/merchants/getid/bellanapoli/*** 401");
         const int antes = servico->textoLog().count(recusas);
         const QJsonObject e = d.comando("prior");
         QCOMPARE(e.value("iniciado").toBool(), false);
@@ -565,6 +565,12 @@ private slots:
         QCOMPARE(e.value("gerenciar").toBool(), false);
         QCOMPARE(e.value("intervaloPrior").toInt(), 3000);
         QVERIFY(servico->textoLog().count(recusas) > antes);
+        // Nor does the desk's own log show the hash.
+        QFile log(pasta + "/desk.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray texto = log.readAll();
+        QVERIFY(texto.contains("/api/merchants/getid/bellanapoli/***"));
+        QVERIFY(!texto.contains(ServicoLocal::md5("pizza123").toLatin1()));
     }
 };
 

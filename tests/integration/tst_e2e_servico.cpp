@@ -178,6 +178,16 @@ private slots:
             QCOMPARE(o.value("cnpj").toString(), QStringLiteral("12.345.678/0001-90"));
             QCOMPARE(o.value("fone1").toString(), QStringLiteral("(11) 3333-7070"));
         }
+
+        // The hash is the password the service takes: its log shows the call
+        // with "***" in its place, in a file that only its owner may read.
+        const QString linha = QStringLiteral("GET /prj/api/merchants/getid/%1/*** ")
+                                  .arg(segmentoCaminho(usuario));
+        QTRY_VERIFY_WITH_TIMEOUT(servico->textoLog().contains(linha), 10000);
+        QVERIFY(!servico->textoLog().contains(ServicoLocal::md5(senha)));
+        const QFile::Permissions outros = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+                                          | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(servico->log()) & outros, QFile::Permissions());
     }
 
     // getdiario takes the week day as the desk counts it (1 Monday .. 7

@@ -334,6 +334,34 @@ private slots:
         QCOMPARE(srv.last().status, 0);
     }
 
+    // A timer slot holds the frame in a loop of its own past the limit while
+    // the answer comes in: the answer the service gave (a PUT it applied) is
+    // the result.
+    void answerThatCameWhileHeldPastTheLimitIsUsed()
+    {
+        const QByteArray metodo = "PUT";
+        FakeRest srv;
+        srv.responder(metodo, QStringLiteral("/prj/api/x"), 200, ok, 200);
+        usarIni(srv.baseUrl() + QStringLiteral("/prj"), srv.baseUrl() + QStringLiteral("/prj"));
+        servidorHost = QStringLiteral("localhost");
+
+        QTimer::singleShot(50, [] {
+            QEventLoop preso;
+            QTimer::singleShot(10500, &preso, &QEventLoop::quit);
+            preso.exec();
+        });
+        DebugLog log;
+        QElapsedTimer relogio;
+        relogio.start();
+        const QJsonDocument r = chamar(metodo, QStringLiteral("/api/x"), ok);
+
+        QVERIFY2(relogio.elapsed() >= 10000, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(r.object(), ok);
+        QVERIFY(!apiOcupada);
+        QVERIFY(log.linesStartingWith(QStringLiteral("timeout")).isEmpty());
+        QCOMPARE(srv.count(), 1);
+    }
+
     void untrustedCertificateFails()
     {
         FakeRest srv(FakeRest::Tls::Untrusted);

@@ -238,6 +238,50 @@ private slots:
         QCOMPARE(linhasQueComecam("object").size(), 1);
     }
 
+    // The log-in path ends in the MD5 text the service takes as the store's
+    // password: every line that shows the path shows "***" in its place, and
+    // an error text naming the URL loses the REST credentials too.
+    void logInHashIsNeverLogged_data()
+    {
+        QTest::addColumn<bool>("perfil210324");
+        QTest::addColumn<bool>("anterior");   // the earlier one-argument GET
+        QTest::addColumn<int>("http");
+        QTest::newRow("desk frame, refused") << false << false << 404;
+        QTest::newRow("frame of this build, good") << true << false << 200;
+        QTest::newRow("frame of this build, refused") << true << false << 500;
+        QTest::newRow("earlier GET, good") << true << true << 200;
+        QTest::newRow("earlier GET, refused") << true << true << 404;
+    }
+    void logInHashIsNeverLogged()
+    {
+        QFETCH(bool, perfil210324);
+        QFETCH(bool, anterior);
+        QFETCH(int, http);
+        if (!perfil210324)
+            definirPerfilRest(PerfilRest());
+        const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+        for (FakeRest *f : {&m_escrita, &m_leitura})
+            f->responderPrefix("GET", "/prj/api/merchants/getid/",
+                               FakeRest::Reply::json(QJsonObject{{"id_pizzaria", 7}}, http));
+
+        const QString caminho = QStringLiteral("/api/merchants/getid/loja/") + hash;
+        if (anterior)
+            R210324::apiNetworkGet(caminho);
+        else
+            apiNetworkGet(caminho, QStringLiteral("k"));
+
+        QCOMPARE(m_escrita.count() + m_leitura.count(), 1);
+        QVERIFY(!g_linhas.isEmpty());
+        int comCaminho = 0;
+        for (const QString &l : qAsConst(g_linhas)) {
+            QVERIFY2(!l.contains(hash), qPrintable(l));
+            QVERIFY2(!l.contains(QLatin1String("VentoSalgado3918")), qPrintable(l));
+            if (l.contains(QLatin1String("/api/merchants/getid/loja/***")))
+                ++comCaminho;
+        }
+        QVERIFY(comCaminho >= 1);
+    }
+
     void earlierFunctionsOverlap()
     {
         m_escrita.responder("PUT", "/prj/api/lento", 200, QJsonObject{{"status", true}}, 300);

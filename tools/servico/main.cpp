@@ -189,6 +189,7 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
 
 int main(int argc, char *argv[])
 {
+    protegerRegistro();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("desk-servico"));
 

@@ -1,5 +1,6 @@
 #include "servico.h"
 
+#include "apirest.h"
 #include "avisos.h"
 #include "registro.h"
 #include "relogio.h"
@@ -345,7 +346,8 @@ RespostaHttp Servico::tratar(const RequisicaoHttp &req)
             }
         }
     }
-    saida() << req.metodo << ' ' << caminho << ' ' << r.status << Qt::endl;
+    // The log-in path carries the hash that is the store's password.
+    saida() << req.metodo << ' ' << textoParaRegistro(caminho) << ' ' << r.status << Qt::endl;
     return r;
 }
 
