@@ -248,8 +248,10 @@ void MainWindow::VerificaPeriodoAbertura()
 
     if (status != ultimoStatusEnviado) {
         atualizaStatusApi(id_pizzaria, status);
-        lerStatusLoja();
-        ultimoStatusEnviado = status;
+        // Without an answer nothing is known of the push: the next tick
+        // pushes and reads again.
+        if (lerStatusLoja())
+            ultimoStatusEnviado = status;
     }
 
     if (modo == 0) {
@@ -649,13 +651,19 @@ void MainWindow::publicarStatusSite()
     enviarMsg(QString("statussite:%1:%2:%3:%4").arg(id_pizzaria).arg(status).arg(modo).arg(espera));
 }
 
-void MainWindow::lerStatusLoja()
+bool MainWindow::lerStatusLoja()
 {
-    statusLojaDoc = lerStatusLoja2Api(id_pizzaria);
+    // A failed read says nothing about the store: reading it as zeros would
+    // show (and tell the other desks) a closed store with no waiting time.
+    const QJsonDocument lido = lerStatusLoja2Api(id_pizzaria);
+    if (!lido.isObject())
+        return false;
+    statusLojaDoc = lido;
     const QJsonObject loja = statusLojaDoc.object();
     espera = loja.value("espera").toString().toInt();
     takeoff = loja.value("takeoff").toString().toInt();
     status = loja.value("status").toString().toInt();
+    return true;
 }
 
 void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
@@ -664,7 +672,7 @@ void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
     const float valor = valorDoTeclado(*tempo);
     botoes(false);
     enviar(id_pizzaria, static_cast<int>(valor));
-    lerStatusLoja();
-    publicarStatusSite();
+    if (lerStatusLoja())
+        publicarStatusSite();
     botoes(true);
 }

@@ -90,7 +90,8 @@ private:
 
     void tratarMensagemRecebida();
     void publicarStatusSite();
-    void lerStatusLoja();
+    // False, changing nothing, when the service gave no status.
+    bool lerStatusLoja();
     void editarTempo(int *tempo, bool (*enviar)(int, int));
 
     // Settings, store state, alarm pieces and the receiver are JanelaComum's.

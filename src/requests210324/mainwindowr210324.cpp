@@ -66,7 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
                 ui->radioButton_manual->setChecked(true);
                 modo = 1;
             }
-            statusLojaDoc = lerStatusLojaApi(id_pizzaria);
+            lerStatusLoja();
         }
     }
 
@@ -150,7 +150,7 @@ void MainWindow::VerificaPeriodoAbertura()
 {
     if (status != ultimoStatusEnviado) {
         atualizaStatusApi(id_pizzaria, status);
-        statusLojaDoc = lerStatusLojaApi(id_pizzaria);
+        lerStatusLoja();
         ultimoStatusEnviado = status;
     }
 
@@ -390,7 +390,7 @@ void MainWindow::on_pushButton_espera_clicked()
 {
     // A keypad left without Enter sends the old value again.
     R210324::updateWait(id_pizzaria, static_cast<int>(valorDoTeclado(espera)));
-    statusLojaDoc = lerStatusLojaApi(id_pizzaria);
+    lerStatusLoja();
     AtualizaTela();
 }
 
@@ -476,7 +476,7 @@ void MainWindow::tratarMensagemRecebida()
     if (tipo == "statussite" && campos.size() >= 3) {
         status = campos.at(2).toInt();
         ui->radioButton_manual->setChecked(true);
-        statusLojaDoc = lerStatusLojaApi(id_pizzaria);
+        lerStatusLoja();
     }
     if (tipo == "closeloja")
         FecharPrograma();
@@ -488,6 +488,15 @@ void MainWindow::tratarMensagemRecebida()
     }
 
     concluirRecebido(campos);
+}
+
+void MainWindow::lerStatusLoja()
+{
+    // A failed read says nothing about the store: read as an empty answer it
+    // would show the store closed with no waiting time.
+    const QJsonDocument lido = lerStatusLojaApi(id_pizzaria);
+    if (lido.isObject())
+        statusLojaDoc = lido;
 }
 
 QJsonDocument MainWindow::lerPedidos(int id)

@@ -88,6 +88,8 @@ private:
 
     void tratarMensagemRecebida();
     QJsonDocument lerPedidos(int id);
+    // statusLojaDoc from the service; a failed read keeps the last answer.
+    void lerStatusLoja();
 
     // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Ui::MainWindowR210324 *ui;

@@ -110,6 +110,8 @@ private slots:
     void manualSoEnviaQuandoMuda();
     void statusComNumerosLeZero();
     void restOcupadoNaoSincroniza();
+    void leituraDeStatusFalha_data();
+    void leituraDeStatusFalha();
 
     void botaoStatus_data();
     void botaoStatus();
@@ -706,6 +708,54 @@ void TestMainWindow::restOcupadoNaoSincroniza()
     QVERIFY(fx->statusEnviados().isEmpty());
     QCOMPARE(s.ultimoStatusEnviado(), -1);
     QVERIFY(s.textoModo().isEmpty());
+}
+
+// A failed read of the store status tells nothing about the store: the
+// desk keeps what it knew and tells the other desks nothing. After a push
+// the next tick pushes and reads again.
+void TestMainWindow::leituraDeStatusFalha_data()
+{
+    QTest::addColumn<QString>("caminho");
+    QTest::newRow("depois de enviar o status") << "supervisor";
+    QTest::newRow("depois do tempo de espera") << "pushButton_espera";
+    QTest::newRow("depois do tempo de retirada") << "pushButton_retirar";
+}
+
+void TestMainWindow::leituraDeStatusFalha()
+{
+    QFETCH(QString, caminho);
+    fx->turnos = QJsonArray();
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    s.task();
+    QCOMPARE(s.ultimoStatusEnviado(), 0);
+    s.status() = 1;
+    fx->statusFalha = true;
+    s.textoEnviar().clear();
+
+    if (caminho == "supervisor") {
+        s.task();
+        QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN"}));
+        QCOMPARE(s.ultimoStatusEnviado(), 0);
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("ABERTO"));
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 25);
+    } else {
+        JanelaTeste::tecladoDigita({"AC", "4", "0"}, true);
+        s.widget<QPushButton>(qPrintable(caminho))->click();
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 2);
+    }
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.espera(), 25);
+    QCOMPARE(s.takeoff(), 15);
+    QVERIFY(s.textoEnviar().isEmpty());
+
+    // The service answers again: the push went through, or is made again.
+    fx->statusFalha = false;
+    s.task();
+    QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
+    QCOMPARE(s.ultimoStatusEnviado(), 1);
+    QCOMPARE(s.status(), 1);
 }
 
 // ------------------------------------------------------------ store controls

@@ -327,6 +327,42 @@ private slots:
         QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(), QStringLiteral("Manual"));
     }
 
+    // A failed status read tells nothing about the store: the screen keeps
+    // the service's last answer instead of a closed store without waiting
+    // time.
+    void failedStatusReadKeepsTheLastAnswer_data()
+    {
+        QTest::addColumn<QString>("onde");
+        QTest::newRow("after a push") << "push";
+        QTest::newRow("after the waiting time") << "pushButton_espera";
+        QTest::newRow("after a statussite") << "statussite";
+    }
+    void failedStatusReadKeepsTheLastAnswer()
+    {
+        QFETCH(QString, onde);
+        fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", "35"}};
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        fx->rest().clearRequests();
+        fx->desk().statusFalha = true;
+
+        if (onde == "push") {
+            s.VerificaPeriodoAbertura();
+            QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
+        } else if (onde == "statussite") {
+            s.textoRecebido() = QStringLiteral("statussite:7:1:5");
+            s.task();
+        } else {
+            JanelaTeste::tecladoDigita({"AC", "4", "0"}, true);
+            s.widget<QPushButton>(qPrintable(onde))->click();
+        }
+        QVERIFY(!fx->pedidos("GET", "/api/merchants/getstatus/7").isEmpty());
+        s.AtualizaTela();
+        QCOMPARE(s.statusLojaDoc().object(), (QJsonObject{{"status", "1"}, {"espera", "35"}}));
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QStringLiteral("ABERTO"));
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 35);
+    }
+
     // Every refresh decides the alarm; opening an order dialog silences it
     // even when the order is only looked at, and the refresh after the dialog
     // turns it on again while a new order is listed.

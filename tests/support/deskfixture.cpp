@@ -147,6 +147,8 @@ void DeskFixture::scripts()
         return Reply::json(QJsonObject{{"status", true}});
     });
     rest.responderPrefix("GET", "/prj/api/merchants/getstatus2/", [this](const Req &) {
+        if (statusFalha)
+            return Reply::raw("erro", 500);
         if (statusComoNumeros)
             return Reply::json(QJsonObject{
                 {"espera", esperaServico}, {"takeoff", takeoffServico}, {"status", statusServico}});

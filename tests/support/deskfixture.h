@@ -108,6 +108,7 @@ public:
     int esperaServico = 25;
     int takeoffServico = 15;
     bool statusComoNumeros = false;
+    bool statusFalha = false;   // the status read answers 500
     FakeRest::Reply sondaInternet = FakeRest::Reply::raw("<html>ok</html>");
 
 private:

@@ -19,6 +19,8 @@ R210324Fixture::R210324Fixture()
         return;
     m_desk.rest.responderPrefix("GET", "/prj/api/merchants/getstatus/",
                                 [this](const FakeRest::Request &) {
+                                    if (m_desk.statusFalha)
+                                        return FakeRest::Reply::raw("erro", 500);
                                     return FakeRest::Reply::json(statusLoja);
                                 });
     m_desk.rest.responderPrefix("GET", "/prj/api/orders/orderlist/",

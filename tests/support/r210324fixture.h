@@ -83,7 +83,8 @@ public:
     QList<FakeRest::Request> pedidosPrefixo(const QByteArray &metodo, const QString &prefixo) const;
     QStringList statusEnviados() const { return m_desk.statusEnviados(); }
 
-    // What the service answers for this build's calls.
+    // What the service answers for this build's calls (desk().statusFalha
+    // makes the status read fail here too).
     QJsonArray listaPedidos;
     QJsonObject statusLoja{{"status", "0"}, {"espera", "25"}};
 
