@@ -1,6 +1,7 @@
 #include "configarquivo.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include "configcipher.h"
@@ -101,19 +102,26 @@ bool lerArquivoConfig(LayoutConfig layout, ValoresConfig &valores)
 
 bool gravarArquivoConfig(LayoutConfig layout, const ValoresConfig &valores)
 {
-    QFile arquivo(QString::fromLatin1(arquivoConfig));
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Without a key every password would be written as an empty line.
+    ConfigCipher cifra = cifraConfig();
+    if (!cifra.hasKey())
         return false;
 
-    ConfigCipher cifra = cifraConfig();
+    // The new file replaces the old one only once it is complete: a save
+    // that fails half-way (a full disk) leaves the old settings in place.
+    QSaveFile arquivo(QString::fromLatin1(arquivoConfig));
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    // The passwords in it are enciphered, but with a key that lies beside it.
+    arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
     QTextStream saida(&arquivo);
     for (const LinhaConfig &linha : linhasConfig(layout)) {
         const QString texto = valores.value(linha.campo);
         saida << (linha.cifrada ? cifra.encryptToString(texto) : texto) << "\n";
     }
     saida.flush();
-    arquivo.close();
-    return true;
+    return saida.status() == QTextStream::Ok && arquivo.commit();
 }
 
 QString juntarImpressoras(const QString &impressora1, const QString &impressora2)

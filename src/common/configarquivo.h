@@ -56,8 +56,10 @@ using ValoresConfig = QMap<CampoConfig, QString>;
 bool lerArquivoConfig(LayoutConfig layout, ValoresConfig &valores);
 
 // Writes every line of the layout (absent values as empty lines), enciphering
-// the secret ones; truncates an existing file. False when the file cannot be
-// opened for writing, which leaves the old file as it was.
+// the secret ones, into a new file readable by its owner only that replaces
+// an existing one as a whole. False, leaving the old file as it was, when
+// there is no usable cipher key (see cifraConfig) or the file cannot be
+// written.
 bool gravarArquivoConfig(LayoutConfig layout, const ValoresConfig &valores);
 
 // Line rules shared by the readers and the writer.

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "configcipher.h"
+#include "deskini.h"
 #include "globals.h"
 
 namespace {
@@ -75,6 +76,16 @@ void Configuracao::on_pushButton_clicked()
                                      tr("Por favor, preencha todos os campos do formulário"));
             return;
         }
+    }
+
+    // Saved without a key, both passwords would be lost while the save
+    // looked good.
+    if (!cifraConfig().hasKey()) {
+        QMessageBox::critical(this, tr("Salvar Configuração"),
+                              tr("Falta a chave de cifra ([cipher] key em %1): as senhas não "
+                                 "podem ser gravadas. Nada foi salvo.")
+                                  .arg(DeskIni::arquivo()));
+        return;
     }
 
     auto *tamanho = findChild<QSpinBox *>(QLatin1String(nomeTamanho));

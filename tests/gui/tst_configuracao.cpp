@@ -156,6 +156,39 @@ private slots:
         QCOMPARE(tamanhoFonte, 13);
     }
 
+    // Without a usable key the save would wipe both passwords while looking
+    // good: it is refused with the key named, and the file keeps every byte.
+    void withoutACipherKeyTheSaveIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no key") << QByteArray("[rest]\nuser=admin\n");
+        QTest::newRow("not a number") << QByteArray("[cipher]\nkey=chave\n");
+    }
+    void withoutACipherKeyTheSaveIsRefused()
+    {
+        QFETCH(QByteArray, ini);
+        escreverLinhas(arquivoDesk(QStringLiteral("Epson:"), QStringLiteral("15"),
+                                   QStringLiteral("modorel:FINAL"), QStringLiteral("3")));
+        const QList<QByteArray> antes = bytesDasLinhas();
+
+        Configuracao dialogo;
+        dialogo.show();
+        preencher(&dialogo);
+        Tela::w<QSpinBox>(dialogo, "spinBox_tamanho")->setValue(30);
+        OutroDeskIni semChave(ini);
+        Modal::Caixa caixa;
+        Modal::responderCaixa(&caixa);
+        clicarSalvar(&dialogo);
+
+        QVERIFY(caixa.vista);
+        QCOMPARE(caixa.icone, QMessageBox::Critical);
+        QCOMPARE(caixa.titulo, QStringLiteral("Salvar Configuração"));
+        QVERIFY2(caixa.texto.contains(QStringLiteral("[cipher] key")), qPrintable(caixa.texto));
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(bytesDasLinhas(), antes);
+        QCOMPARE(tamanhoFonte, 15);
+    }
+
     void aSaveWritesTheFileAndTheDeskReadsItBack_data()
     {
         QTest::addColumn<int>("prt1");    // combo index, 0 = none chosen

@@ -53,6 +53,21 @@ QStringList linhasDoArquivo()
     return linhas;
 }
 
+OutroDeskIni::OutroDeskIni(const QByteArray &conteudo)
+    : m_anterior(DeskIni::arquivo())
+{
+    QFile arquivo(m_dir.filePath(QStringLiteral("desk.ini")));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(conteudo);
+    arquivo.close();
+    DeskIni::usarArquivo(arquivo.fileName());
+}
+
+OutroDeskIni::~OutroDeskIni()
+{
+    DeskIni::usarArquivo(m_anterior);
+}
+
 bool PastaConfig::preparar()
 {
     if (!m_ini.isValid())

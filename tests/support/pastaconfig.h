@@ -28,6 +28,21 @@ void escreverLinhas(const QStringList &linhas, const char *fim = "\n");
 QStringList linhasDoArquivo();
 QList<QByteArray> bytesDasLinhas();
 
+// While it lives, the programs read a desk.ini holding `conteudo` in place
+// of the tests' one (which names the known key).
+class OutroDeskIni
+{
+public:
+    explicit OutroDeskIni(const QByteArray &conteudo);
+    ~OutroDeskIni();
+    OutroDeskIni(const OutroDeskIni &) = delete;
+    OutroDeskIni &operator=(const OutroDeskIni &) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_anterior;
+};
+
 class PastaConfig
 {
 public:

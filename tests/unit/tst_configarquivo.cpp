@@ -230,7 +230,10 @@ private slots:
         QFETCH(int, layout);
         QFETCH(int, numLinhas);
         QFETCH(QList<int>, secretas);
-        escrever(QByteArray("velho\n").repeated(20));   // truncated by the save
+        escrever(QByteArray("velho\n").repeated(20));   // replaced by the save
+        QVERIFY(QFile::setPermissions(QStringLiteral("config.conf"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::ReadOther));
 
         const QVector<LinhaConfig> &tabela = linhasConfig(LayoutConfig(layout));
         QCOMPARE(tabela.size(), numLinhas);
@@ -239,6 +242,11 @@ private slots:
             valores[tabela.at(i).campo] = QStringLiteral("valor%1").arg(i + 1);
         QVERIFY(gravarArquivoConfig(LayoutConfig(layout), valores));
 
+        // Passwords are in it: only its owner reads it, whatever the old
+        // file allowed.
+        const QFile::Permissions alheias = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                           | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(QStringLiteral("config.conf")) & alheias, QFile::Permissions());
         QFile arquivo(QStringLiteral("config.conf"));
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         const QByteArray tudo = arquivo.readAll();
@@ -257,6 +265,29 @@ private slots:
                 QCOMPARE(QString::fromLatin1(linhas.at(i)), esperado);
             }
         }
+    }
+
+    // Without a usable key the passwords would be written as empty lines:
+    // the writer refuses, and the file keeps every byte.
+    void writerRefusesWithoutACipherKey_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("no key") << QByteArray("[rest]\nuser=admin\n");
+        QTest::newRow("empty key") << QByteArray("[cipher]\nkey=\n");
+        QTest::newRow("not a number") << QByteArray("[cipher]\nkey=0xZZ\n");
+    }
+    void writerRefusesWithoutACipherKey()
+    {
+        QFETCH(QByteArray, ini);
+        const QByteArray antes = QByteArray("velho\r\n").repeated(12);
+        escrever(antes);
+
+        OutroDeskIni semChave(ini);
+        const ValoresConfig valores{{CampoConfig::Usuario, "loja"}, {CampoConfig::Senha, "s3nha"}};
+        QVERIFY(!gravarArquivoConfig(LayoutConfig::Desk, valores));
+        QFile arquivo(QStringLiteral("config.conf"));
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QCOMPARE(arquivo.readAll(), antes);
     }
 
     void databaseEditionReader()
