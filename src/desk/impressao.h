@@ -6,7 +6,11 @@
 // (`impressoras`, in order), or, when none is named, once on the printer the
 // operator picks in the print dialog "Imprimir Pedido". Nothing is printed
 // and nothing is shown when the system has no printer at all. Synchronous
-// and silent.
+// and silent: no message box for any outcome.
+//
+// Empty names are no printers, and a name that is not installed is skipped
+// with a warning in the log; when no usable name is left, the print dialog
+// opens as for an empty list. A print job that cannot begin is logged.
 //
 // The document margin is the setting `margemImpressao` in millimetres.
 void imprimir(QString text, bool html);

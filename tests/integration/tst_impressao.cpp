@@ -104,6 +104,33 @@ int filhoSemImpressora(int argc, char **argv)
     return abriuModal ? 3 : 0;
 }
 
+// Child run: temporary files cannot be made (TMPDIR names no folder), so the
+// print job for the installed printer cannot begin; the routine says so in
+// the log. Exits 0 when it did.
+int filhoSemArquivoTemporario(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    static bool avisou = false;
+    qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &texto) {
+        if (tipo == QtWarningMsg && texto.contains(QStringLiteral("não foi possível imprimir em"))
+            && texto.contains(QStringLiteral("Recibo1")))
+            avisou = true;
+    });
+    impressoras = QStringList{QStringLiteral("Recibo1")};
+    imprimir(reciboDeTeste(3), true);
+    return avisou ? 0 : 4;
+}
+
+// A named printer that is not installed is skipped with this warning.
+void esperarAvisoNaoInstalada(const QStringList &nomes)
+{
+    const QStringList instaladas = QPrinterInfo::availablePrinterNames();
+    for (const QString &nome : nomes)
+        if (!nome.isEmpty() && !instaladas.contains(nome))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("\"%1\" não está instalada").arg(nome)));
+}
+
 } // namespace
 
 class TstImpressao : public QObject
@@ -119,8 +146,9 @@ private slots:
     void margemEmPontos_data();
     void margemEmPontos();
     void nenhumaImpressoraInstalada();
-    void listaVaziaAbreDialogo_data();
-    void listaVaziaAbreDialogo();
+    void semImpressoraUsavelAbreDialogo_data();
+    void semImpressoraUsavelAbreDialogo();
+    void trabalhoQueNaoComecaVaiAoLog();
 
 private:
     // Waits until every job has left the queues; returns the new ones.
@@ -176,8 +204,12 @@ void TstImpressao::impressorasConfiguradas_data()
                                          << QStringList{"Recibo2", "Recibo2"};
     // Qt takes an empty name for PDF output without a file: that copy goes
     // nowhere, silently, and the named one still prints.
+    // An empty name is no printer; a name that is not installed would land
+    // on the default printer (Recibo1) if it were handed on.
     QTest::newRow("a name and an empty name")
         << QStringList{"Recibo2", ""} << QStringList{"Recibo2"};
+    QTest::newRow("an unknown name beside an installed one")
+        << QStringList{"Cozinha", "Recibo2"} << QStringList{"Recibo2"};
 }
 
 void TstImpressao::impressorasConfiguradas()
@@ -185,6 +217,7 @@ void TstImpressao::impressorasConfiguradas()
     QFETCH(QStringList, nomes);
     QFETCH(QStringList, filas);
     impressoras = nomes;
+    esperarAvisoNaoInstalada(nomes);
     imprimir(reciboDeTeste(4521), true);
 
     const QVector<Trabalho> novos = novosTrabalhos(filas.size());
@@ -231,17 +264,25 @@ void TstImpressao::nenhumaImpressoraInstalada()
     QCOMPARE(concluidos().size(), m_antes);
 }
 
-void TstImpressao::listaVaziaAbreDialogo_data()
+// With no usable printer name the operator picks the printer, so that no
+// receipt vanishes.
+void TstImpressao::semImpressoraUsavelAbreDialogo_data()
 {
+    QTest::addColumn<QStringList>("nomes");
     QTest::addColumn<bool>("aceitar");
-    QTest::newRow("cancelled: nothing printed") << false;
-    QTest::newRow("accepted: one copy on the chosen printer") << true;
+    QTest::newRow("empty list, cancelled: nothing printed") << QStringList() << false;
+    QTest::newRow("empty list, accepted: one copy on the chosen printer") << QStringList() << true;
+    QTest::newRow("\":\" (nothing chosen), cancelled") << QStringList{"", ""} << false;
+    QTest::newRow("\":\" (nothing chosen), accepted") << QStringList{"", ""} << true;
+    QTest::newRow("only unknown names, accepted") << QStringList{"Cozinha", "Balcao"} << true;
 }
 
-void TstImpressao::listaVaziaAbreDialogo()
+void TstImpressao::semImpressoraUsavelAbreDialogo()
 {
+    QFETCH(QStringList, nomes);
     QFETCH(bool, aceitar);
-    impressoras.clear();
+    impressoras = nomes;
+    esperarAvisoNaoInstalada(nomes);
     QString titulo;
     bool escolheu = false;
     Modal::quandoAbrir([&](QWidget *w) {
@@ -279,10 +320,27 @@ void TstImpressao::listaVaziaAbreDialogo()
     QVERIFY(textoPdf("Recibo2").contains(QStringLiteral("Pedido: 88")));
 }
 
+void TstImpressao::trabalhoQueNaoComecaVaiAoLog()
+{
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), Cups::pasta() + QStringLiteral("/nao-existe"));
+    filho.setProcessEnvironment(env);
+    filho.setProcessChannelMode(QProcess::ForwardedChannels);
+    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho-sem-temporario")});
+    QVERIFY(filho.waitForFinished(30000));
+    QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(filho.exitCode(), 0);
+    QCOMPARE(pendentes(), 0);
+    QCOMPARE(concluidos().size(), m_antes);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--filho-sem-impressora") == 0)
         return filhoSemImpressora(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--filho-sem-temporario") == 0)
+        return filhoSemArquivoTemporario(argc, argv);
     Cups::apontarServidor();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
