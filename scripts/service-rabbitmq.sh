@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A RabbitMQ node on loopback for the tests and the local stack.
-#   service-rabbitmq.sh start | stop | status
+#   service-rabbitmq.sh start | stop | status | filas
 # Data, logs and the Erlang cookie live under $DESK_RUN_DIR/rabbitmq, so the
 # node never touches the system's own broker files. Start is idempotent.
 #
@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-cmd="${1:?usage: service-rabbitmq.sh start|stop|status}"
+cmd="${1:?usage: service-rabbitmq.sh start|stop|status|filas}"
 
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 NAME="${DESK_RABBITMQ_NAME:-desk}"
@@ -122,5 +122,7 @@ case "$cmd" in
   stop) stop ;;
   status)
     if running; then log "running on 127.0.0.1:$PORT"; else log "stopped"; exit 1; fi ;;
-  *) echo "usage: service-rabbitmq.sh start|stop|status" >&2; exit 2 ;;
+  # The queues of the vhost, one a line: name, tab, number of consumers.
+  filas) ctl list_queues -p "$VHOST" --quiet --no-table-headers name consumers ;;
+  *) echo "usage: service-rabbitmq.sh start|stop|status|filas" >&2; exit 2 ;;
 esac

@@ -15,7 +15,6 @@ QSqlDatabase bancoDados;
 
 bool apiOcupada = false;
 bool internetOk = false;
-int pedidoFechar = 0;
 QString mensagemApi;
 QString mensagemConexao;
 

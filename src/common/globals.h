@@ -25,7 +25,6 @@ extern QSqlDatabase bancoDados;   // the default connection
 // Run-time flags
 extern bool apiOcupada;           // a REST request is waiting for its answer
 extern bool internetOk;           // result of the last Internet probe
-extern int pedidoFechar;          // order whose dialog must close at every desk
 extern QString mensagemApi;       // log-in result shown by the main window
 extern QString mensagemConexao;   // connection caption shown by the main window
 

@@ -90,7 +90,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::task);
     timer.start(msTask);
-    clienteRecepcao = new Amqp::Client;
+    // The receiving client is made with the window's receiver (JanelaComum)
+    // and connected by startReceiver().
 }
 
 MainWindow::~MainWindow()
@@ -105,33 +106,34 @@ MainWindow::~MainWindow()
 
 void MainWindow::startReceiver()
 {
-    BrokerLogs::iniciarRecepcao(clienteRecepcao, conexaoBroker(), this);
+    recepcao.iniciar(conexaoBroker());
 }
 
+// The receiver runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::clientConnected()
 {
-    BrokerLogs::declararExchange(clienteRecepcao, this, SLOT(exchangeDeclared()));
+    recepcao.aoConectar();
 }
 
 void MainWindow::exchangeDeclared()
 {
-    BrokerLogs::declararFila(clienteRecepcao, this);
+    recepcao.aoDeclararExchange();
 }
 
 void MainWindow::queueDeclared()
 {
-    BrokerLogs::ligarFila(sender());
+    recepcao.aoDeclararFila();
 }
 
 void MainWindow::queueBound()
 {
-    BrokerLogs::consumir(sender());
+    recepcao.aoLigarFila();
 }
 
 void MainWindow::messageReceived()
 {
-    // Only the newest text of a tick is handled: a later one replaces it.
-    BrokerLogs::lerMensagem(sender(), &textoRecebido);
+    recepcao.aoChegarMensagem();
 }
 
 bool MainWindow::checkInternet()
@@ -430,7 +432,7 @@ void MainWindow::task()
         }
     }
 
-    if (clienteRecepcao->isConnected()) {
+    if (recepcao.conectada()) {
         ui->label_recepcao->setText("Login para recepção de pedidos: [ok]");
         if (reconectado) {
             reconectado = false;
@@ -439,15 +441,12 @@ void MainWindow::task()
     } else {
         ui->label_recepcao->setText("Falha no login para recepção de pedidos");
         avisar("Mensagem", "Erro no Broker para recepção de pedidos");
-        trocarRecepcao();
-        startReceiver();
-        reconectado = true;
+        refazerRecepcao();
     }
 
     VerificaPeriodoAbertura();
 
-    if (!textoRecebido.isEmpty())
-        tratarMensagemRecebida();
+    tratarMensagens();
 
     // New-order reminder: a tray message on every tick outside the minutes
     // that are multiples of 10, for as long as a listed order is new.
@@ -576,9 +575,13 @@ void MainWindow::FecharLoja()
 
 // ----------------------------------------------------------------- helpers
 
-void MainWindow::tratarMensagemRecebida()
+void MainWindow::tratarMensagens()
 {
-    const QStringList campos = camposRecebidos();
+    tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+}
+
+void MainWindow::tratarMensagem(const QStringList &campos)
+{
     const QString tipo = tipoDaLoja(campos);
 
     // A text shorter than its kind needs is never read past its end.
@@ -598,8 +601,6 @@ void MainWindow::tratarMensagemRecebida()
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
-
-    concluirRecebido(campos);
 }
 
 } // namespace Banco

@@ -85,7 +85,10 @@ private:
     // Tests look inside through this probe (tests/support/bancojanela.h).
     friend class MainWindowSonda;
 
-    void tratarMensagemRecebida();
+    // The message step of task: every received text of this store, in
+    // order (tratarMensagem acts on one).
+    void tratarMensagens();
+    void tratarMensagem(const QStringList &campos);
     void novoPublicador(Amqp::Client **atual, const char *slotConectado);
     void publicar(const QString &texto, const char *registro);
 

@@ -2,9 +2,12 @@
 
 #include <QDebug>
 
+#include <deque>
+
 #include "amqpclient.h"
 #include "amqpexchange.h"
 #include "amqpqueue.h"
+#include "relogio.h"
 
 namespace BrokerLogs {
 
@@ -30,13 +33,6 @@ Amqp::Client *novoCliente(const Conexao &conexao)
     return cliente;
 }
 
-void iniciarRecepcao(Amqp::Client *cliente, const Conexao &conexao, QObject *janela)
-{
-    configurar(cliente, conexao);
-    QObject::connect(cliente, SIGNAL(connected()), janela, SLOT(clientConnected()));
-    cliente->connectToHost();
-}
-
 void declararExchange(Amqp::Client *cliente, QObject *receptor, const char *slotDeclarado)
 {
     Amqp::Exchange *logs = cliente->createExchange(exchange());
@@ -44,44 +40,6 @@ void declararExchange(Amqp::Client *cliente, QObject *receptor, const char *slot
     // again; one connection is enough.
     QObject::connect(logs, SIGNAL(declared()), receptor, slotDeclarado, Qt::UniqueConnection);
     logs->declare(Amqp::Exchange::FanOut);
-}
-
-void declararFila(Amqp::Client *cliente, QObject *janela)
-{
-    Amqp::Queue *fila = cliente->createQueue();
-    QObject::connect(fila, SIGNAL(declared()), janela, SLOT(queueDeclared()));
-    QObject::connect(fila, SIGNAL(bound()), janela, SLOT(queueBound()));
-    QObject::connect(fila, SIGNAL(messageReceived()), janela, SLOT(messageReceived()));
-    fila->declare(Amqp::Queue::Exclusive);
-}
-
-void ligarFila(QObject *remetente)
-{
-    auto *fila = qobject_cast<Amqp::Queue *>(remetente);
-    if (!fila)
-        return;
-    fila->bind(exchange(), fila->name());
-}
-
-void consumir(QObject *remetente)
-{
-    auto *fila = qobject_cast<Amqp::Queue *>(remetente);
-    if (!fila)
-        return;
-    qDebug() << " [*] Waiting for logs. To exit press CTRL+C";
-    fila->consume(Amqp::Queue::coNoAck);
-}
-
-bool lerMensagem(QObject *remetente, QString *texto)
-{
-    auto *fila = qobject_cast<Amqp::Queue *>(remetente);
-    if (!fila)
-        return false;
-    const QByteArray bytes = fila->dequeue().payload();
-    qDebug() << " [x] recebida " << bytes;
-    const int fim = bytes.indexOf('\0');
-    *texto = QString::fromUtf8(fim < 0 ? bytes : bytes.left(fim));
-    return true;
 }
 
 Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const char *slotConectado)
@@ -125,6 +83,60 @@ QString textoFecharLoja(int idLoja)
 QString textoStatusSite(int idLoja, int status)
 {
     return QString("statussite:%1:%2:5").arg(idLoja).arg(status);
+}
+
+namespace {
+
+struct StatusRecebido {
+    int pedido;
+    quint64 marca;
+    QDateTime quando;
+};
+
+const qint64 msGuardaStatus = 60 * 1000;
+
+std::deque<StatusRecebido> &statusRecebidos()
+{
+    static std::deque<StatusRecebido> lista;
+    return lista;
+}
+
+quint64 &ultimaMarca()
+{
+    static quint64 marca = 0;
+    return marca;
+}
+
+// The texts come in order, so the old ones are at the front.
+void esquecerAntigos()
+{
+    auto &lista = statusRecebidos();
+    const QDateTime limite = agora().addMSecs(-msGuardaStatus);
+    while (!lista.empty() && lista.front().quando < limite)
+        lista.pop_front();
+}
+
+} // namespace
+
+void registrarStatus(int pedido)
+{
+    esquecerAntigos();
+    statusRecebidos().push_back(StatusRecebido{pedido, ++ultimaMarca(), agora()});
+}
+
+quint64 marcaStatus()
+{
+    return ultimaMarca();
+}
+
+bool statusDesde(int pedido, quint64 marca)
+{
+    esquecerAntigos();
+    for (const StatusRecebido &s : statusRecebidos()) {
+        if (s.pedido == pedido && s.marca > marca)
+            return true;
+    }
+    return false;
 }
 
 } // namespace BrokerLogs

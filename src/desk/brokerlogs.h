@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QObject;
 
@@ -30,17 +31,9 @@ void configurar(Amqp::Client *cliente, const Conexao &conexao);
 // A client without parent with those settings, not connected yet.
 Amqp::Client *novoCliente(const Conexao &conexao);
 
-// The receiving chain, one function per step. `janela` has the slots
-// clientConnected(), exchangeDeclared(), queueDeclared(), queueBound() and
-// messageReceived(); `remetente` is the sender() of the slot that calls.
-void iniciarRecepcao(Amqp::Client *cliente, const Conexao &conexao, QObject *janela);
+// Declares "logs" (fanout) on `cliente`; its declared() goes to
+// `slotDeclarado` of `receptor`, once however often this runs.
 void declararExchange(Amqp::Client *cliente, QObject *receptor, const char *slotDeclarado);
-void declararFila(Amqp::Client *cliente, QObject *janela);
-void ligarFila(QObject *remetente);
-void consumir(QObject *remetente);
-// The newest text, UTF-8 up to its first zero byte; false when `remetente`
-// is no queue.
-bool lerMensagem(QObject *remetente, QString *texto);
 
 // A publisher: a client without parent, made for one text, connected at
 // once; its connected() goes to `slotConectado` of `receptor`, which then
@@ -60,5 +53,14 @@ bool publicarRegistrando(QObject *remetente, const QString &texto, const char *r
 QString textoFecharLoja(int idLoja);
 // The site publishers' "statussite" (the store, its status, and "5").
 QString textoStatusSite(int idLoja, int status);
+
+// The orders named by the "status" texts of the last 60 s, whatever their
+// store (order numbers are global). An order dialog takes a mark when it
+// opens and closes once its order is named after that mark, however many
+// other texts follow; a text from before the dialog opened (its own earlier
+// approval, say) does not close it.
+void registrarStatus(int pedido);
+quint64 marcaStatus();
+bool statusDesde(int pedido, quint64 marca);
 
 } // namespace BrokerLogs

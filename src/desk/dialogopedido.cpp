@@ -10,6 +10,7 @@
 
 #include "amqpclient.h"
 #include "amqpexchange.h"
+#include "brokerlogs.h"
 #include "frase.h"
 #include "funcoes.h"
 #include "globals.h"
@@ -22,7 +23,7 @@ const QString exchangeLogs = QStringLiteral("logs");
 } // namespace
 
 DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos)
-    : QDialog(parent), margemFixa(margemFixaPontos)
+    : QDialog(parent), marcaStatus(BrokerLogs::marcaStatus()), margemFixa(margemFixaPontos)
 {
     connect(&timer, &QTimer::timeout, this, &DialogoPedido::spoolerTimeout);
     timer.start(msFechamentoPadrao);
@@ -192,9 +193,9 @@ void DialogoPedido::start()
 
 void DialogoPedido::spoolerTimeout()
 {
-    if (numpedido != pedidoFechar)
+    // The order stays named for the other dialogs of it.
+    if (!BrokerLogs::statusDesde(numpedido, marcaStatus))
         return;
-    pedidoFechar = 0;
     qDebug() << "fechando...";
     soltarCliente();
     close();

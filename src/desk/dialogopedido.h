@@ -17,8 +17,8 @@ class Client;
 
 // What every order dialog does the same way, whatever it reads the order
 // from (the service's REST API or its database): the 5000 ms check that
-// closes the dialog once its order was handled at some desk (pedidoFechar),
-// the broker client that announces a status change as
+// closes the dialog once a "status" text named its order after it opened
+// (BrokerLogs::statusDesde), the broker client that announces a status change as
 // "status:<store>:<order>:<status>" on "logs", and printing the receipt.
 //
 // The forms of all order dialogs share their widgets' names, and the header
@@ -43,7 +43,7 @@ protected:
     static constexpr int statusAprovado = 1;
     static constexpr int statusCancelado = 2;
     static constexpr int statusEntrega = 3;
-    // How often the close check looks at pedidoFechar.
+    // How often the close check looks at the orders named by "status" texts.
     static constexpr int msFechamentoPadrao = 5000;
 
     // margemFixaPontos: the document margin of the printed receipt in points;
@@ -134,6 +134,8 @@ protected:
     QString receipt;
     QString message;
     QTimer timer;
+    // The "status" texts received before the dialog opened do not close it.
+    quint64 marcaStatus = 0;
     // message is waiting for the exchange: each action's text goes out once,
     // also when the client connects again later or a second action reuses it.
     bool mensagemPorEnviar = false;

@@ -25,7 +25,6 @@ const int msBalao = 10000;
 
 JanelaComum::~JanelaComum()
 {
-    delete clienteRecepcao;
     delete clienteAmqp;
 }
 
@@ -64,11 +63,13 @@ void JanelaComum::testarAlarme(QLabel *label, bool ligado, bool colorir)
     alarmeTeste = ligado;
 }
 
-void JanelaComum::trocarRecepcao()
+void JanelaComum::refazerRecepcao()
 {
-    QObject::disconnect(clienteRecepcao, nullptr, nullptr, nullptr);
-    delete clienteRecepcao;
-    clienteRecepcao = new Amqp::Client;
+    if (!recepcao.conectando()) {
+        recepcao.trocarCliente();
+        recepcao.iniciar(conexaoBroker());
+    }
+    reconectado = true;
 }
 
 void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
@@ -77,10 +78,13 @@ void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
     clienteAmqp = BrokerLogs::novoCliente(conexao);
 }
 
-QStringList JanelaComum::camposRecebidos() const
+void JanelaComum::tratarRecebidos(const std::function<void(const QStringList &)> &tratar)
 {
-    qDebug() << textoRecebido;
-    return textoRecebido.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+    for (int n = recepcao.tamanho(); n > 0 && !recepcao.vazia(); --n) {
+        const QString texto = recepcao.retirar();
+        qDebug() << texto;
+        tratar(texto.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive));
+    }
 }
 
 QString JanelaComum::tipoDaLoja(const QStringList &campos) const
@@ -88,15 +92,6 @@ QString JanelaComum::tipoDaLoja(const QStringList &campos) const
     if (campos.size() >= 2 && campos.at(1).toInt() == id_pizzaria)
         return campos.at(0);
     return QString();
-}
-
-void JanelaComum::concluirRecebido(const QStringList &campos)
-{
-    if (campos.size() >= 4) {
-        pedidoFechar = campos.at(2).toInt();
-        qDebug() << "pedidoFechar" << pedidoFechar;
-    }
-    textoRecebido.clear();
 }
 
 void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario)

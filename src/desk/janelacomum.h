@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "brokerlogs.h"
+#include "recepcaologs.h"
 
 class QLabel;
 class QLineEdit;
@@ -64,20 +65,23 @@ protected:
     // supervisor leaves the sound alone meanwhile.
     void testarAlarme(QLabel *label, bool ligado, bool colorir = true);
 
-    // A new receiving client in place of one that lost the broker, free of
-    // the old one's connections; the window then starts it (startReceiver).
-    void trocarRecepcao();
+    // The supervisor's step for a receiver that is not connected: one still
+    // connecting or logging in is left to finish; any other is thrown away
+    // and a new one started with the settings as they are now. Either way
+    // the order list is due once it is connected again (reconectado).
+    void refazerRecepcao();
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
-    // A received text: its fields (split at ":", empty parts kept), logged
-    // first; its kind, which is empty (and so matches none) unless field 1
-    // names this store; and the step every build ends with: a text of four
-    // fields or more, whatever its store and kind, names the order whose
-    // dialog closes at every desk (pedidoFechar). Then the text is done with.
-    QStringList camposRecebidos() const;
+    // The message step: every text of this store waiting in the receiver,
+    // oldest first, each logged and split at ":" (empty parts kept) and taken
+    // off the queue before `tratar` acts on it. Only the texts waiting when
+    // the step starts: one that arrives while an action waits (a request, a
+    // statement) is kept for the next step.
+    void tratarRecebidos(const std::function<void(const QStringList &campos)> &tratar);
+    // A text's kind, which is empty (and so matches none) unless field 1
+    // names this store.
     QString tipoDaLoja(const QStringList &campos) const;
-    void concluirRecebido(const QStringList &campos);
 
     // label_conexao and label_usuario: the connection caption and the log-in
     // result, both process-wide.
@@ -116,9 +120,8 @@ protected:
     QDateTime relogio;
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
-    Amqp::Client *clienteRecepcao = nullptr;
+    RecepcaoLogs recepcao{[this] { return id_pizzaria; }};
     Amqp::Client *clienteAmqp = nullptr;
-    QString textoRecebido;
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
     bool internetCaiu = false; // ... and when the Internet is back

@@ -68,8 +68,8 @@ MainWindow::MainWindow(QWidget *parent)
     timerTask.start(msTask);
     connect(&timerTaskPrior, &QTimer::timeout, this, &MainWindow::taskPrior);
     timerTaskPrior.start(msTaskPrior);
-
-    clienteRecepcao = new Amqp::Client;
+    // The receiving client is made with the window's receiver (JanelaComum)
+    // and connected by startReceiver().
 }
 
 MainWindow::~MainWindow()
@@ -82,33 +82,34 @@ MainWindow::~MainWindow()
 
 void MainWindow::startReceiver()
 {
-    BrokerLogs::iniciarRecepcao(clienteRecepcao, conexaoBroker(), this);
+    recepcao.iniciar(conexaoBroker());
 }
 
+// The receiver runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::clientConnected()
 {
-    BrokerLogs::declararExchange(clienteRecepcao, this, SLOT(exchangeDeclared()));
+    recepcao.aoConectar();
 }
 
 void MainWindow::exchangeDeclared()
 {
-    BrokerLogs::declararFila(clienteRecepcao, this);
+    recepcao.aoDeclararExchange();
 }
 
 void MainWindow::queueDeclared()
 {
-    BrokerLogs::ligarFila(sender());
+    recepcao.aoDeclararFila();
 }
 
 void MainWindow::queueBound()
 {
-    BrokerLogs::consumir(sender());
+    recepcao.aoLigarFila();
 }
 
 void MainWindow::messageReceived()
 {
-    // Only the newest text of a tick is handled: a later one replaces it.
-    BrokerLogs::lerMensagem(sender(), &textoRecebido);
+    recepcao.aoChegarMensagem();
 }
 
 // ------------------------------------------------------------------ timers
@@ -165,8 +166,7 @@ void MainWindow::taskPrior()
         }
     }
 
-    if (!textoRecebido.isEmpty())
-        tratarMensagemRecebida();
+    tratarMensagens();
 
     timerTaskPrior.start(msTaskPrior);
 }
@@ -194,7 +194,7 @@ void MainWindow::task()
         }
     }
 
-    if (clienteRecepcao->isConnected()) {
+    if (recepcao.conectada()) {
         ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
         ui->label_recepcao->setStyleSheet(Estilo::verde);
         if (reconectado) {
@@ -206,9 +206,7 @@ void MainWindow::task()
         ui->label_recepcao->setStyleSheet(Estilo::vermelho);
         if (segundosMultiplo(relogio, 15))
             avisar("Mensagem", "Erro no Broker para recepção de pedidos");
-        trocarRecepcao();
-        startReceiver();
-        reconectado = true;
+        refazerRecepcao();
     }
 
     if (atualizarLista && !apiOcupada) {
@@ -604,9 +602,13 @@ bool MainWindow::initOrvanta()
 
 // ----------------------------------------------------------------- helpers
 
-void MainWindow::tratarMensagemRecebida()
+void MainWindow::tratarMensagens()
 {
-    const QStringList campos = camposRecebidos();
+    tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+}
+
+void MainWindow::tratarMensagem(const QStringList &campos)
+{
     const int n = campos.size();
     const QString tipo = tipoDaLoja(campos);
 
@@ -642,8 +644,6 @@ void MainWindow::tratarMensagemRecebida()
             close();
         qDebug() << "checando instancia do programa ";
     }
-
-    concluirRecebido(campos);
 }
 
 void MainWindow::publicarStatusSite()

@@ -88,7 +88,10 @@ private:
     // Tests look inside through this probe (tests/support/deskfixture.h).
     friend class MainWindowSonda;
 
-    void tratarMensagemRecebida();
+    // The message step of the fast loop: every received text of this store,
+    // in order (tratarMensagem acts on one).
+    void tratarMensagens();
+    void tratarMensagem(const QStringList &campos);
     void publicarStatusSite();
     // False, changing nothing, when the service gave no status.
     bool lerStatusLoja();

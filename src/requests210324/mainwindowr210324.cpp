@@ -75,17 +75,16 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(&timerTask, &QTimer::timeout, this, &MainWindow::task);
     timerTask.start(msTask);
-
-    clienteRecepcao = new Amqp::Client;
+    // The receiving client is made with the window's receiver (JanelaComum)
+    // and connected by startReceiver().
 }
 
 MainWindow::~MainWindow()
 {
     // Nothing of the window may run again while the store is closed on the
-    // service (the request waits in an event loop of its own).
+    // service (the request waits in an event loop of its own); texts still
+    // arriving only wait in the receiver.
     timerTask.stop();
-    if (clienteRecepcao)
-        QObject::disconnect(clienteRecepcao, nullptr, this, nullptr);
     atualizaStatusApi(id_pizzaria, 0);
     delete ui;
     delete clienteFechar;
@@ -96,33 +95,34 @@ MainWindow::~MainWindow()
 
 void MainWindow::startReceiver()
 {
-    BrokerLogs::iniciarRecepcao(clienteRecepcao, conexaoBroker(), this);
+    recepcao.iniciar(conexaoBroker());
 }
 
+// The receiver runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::clientConnected()
 {
-    BrokerLogs::declararExchange(clienteRecepcao, this, SLOT(exchangeDeclared()));
+    recepcao.aoConectar();
 }
 
 void MainWindow::exchangeDeclared()
 {
-    BrokerLogs::declararFila(clienteRecepcao, this);
+    recepcao.aoDeclararExchange();
 }
 
 void MainWindow::queueDeclared()
 {
-    BrokerLogs::ligarFila(sender());
+    recepcao.aoDeclararFila();
 }
 
 void MainWindow::queueBound()
 {
-    BrokerLogs::consumir(sender());
+    recepcao.aoLigarFila();
 }
 
 void MainWindow::messageReceived()
 {
-    // Only the newest text of a tick is handled: a later one replaces it.
-    BrokerLogs::lerMensagem(sender(), &textoRecebido);
+    recepcao.aoChegarMensagem();
 }
 
 bool MainWindow::checkInternet()
@@ -320,12 +320,10 @@ void MainWindow::task()
     }
 
     ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
-    if (!clienteRecepcao->isConnected()) {
+    if (!recepcao.conectada()) {
         ui->label_recepcao->setStyleSheet(Estilo::vermelho);
         avisar("Mensagem", "Erro no Broker para recepção de pedidos");
-        trocarRecepcao();
-        startReceiver();
-        reconectado = true;
+        refazerRecepcao();
     } else {
         ui->label_recepcao->setStyleSheet(Estilo::verde);
         if (reconectado) {
@@ -336,8 +334,7 @@ void MainWindow::task()
 
     VerificaPeriodoAbertura();
 
-    if (!textoRecebido.isEmpty())
-        tratarMensagemRecebida();
+    tratarMensagens();
 
     if (alarme && segundosMultiplo(relogio, 15)) {
         player->play();
@@ -467,9 +464,13 @@ void MainWindow::FecharLoja()
 
 // ------------------------------------------------------------------ helpers
 
-void MainWindow::tratarMensagemRecebida()
+void MainWindow::tratarMensagens()
 {
-    const QStringList campos = camposRecebidos();
+    tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+}
+
+void MainWindow::tratarMensagem(const QStringList &campos)
+{
     const QString tipo = tipoDaLoja(campos);
 
     // A text shorter than its kind needs is never read past its end.
@@ -486,8 +487,6 @@ void MainWindow::tratarMensagemRecebida()
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
-
-    concluirRecebido(campos);
 }
 
 void MainWindow::lerStatusLoja()

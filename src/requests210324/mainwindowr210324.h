@@ -86,7 +86,10 @@ private:
     // Tests look inside through this probe (tests/support/r210324fixture.h).
     friend class ::MainWindowR210324Sonda;
 
-    void tratarMensagemRecebida();
+    // The message step of task: every received text of this store, in
+    // order (tratarMensagem acts on one).
+    void tratarMensagens();
+    void tratarMensagem(const QStringList &campos);
     QJsonDocument lerPedidos(int id);
     // statusLojaDoc from the service; a failed read keeps the last answer.
     void lerStatusLoja();

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(10, 21, 0)));
         tempo.start();
         for (int i = 0; i < ticks; ++i) {
-            s.textoRecebido() = QString("status:%1:%2:1").arg(loja).arg(i);
+            s.receber(QString("status:%1:%2:1").arg(loja).arg(i));
             s.taskPrior();
             if (i % 17 == 16)
                 s.task();

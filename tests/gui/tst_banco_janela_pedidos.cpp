@@ -19,6 +19,7 @@
 #include "amqpclient.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
+#include "brokerlogs.h"
 #include "delegates.h"
 #include "globals.h"
 #include "modal.h"
@@ -92,7 +93,6 @@ void TestBancoJanelaPedidos::init()
     espiao = std::make_unique<BrokerEspiao>();
     QString erro;
     QVERIFY2(espiao->conectar(&erro), qPrintable("broker de teste ausente: " + erro));
-    pedidoFechar = 0;
     internetOk = true;
     impressoras = QStringList{"ImpressoraNaoInstalada"};
 }
@@ -110,10 +110,7 @@ std::unique_ptr<Banco::MainWindow> TestBancoJanelaPedidos::janelaOuvindo()
 
 bool TestBancoJanelaPedidos::entregar(MainWindowSonda &s, const QString &texto)
 {
-    s.textoRecebido().clear();
-    if (!espiao->publicar(texto.toUtf8()))
-        return false;
-    return QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000);
+    return s.entregar(espiao.get(), fx->idLoja, texto);
 }
 
 // No order in the last two days: no rows, the five headers, quiet.
@@ -268,7 +265,7 @@ void TestBancoJanelaPedidos::lembrete()
 }
 
 // The received texts, acted on by the next tick: only those of this store,
-// each kind by its own rule; any text of four or more fields names the order
+// each kind by its own rule; a "status" text of any store names the order
 // whose dialog must close.
 void TestBancoJanelaPedidos::mensagens_data()
 {
@@ -278,15 +275,16 @@ void TestBancoJanelaPedidos::mensagens_data()
     QTest::addColumn<bool>("manual");            // the manual radio button checked
     QTest::addColumn<bool>("recarregou");
     QTest::addColumn<bool>("silencio");
-    QTest::addColumn<int>("pedidoFechar");
+    QTest::addColumn<int>("pedidoNomeado");     // 0: none
 
-    QTest::newRow("statussite") << "statussite:%1:1:5" << 0 << 1 << true << false << false << 1;
+    QTest::newRow("statussite") << "statussite:%1:1:5" << 0 << 1 << true << false << false << 0;
     QTest::newRow("statussite curto") << "statussite:%1" << 0 << 0 << false << false << false << 0;
-    QTest::newRow("statussite de outra loja") << "statussite:%2:1:5" << 0 << 0 << false << false << false << 1;
+    QTest::newRow("statussite de outra loja") << "statussite:%2:1:5" << 0 << 0 << false << false << false << 0;
     QTest::newRow("aprovado") << "aprovado:%1" << 1 << -1 << false << true << true << 0;
-    QTest::newRow("cancelado") << "cancelado:%1:77:2" << 2 << -1 << false << true << true << 77;
+    QTest::newRow("cancelado") << "cancelado:%1:77:2" << 2 << -1 << false << true << true << 0;
     QTest::newRow("pedido_novo") << "pedido_novo:%1" << 0 << -1 << false << true << false << 0;
     QTest::newRow("pedido_novo de outra loja") << "pedido_novo:%2" << 0 << -1 << false << false << false << 0;
+    QTest::newRow("status") << "status:%1:1234:1" << 0 << -1 << false << false << false << 1234;
     QTest::newRow("status de outra loja") << "status:%2:1234:1" << 0 << -1 << false << false << false << 1234;
     QTest::newRow("instancia ignorada") << "instancia:%1:host:1" << 0 << -1 << false << false << false << 0;
     QTest::newRow("tipo desconhecido") << "xyz" << 0 << -1 << false << false << false << 0;
@@ -300,7 +298,7 @@ void TestBancoJanelaPedidos::mensagens()
     QFETCH(bool, manual);
     QFETCH(bool, recarregou);
     QFETCH(bool, silencio);
-    QFETCH(int, pedidoFechar);
+    QFETCH(int, pedidoNomeado);
 
     QVERIFY(fx->janelaFuncionamento(3, "00:00", "23:59"));
     auto w = janelaOuvindo();
@@ -316,16 +314,18 @@ void TestBancoJanelaPedidos::mensagens()
     const QString recebido = QString(texto)
                                  .replace("%1", QString::number(fx->idLoja))
                                  .replace("%2", QString::number(fx->idLoja + 1));
+    const quint64 marca = BrokerLogs::marcaStatus();
     QVERIFY(entregar(s, recebido));
-    s.tratarMensagem();
-    QVERIFY(s.textoRecebido().isEmpty());
+    s.tratarMensagens();
+    QVERIFY(s.recebidos().isEmpty());
     if (status >= 0)
         QCOMPARE(s.status(), status);
     QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), manual);
     QCOMPARE(s.modo(), 0);
     QCOMPARE(s.modeloPedidos()->rowCount(), recarregou ? 1 : 0);
     QCOMPARE(s.silencio(), silencio);
-    QCOMPARE(::pedidoFechar, pedidoFechar);
+    QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(pedidoNomeado ? 1 : 0));
+    QCOMPARE(BrokerLogs::statusDesde(pedidoNomeado, marca), pedidoNomeado != 0);
 }
 
 // "closeloja" from the close button comes back to this desk too: the store
@@ -338,16 +338,14 @@ void TestBancoJanelaPedidos::fecharLojaPorMensagem()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
-    pedidoFechar = 55;
 
     s.widget<QPushButton>("pushButton_fechar")->click();
     const QString texto = QString("closeloja:%1:0:4").arg(fx->idLoja);
     QVERIFY(espiao->esperarTexto(texto));
-    QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000));
+    QVERIFY(s.esperarRecebido(texto));
     s.task();
     QVERIFY(!w->isVisible());
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
-    QCOMPARE(pedidoFechar, 0);
 }
 
 // Each publisher's text, seen on "logs" by an independent consumer once,

@@ -183,7 +183,6 @@ void TestBancoPedido::init()
 {
     banco->apontarGlobais();
     internetOk = true;
-    pedidoFechar = 0;
     impressoras = QStringList{"ImpressoraNaoInstalada"};
     quieto = false;
     comandos.clear();
@@ -195,7 +194,6 @@ void TestBancoPedido::cleanup()
     observarSql({});
     espiao.reset();
     internetOk = false;
-    pedidoFechar = 0;
 }
 
 int TestBancoPedido::inserir(const QString &tabela, const QVariantMap &colunas)

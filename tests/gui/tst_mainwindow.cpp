@@ -135,7 +135,6 @@ void TestMainWindow::init()
     fx = std::make_unique<DeskFixture>();
     QVERIFY2(fx->pronto(), "fixture do desk não montou");
     apiOcupada = false;
-    pedidoFechar = 0;
     mensagemApi.clear();
 }
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "globaisr210324.h"
+#include "brokerlogs.h"
 #include "globals.h"
 #include "modal.h"
 #include "r210324fixture.h"
@@ -45,7 +46,6 @@ private slots:
     {
         fx = std::make_unique<R210324Fixture>();
         QVERIFY2(fx->pronto(), "fixture não montou");
-        pedidoFechar = 0;
         mensagemApi.clear();
         mensagemConexao.clear();
         internetOk = false;
@@ -350,7 +350,7 @@ private slots:
             s.VerificaPeriodoAbertura();
             QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
         } else if (onde == "statussite") {
-            s.textoRecebido() = QStringLiteral("statussite:7:1:5");
+            s.receber(QStringLiteral("statussite:7:1:5"));
             s.task();
         } else {
             JanelaTeste::tecladoDigita({"AC", "4", "0"}, true);
@@ -460,15 +460,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("manual");
         QTest::addColumn<int>("listas");
-        QTest::addColumn<int>("fechar");
-        QTest::newRow("statussite of this store") << "statussite:7:1:5" << 1 << true << 0 << 1;
-        QTest::newRow("statussite of another store") << "statussite:8:1:5" << 0 << false << 0 << 1;
-        QTest::newRow("three fields") << "statussite:7:1" << 1 << true << 0 << -1;
-        QTest::newRow("newest desk's statussite") << "statussite:7:1:1:25" << 1 << true << 0 << 1;
-        QTest::newRow("too short") << "statussite:7" << 0 << false << 0 << -1;
-        QTest::newRow("pedido_novo") << "pedido_novo:7" << 0 << false << 1 << -1;
-        QTest::newRow("aprovado") << "aprovado:7" << 0 << false << 1 << -1;
-        QTest::newRow("cancelado of another store") << "cancelado:8" << 0 << false << 0 << -1;
+        QTest::addColumn<int>("fechar");   // the order named to close, 0: none
+        QTest::newRow("statussite of this store") << "statussite:7:1:5" << 1 << true << 0 << 0;
+        QTest::newRow("statussite of another store") << "statussite:8:1:5" << 0 << false << 0 << 0;
+        QTest::newRow("three fields") << "statussite:7:1" << 1 << true << 0 << 0;
+        QTest::newRow("newest desk's statussite") << "statussite:7:1:1:25" << 1 << true << 0 << 0;
+        QTest::newRow("too short") << "statussite:7" << 0 << false << 0 << 0;
+        QTest::newRow("pedido_novo") << "pedido_novo:7" << 0 << false << 1 << 0;
+        QTest::newRow("aprovado") << "aprovado:7" << 0 << false << 1 << 0;
+        QTest::newRow("cancelado of another store") << "cancelado:8" << 0 << false << 0 << 0;
         QTest::newRow("status of an order") << "status:9:1234:1" << 0 << false << 0 << 1234;
         QTest::newRow("heartbeat of the newest desk") << "instancia:7:host:1700000000000" << 0 << false << 0 << 0;
     }
@@ -482,20 +482,21 @@ private slots:
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
         s.VerificaPeriodoAbertura();   // the first push out of the way
-        pedidoFechar = -1;
         fx->rest().clearRequests();
+        const quint64 marca = BrokerLogs::marcaStatus();
 
-        s.textoRecebido() = texto;
+        s.receber(texto);
         s.task();
 
-        QCOMPARE(s.textoRecebido(), QString());
+        QVERIFY(s.recebidos().isEmpty());
         QCOMPARE(s.status(), status);
         QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), manual);
         QCOMPARE(s.modo(), 0);   // a statussite checks the button, the mode stays
         QCOMPARE(s.ultimoStatusEnviado(), 0);
         QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), status);
         QCOMPARE(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size(), listas);
-        QCOMPARE(pedidoFechar, fechar);
+        QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(fechar ? 1 : 0));
+        QCOMPARE(BrokerLogs::statusDesde(fechar, marca), fechar != 0);
         // The status taken over is pushed by the next check, which in
         // automatic mode then recomputes it from the shifts.
         s.VerificaPeriodoAbertura();
@@ -511,14 +512,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
         s.VerificaPeriodoAbertura();
         fx->rest().clearRequests();
-        pedidoFechar = 55;
 
-        s.textoRecebido() = QStringLiteral("closeloja:7:0:4");
+        s.receber(QStringLiteral("closeloja:7:0:4"));
         s.task();
 
         QVERIFY(!janela->isVisible());
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
-        QCOMPARE(pedidoFechar, 0);
     }
 
     // Every end of the window closes the store on the service, also without

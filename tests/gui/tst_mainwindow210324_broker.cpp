@@ -45,7 +45,6 @@ private slots:
         espiao = std::make_unique<BrokerEspiao>();
         QString erro;
         QVERIFY2(espiao->conectar(&erro), qPrintable("broker de teste ausente: " + erro));
-        pedidoFechar = 0;
     }
 
     void cleanup()
@@ -85,7 +84,7 @@ private slots:
         QVERIFY(janela->isVisible());
         const QString texto = QString("closeloja:%1:0:4").arg(loja);
         QVERIFY(espiao->esperarTexto(texto));
-        QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000));
+        QVERIFY(s.esperarRecebido(texto));
         s.task();
 
         QVERIFY(!janela->isVisible());
@@ -104,12 +103,11 @@ private slots:
         s.VerificaPeriodoAbertura();
         const QString texto = QString("statussite:%1:1:5").arg(loja);
         QVERIFY(espiao->publicar(texto.toUtf8()));
-        QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000));
+        QVERIFY(s.esperarRecebido(texto));
         s.task();
         QCOMPARE(s.status(), 1);
         QVERIFY(s.widget<QRadioButton>("radioButton_manual")->isChecked());
         QCOMPARE(s.modo(), 0);
-        QCOMPARE(pedidoFechar, 1);
     }
 };
 

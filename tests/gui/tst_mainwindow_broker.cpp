@@ -4,6 +4,7 @@
 // does with every kind of text it receives on "logs".
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QLabel>
 #include <QPointer>
@@ -16,10 +17,12 @@
 
 #include "amqpclient.h"
 #include "brokerespiao.h"
+#include "brokerlogs.h"
 #include "deskfixture.h"
 #include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
+#include "proxybroker.h"
 #include "relogio.h"
 #include "testenv.h"
 
@@ -58,11 +61,13 @@ private slots:
     void esperaPublicada();
     void mensagens_data();
     void mensagens();
+    void duasMensagensNoMesmoTick_data();
     void duasMensagensNoMesmoTick();
     void duasInstancias();
     void fecharSite();
     void envioCaiSemEncerrar();
     void recepcaoReconstruida();
+    void recepcaoLentaNaoRefeita();
 
 private:
     // A logged-in desk whose receiver consumes from "logs".
@@ -88,7 +93,6 @@ void TestMainWindowBroker::init()
     QString erro;
     QVERIFY2(espiao->conectar(&erro), qPrintable("broker de teste ausente: " + erro));
     apiOcupada = false;
-    pedidoFechar = 0;
 }
 
 void TestMainWindowBroker::cleanup()
@@ -114,10 +118,7 @@ std::unique_ptr<MainWindow> TestMainWindowBroker::desk(bool comTurnos)
 
 bool TestMainWindowBroker::entregar(MainWindowSonda &s, const QString &texto)
 {
-    s.textoRecebido().clear();
-    if (!espiao->publicar(texto.toUtf8()))
-        return false;
-    return QTest::qWaitFor([&] { return s.textoRecebido() == texto; }, 5000);
+    return s.entregar(espiao.get(), loja, texto);
 }
 
 void TestMainWindowBroker::batimento()
@@ -159,7 +160,7 @@ void TestMainWindowBroker::statusManualPublicado()
     const QString texto = QString("statussite:%1:1:1:25").arg(loja);
     QVERIFY(espiao->esperarTexto(texto));
     // The desk hears itself too; the next supervisor tick opens the store.
-    QTRY_COMPARE(s.textoRecebido(), texto);
+    QVERIFY(s.esperarRecebido(texto));
     s.taskPrior();
     s.task();
     QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
@@ -203,14 +204,14 @@ void TestMainWindowBroker::mensagens_data()
     QTest::addColumn<int>("modo");
     QTest::addColumn<int>("espera");
     QTest::addColumn<int>("ultimoEnviado");
-    QTest::addColumn<int>("pedidoFechar");
+    QTest::addColumn<int>("pedidoNomeado");      // whose dialog closes, 0: none
     QTest::addColumn<bool>("alarme");
     QTest::addColumn<bool>("atualizarLista");
     QTest::addColumn<bool>("proximaConsulta");   // moved to now + 300 s
     QTest::addColumn<bool>("fechada");
 
     // Before each text: status 0, manual mode, waiting time 10, status 0
-    // already sent, pedidoFechar 99, no refresh asked for.
+    // already sent, no refresh asked for.
     const int l = lojaDoTeste();
     const QString eu = QString::number(l);
     const QString outra = QString::number(l + 1);
@@ -220,29 +221,30 @@ void TestMainWindowBroker::mensagens_data()
         QTest::newRow(qPrintable(nome)) << texto << alarmeAntes << status << modo << espera << ultimo
                                         << pf << alarme << lista << proxima << fechada;
     };
-    r("statussite aberto manual", "statussite:" + eu + ":1:1:25", false, 1, 1, 25, -1, 1, false, false, false, false);
-    r("statussite aberto automático", "statussite:" + eu + ":1:0:30", false, 1, 0, 30, -1, 1, false, false, false, false);
-    r("statussite de outra loja", "statussite:" + outra + ":1:1:25", false, 0, 1, 10, 0, 1, false, false, false, false);
-    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 0, 1, 10, 0, 1, false, false, false, false);
-    r("statussite curto", "statussite:" + eu + ":1", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("statussite aberto manual", "statussite:" + eu + ":1:1:25", false, 1, 1, 25, -1, 0, false, false, false, false);
+    r("statussite aberto automático", "statussite:" + eu + ":1:0:30", false, 1, 0, 30, -1, 0, false, false, false, false);
+    r("statussite de outra loja", "statussite:" + outra + ":1:1:25", false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("statussite curto", "statussite:" + eu + ":1", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("statussite não numérico", "statussite:" + eu + ":x:y:z", false, 0, 0, 0, -1, 0, false, false, false, false);
     r("closeloja", "closeloja:" + eu + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, true);
-    r("closeloja curto", "closeloja:" + eu, false, 0, 1, 10, 0, 99, false, false, false, true);
+    r("closeloja curto", "closeloja:" + eu, false, 0, 1, 10, 0, 0, false, false, false, true);
     r("closeloja de outra loja", "closeloja:" + outra + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("aprovado", "aprovado:" + eu, true, 0, 1, 10, 0, 99, false, true, false, false);
-    r("cancelado", "cancelado:" + eu, true, 0, 1, 10, 0, 99, false, true, false, false);
-    r("aprovado de outra loja", "aprovado:" + outra, true, 0, 1, 10, 0, 99, true, false, false, false);
-    r("pedido_novo", "pedido_novo:" + eu, false, 0, 1, 10, 0, 99, true, true, true, false);
-    r("pedido_novo com mais campos", "pedido_novo:" + eu + ":123:x", false, 0, 1, 10, 0, 123, true, true, true, false);
-    r("pedido_novo de outra loja", "pedido_novo:" + outra, false, 0, 1, 10, 0, 99, false, false, false, false);
-    r("pedido_novo maiúsculo", "Pedido_novo:" + eu, false, 0, 1, 10, 0, 99, false, false, false, false);
-    r("pedido_novo sem loja", "pedido_novo", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("aprovado", "aprovado:" + eu, true, 0, 1, 10, 0, 0, false, true, false, false);
+    r("cancelado", "cancelado:" + eu, true, 0, 1, 10, 0, 0, false, true, false, false);
+    r("aprovado de outra loja", "aprovado:" + outra, true, 0, 1, 10, 0, 0, true, false, false, false);
+    r("pedido_novo", "pedido_novo:" + eu, false, 0, 1, 10, 0, 0, true, true, true, false);
+    r("pedido_novo com mais campos", "pedido_novo:" + eu + ":123:x", false, 0, 1, 10, 0, 0, true, true, true, false);
+    r("pedido_novo de outra loja", "pedido_novo:" + outra, false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("pedido_novo maiúsculo", "Pedido_novo:" + eu, false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("pedido_novo sem loja", "pedido_novo", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
     r("status de outra loja", "status:" + outra + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
+    r("status curto", "status:" + outra + ":1234", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("instancia de outro computador", "instancia:" + eu + ":outro-pc:1", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("instancia curta", "instancia:" + eu + ":" + host, false, 0, 1, 10, 0, 99, false, false, false, false);
-    r("tipo desconhecido", "qualquer:" + eu + ":5:6", false, 0, 1, 10, 0, 5, false, false, false, false);
-    r("sem separador", "lixo", false, 0, 1, 10, 0, 99, false, false, false, false);
+    r("instancia curta", "instancia:" + eu + ":" + host, false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("tipo desconhecido", "qualquer:" + eu + ":5:6", false, 0, 1, 10, 0, 0, false, false, false, false);
+    r("sem separador", "lixo", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("só separadores", ":::", false, 0, 1, 10, 0, 0, false, false, false, false);
 }
 
@@ -263,7 +265,7 @@ void TestMainWindowBroker::mensagens()
     s.atualizarLista() = false;
     const QDateTime proxima = agora().addSecs(100);
     s.proximaConsulta() = proxima;
-    pedidoFechar = 99;
+    const quint64 marca = BrokerLogs::marcaStatus();
     const int putsAntes = fx->statusEnviados().size();
     const QString enviadoAntes = s.textoEnviar();
 
@@ -278,7 +280,9 @@ void TestMainWindowBroker::mensagens()
     QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isChecked(), modo == 0);
     QTEST(s.espera(), "espera");
     QTEST(s.ultimoStatusEnviado(), "ultimoEnviado");
-    QTEST(pedidoFechar, "pedidoFechar");
+    QFETCH(int, pedidoNomeado);
+    QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(pedidoNomeado ? 1 : 0));
+    QCOMPARE(BrokerLogs::statusDesde(pedidoNomeado, marca), pedidoNomeado != 0);
     QTEST(s.alarme(), "alarme");
     QTEST(s.atualizarLista(), "atualizarLista");
     QFETCH(bool, proximaConsulta);
@@ -287,26 +291,46 @@ void TestMainWindowBroker::mensagens()
     QCOMPARE(!janela->isVisible(), fechada);
     const QStringList puts = fx->statusEnviados().mid(putsAntes);
     QCOMPARE(puts, fechada ? QStringList{"CLOSED"} : QStringList());
-    QVERIFY(s.textoRecebido().isEmpty());
+    QVERIFY(s.recebidos().isEmpty());
     // Nothing received is published again.
     QCOMPARE(s.textoEnviar(), enviadoAntes);
 }
 
+// Texts that arrive within one tick are all acted on, in the order they
+// came: a new order announced and approved at once ends with the alarm off,
+// the other way round with it on.
+void TestMainWindowBroker::duasMensagensNoMesmoTick_data()
+{
+    QTest::addColumn<QString>("primeira");
+    QTest::addColumn<QString>("segunda");
+    QTest::addColumn<bool>("alarme");
+
+    QTest::newRow("novo, depois aprovado") << "pedido_novo:%1" << "aprovado:%1" << false;
+    QTest::newRow("aprovado, depois novo") << "aprovado:%1" << "pedido_novo:%1" << true;
+}
+
 void TestMainWindowBroker::duasMensagensNoMesmoTick()
 {
+    QFETCH(QString, primeira);
+    QFETCH(QString, segunda);
+
     auto janela = desk(false);
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
-    pedidoFechar = 0;
-    const QString primeira = QString("status:%1:111:1").arg(loja);
-    const QString segunda = QString("status:%1:222:1").arg(loja);
-    QVERIFY(espiao->publicar(primeira.toUtf8()));
-    QVERIFY(espiao->publicar(segunda.toUtf8()));
-    QVERIFY(QTest::qWaitFor([&] { return s.textoRecebido() == segunda; }, 5000));
+    s.alarme() = false;
+    s.atualizarLista() = false;
+    const QDateTime proxima = agora().addSecs(100);
+    s.proximaConsulta() = proxima;
+    QVERIFY(espiao->publicar(primeira.arg(loja).toUtf8()));
+    QVERIFY(espiao->publicar(segunda.arg(loja).toUtf8()));
+    QVERIFY(s.esperarRecebido(segunda.arg(loja)));
+    QCOMPARE(s.recebidos(), (QStringList{primeira.arg(loja), segunda.arg(loja)}));
+
     s.taskPrior();
-    QCOMPARE(pedidoFechar, 222);
-    s.taskPrior();
-    QCOMPARE(pedidoFechar, 222);
+    QTEST(s.alarme(), "alarme");
+    QVERIFY(s.atualizarLista());
+    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));   // the new order's doing
+    QVERIFY(s.recebidos().isEmpty());
 }
 
 void TestMainWindowBroker::duasInstancias()
@@ -327,7 +351,7 @@ void TestMainWindowBroker::duasInstancias()
     b.taskPrior();
     const QString deB = b.textoEnviar();
     QVERIFY(deB.startsWith("instancia:"));
-    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == deB && b.textoRecebido() == deB; }, 5000));
+    QVERIFY(a.esperarRecebido(deB) && b.esperarRecebido(deB));
     fixarRelogio(em(QTime(10, 21, 1)));
     a.taskPrior();
     b.taskPrior();
@@ -340,7 +364,7 @@ void TestMainWindowBroker::duasInstancias()
     a.taskPrior();
     const QString deA = a.textoEnviar();
     QCOMPARE(deA, QString("instancia:%1:%2:%3").arg(loja).arg(QHostInfo::localHostName()).arg(a.inicioMs()));
-    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == deA && b.textoRecebido() == deA; }, 5000));
+    QVERIFY(a.esperarRecebido(deA) && b.esperarRecebido(deA));
     fixarRelogio(em(QTime(10, 22, 0, 300)));
     a.taskPrior();
     b.taskPrior();
@@ -361,7 +385,6 @@ void TestMainWindowBroker::fecharSite()
     primeira->show();
     segunda->show();
 
-    pedidoFechar = 5;
     a.widget<QPushButton>("pushButton_fechar")->click();
     // Nothing happens until the message comes back.
     QVERIFY(primeira->isVisible());
@@ -369,13 +392,12 @@ void TestMainWindowBroker::fecharSite()
 
     const QString texto = QString("closeloja:%1:0:4").arg(loja);
     QVERIFY(espiao->esperarTexto(texto));
-    QVERIFY(QTest::qWaitFor([&] { return a.textoRecebido() == texto && b.textoRecebido() == texto; }, 5000));
+    QVERIFY(a.esperarRecebido(texto) && b.esperarRecebido(texto));
     a.taskPrior();
     b.taskPrior();
     QVERIFY(!primeira->isVisible());
     QVERIFY(!segunda->isVisible());
     QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "CLOSED"}));
-    QCOMPARE(pedidoFechar, 0);
 }
 
 void TestMainWindowBroker::envioCaiSemEncerrar()
@@ -438,6 +460,40 @@ void TestMainWindowBroker::recepcaoReconstruida()
     QCOMPARE(rotulo->text(), QString("*** RECEPÇÃO NOVOS PEDIDOS ***"));
     // The rebuilt receiver hears the store again.
     QVERIFY(entregar(s, QString("status:%1:77:1").arg(loja)));
+}
+
+// A receiver whose log-in takes longer than the supervisor's 5 s: the
+// ticks that come meanwhile show it down but leave it to finish, instead of
+// throwing it away and starting the wait all over again.
+void TestMainWindowBroker::recepcaoLentaNaoRefeita()
+{
+    ProxyBroker lento;
+    QVERIFY(lento.escutando());
+    lento.setAtraso(6500);
+    QVERIFY(fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(lento.porta())}}));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    s.startReceiver();
+    const QPointer<Amqp::Client> receptor = s.clienteRecepcao();
+    QVERIFY(QTest::qWaitFor([&] { return receptor->isConnecting(); }, 3000));
+
+    QElapsedTimer tempo;
+    tempo.start();
+    for (int tique = 0; tique < 3; ++tique) {
+        s.task();
+        QCOMPARE(s.clienteRecepcao(), receptor.data());
+        QCOMPARE(s.widget<QLabel>("label_recepcao")->text(), QString("RECEPÇÃO NOVOS PEDIDOS"));
+        QTest::qWait(2600);
+    }
+    QVERIFY(tempo.elapsed() > 5000);
+    QVERIFY(QTest::qWaitFor([&] { return receptor && receptor->isConnected(); }, 10000));
+    apiOcupada = true;   // keep the refresh from running in the same tick
+    s.task();
+    apiOcupada = false;
+    QCOMPARE(s.clienteRecepcao(), receptor.data());
+    QCOMPARE(s.widget<QLabel>("label_recepcao")->text(), QString("*** RECEPÇÃO NOVOS PEDIDOS ***"));
+    QVERIFY(s.atualizarLista());
 }
 
 QTEST_MAIN(TestMainWindowBroker)

@@ -99,7 +99,6 @@ void TestPedido::init()
     chaveApi = "chave-teste";
     internetOk = true;
     apiOcupada = false;
-    pedidoFechar = 0;
     impressoras = QStringList{"ImpressoraNaoInstalada"};
     tamanhoFonte = 13;
     enderecoNoFinal = false;
@@ -119,7 +118,6 @@ void TestPedido::cleanup()
     dir.reset();
     internetOk = false;
     apiOcupada = false;
-    pedidoFechar = 0;
 }
 
 std::unique_ptr<Pedido> TestPedido::abrir(bool pendente, bool comBroker)

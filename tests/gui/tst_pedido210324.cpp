@@ -13,6 +13,7 @@
 
 #include "fakerest.h"
 #include "globaisr210324.h"
+#include "brokerlogs.h"
 #include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
@@ -54,7 +55,6 @@ private slots:
         srv->cab.insert("fone", "41 3232-1010");
         chaveApi = "chave-teste";
         internetOk = true;
-        pedidoFechar = 0;
     }
 
     void cleanup()
@@ -135,16 +135,15 @@ private slots:
         QVERIFY(rest->requests("GET", srv->caminhoItens()).isEmpty());
     }
 
-    // Any text naming the order closes the dialog within a second.
+    // A "status" text naming the order closes the dialog within a second.
     void closesWithinASecond()
     {
         R210324::Pedido p;
         QVERIFY(p.ExibirPedido(numero, loja));
         p.show();
         QVERIFY(QTest::qWaitForWindowExposed(&p));
-        pedidoFechar = numero;
+        BrokerLogs::registrarStatus(numero);
         QTRY_VERIFY_WITH_TIMEOUT(!p.isVisible(), 1500);
-        QCOMPARE(pedidoFechar, 0);
     }
 };
 

@@ -25,6 +25,7 @@
 #include "modal.h"
 #include "pedido.h"
 #include "pedidofixture.h"
+#include "pedidosonda.h"
 #include "relogio.h"
 #include "testenv.h"
 
@@ -122,7 +123,6 @@ void TestPedidosLista::init()
 
     internetOk = true;
     apiOcupada = false;
-    pedidoFechar = 0;
     impressoras = QStringList{"ImpressoraNaoInstalada"};
 }
 
@@ -132,7 +132,6 @@ void TestPedidosLista::cleanup()
     fx.reset();
     internetOk = false;
     apiOcupada = false;
-    pedidoFechar = 0;
 }
 
 std::unique_ptr<MainWindow> TestPedidosLista::logada()
@@ -531,14 +530,17 @@ void TestPedidosLista::duploCliqueAbrePedido()
 void TestPedidosLista::statusFechaDialogo_data()
 {
     QTest::addColumn<QString>("origem");
-    QTest::newRow("aprovado neste desk") << "proprio";
-    QTest::newRow("status de outro desk") << "outro";
-    QTest::newRow("outro tipo e outra loja, mesmo pedido") << "estranho";
+    QTest::addColumn<bool>("fecha");
+    QTest::newRow("aprovado neste desk") << "proprio" << true;
+    QTest::newRow("status de outro desk") << "outro" << true;
+    QTest::newRow("status de outra loja, mesmo pedido") << "outraLoja" << true;
+    QTest::newRow("outro tipo, mesmo pedido") << "estranho" << false;
 }
 
 void TestPedidosLista::statusFechaDialogo()
 {
     QFETCH(QString, origem);
+    QFETCH(bool, fecha);
 
     BrokerEspiao espiao;
     QString erro;
@@ -550,56 +552,41 @@ void TestPedidosLista::statusFechaDialogo()
     QVERIFY(espiao.esperarPrefixo(QString("statussite:%1:").arg(loja)));
     s.startReceiver();
     QVERIFY(s.receptorOuvindo(&espiao, loja));
-    s.timerTaskPrior().start(300); // the fast loop hands received texts on
+    s.timerTaskPrior().start(300); // the fast loop runs as in the desk
 
-    const QString texto = origem == "proprio" ? QString("status:%1:%2:1").arg(loja).arg(numero)
-                          : origem == "outro" ? QString("status:%1:%2:3").arg(loja).arg(numero)
-                                              : QString("cancelado:%1:%2:2").arg(loja + 1).arg(numero);
+    const QString texto = origem == "proprio"     ? QString("status:%1:%2:1").arg(loja).arg(numero)
+                          : origem == "outro"     ? QString("status:%1:%2:3").arg(loja).arg(numero)
+                          : origem == "outraLoja" ? QString("status:%1:%2:2").arg(loja + 1).arg(numero)
+                                                  : QString("cancelado:%1:%2:2").arg(loja).arg(numero);
 
-    // Other test programs publish on the same exchange; a burst of theirs
-    // in the same tick replaces our text before the desk reads it (only the
-    // newest text of a tick counts). Such a run is tried again; a run
-    // without foreign texts must close the dialog.
-    bool fechou = false;
-    for (int tentativa = 1; tentativa <= 5 && !fechou; ++tentativa) {
-        DebugLog log;
-        pedidoFechar = 0;
-        bool fechadoNoLimite = false;
-        QPointer<QWidget> dialogo;
-        QList<Passo> passos{naJanela("Pedido", [&](QWidget *w) {
-            dialogo = w;
-            if (origem == "proprio")
-                QTimer::singleShot(0, w->findChild<QPushButton *>("pushButton_aprovar"), &QPushButton::click);
-            else
-                QVERIFY(espiao.publicar(texto.toUtf8()));
-            // Closed by hand when the close check never comes.
-            QTimer::singleShot(8000, w, [&, w] {
-                fechadoNoLimite = true;
-                w->close();
-            });
-        })};
+    // Other test programs publish on the same exchange at the same time;
+    // their texts must not keep ours from closing the dialog.
+    bool fechadoNoLimite = false;
+    QPointer<QWidget> dialogo;
+    QList<Passo> passos{naJanela("Pedido", [&](QWidget *w) {
+        dialogo = w;
+        PedidoSonda(qobject_cast<Pedido *>(w)).timer().start(200); // the same check, sooner
         if (origem == "proprio")
-            passos << clicar("Sim");
-        emSequencia(passos);
+            QTimer::singleShot(0, w->findChild<QPushButton *>("pushButton_aprovar"), &QPushButton::click);
+        else
+            QVERIFY(espiao.publicar(texto.toUtf8()));
+        // Closed by hand when the close check never closes it.
+        QTimer::singleShot(fecha ? 8000 : 2000, w, [&, w] {
+            fechadoNoLimite = true;
+            w->close();
+        });
+    })};
+    if (origem == "proprio")
+        passos << clicar("Sim");
+    emSequencia(passos);
 
-        s.widget<QLineEdit>("lineEdit_numpedido")->setText(QString::number(numero));
-        s.widget<QPushButton>("pushButton_numpedido")->click();
-
-        QVERIFY(dialogo.isNull()); // destroyed with the slot's stack
-        QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), QString());
-        fechou = !fechadoNoLimite;
-        if (fechou) {
-            QCOMPARE(pedidoFechar, 0); // taken by the dialog
-            break;
-        }
-        bool alheios = false;
-        for (const QString &l : log.lines())
-            alheios |= l.contains(" [x] recebida ") && !l.contains(texto) && !l.contains("sonda:");
-        QVERIFY2(alheios, "o diálogo não fechou, sem textos de outros programas no broker");
-        qWarning("tentativa %d: textos de outros programas no broker; de novo", tentativa);
-    }
+    s.widget<QLineEdit>("lineEdit_numpedido")->setText(QString::number(numero));
+    s.widget<QPushButton>("pushButton_numpedido")->click();
     s.pararTimers();
-    QVERIFY(fechou);
+
+    QVERIFY(dialogo.isNull()); // destroyed with the slot's stack
+    QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), QString());
+    QCOMPARE(fechadoNoLimite, !fecha);
     QVERIFY(espiao.esperarTexto(texto));
 }
 

@@ -251,6 +251,32 @@ private slots:
         QVERIFY(!c->createExchange(QStringLiteral("x"))->publish("x"));
     }
 
+    // isConnecting() holds while an attempt or its log-in is under way, and
+    // not once it has ended, well or badly.
+    void isConnectingFollowsTheAttempt()
+    {
+        DeafPort deaf;
+        QVERIFY(deaf.port);
+        QScopedPointer<Amqp::Client> hanging(newClient(nullptr, deaf.port));
+        QVERIFY(!hanging->isConnecting());
+        hanging->connectToHost();
+        QTRY_VERIFY(hanging->isConnecting());
+
+        QScopedPointer<Amqp::Client> refused(newClient());
+        refused->setPassword(QStringLiteral("errada"));
+        refused->setAutoReconnect(true, 0);
+        refused->connectToHost();
+        QTRY_VERIFY_WITH_TIMEOUT(refused->errorString().contains(QLatin1String("ACCESS_REFUSED")), 15000);
+        QVERIFY(!refused->isConnecting());
+
+        QScopedPointer<Amqp::Client> ok(newClient());
+        QSignalSpy connected(ok.data(), &Amqp::Client::connected);
+        ok->connectToHost();
+        QVERIFY(connected.wait(10000));
+        QVERIFY(!ok->isConnecting());
+        QVERIFY(hanging->isConnecting());
+    }
+
     void deletingTheClientIsSafeAtAnyMoment_data()
     {
         QTest::addColumn<QString>("moment");

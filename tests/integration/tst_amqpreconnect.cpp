@@ -1,3 +1,4 @@
+// ctest: RESOURCE_LOCK no-reconnect
 #include <QtTest>
 
 #include <QProcess>

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "brokerespiao.h"
+#include "brokerlogs.h"
 #include "deskfixture.h"
 #include "globals.h"
 #include "mainwindow.h"
@@ -135,6 +136,12 @@ private:
                 if (botao)
                     botao->click();
             });
+        } else if (verbo == QLatin1String("nomeado")) {
+            // Whether a "status" text named the order since the desk started.
+            QJsonObject e = estado();
+            e.insert("nomeado", BrokerLogs::statusDesde(arg.toInt(), 0));
+            responder(e);
+            return;
         } else if (verbo == QLatin1String("sair")) {
             responder({{"ok", true}});
             QCoreApplication::exit(0);
@@ -163,8 +170,7 @@ private:
             {"logado", s.logado()},
             {"alarme", s.alarme()},
             {"atualizarLista", s.atualizarLista()},
-            {"recebido", s.textoRecebido()},
-            {"pedidoFechar", pedidoFechar},
+            {"recebidos", QJsonArray::fromStringList(s.recebidos())},
             {"mensagemApi", mensagemApi},
             {"gerenciar", s.widget<QPushButton>("pushButton_gerenciar")->isEnabled()},
             {"intervaloPrior", s.ultimoIntervaloTaskPrior()},
@@ -338,10 +344,15 @@ class TstE2e : public QObject
     bool ambosReceberam(const QString &texto)
     {
         for (Desk *d : desks) {
-            if (!d->esperar([&](const QJsonObject &e) { return e.value("recebido").toString() == texto; }, 10000))
+            if (!d->esperar([&](const QJsonObject &e) { return recebeu(e, texto); }, 10000))
                 return false;
         }
         return true;
+    }
+
+    static bool recebeu(const QJsonObject &e, const QString &texto)
+    {
+        return e.value("recebidos").toArray().contains(texto);
     }
 
     // Publishes a probe until both receivers hear it (their queues are
@@ -349,11 +360,11 @@ class TstE2e : public QObject
     bool receptoresProntos()
     {
         for (int i = 0; i < 40; ++i) {
-            const QString sonda = QStringLiteral("sonda:0:%1").arg(i);
+            const QString sonda = QStringLiteral("sonda:7:%1").arg(i);
             espiao->publicar(sonda.toUtf8());
             bool todos = true;
             for (Desk *d : desks)
-                todos = todos && d->esperar([&](const QJsonObject &e) { return e.value("recebido").toString() == sonda; }, 500);
+                todos = todos && d->esperar([&](const QJsonObject &e) { return recebeu(e, sonda); }, 500);
             if (todos) {
                 for (Desk *d : desks)
                     d->comando("prior");
@@ -461,7 +472,7 @@ private slots:
         QVERIFY(espiao->esperarTexto(status, 10000));
         QVERIFY(ambosReceberam(status));
         for (Desk *d : desks)
-            QCOMPARE(d->comando("prior").value("pedidoFechar").toInt(), pedidoNovo);
+            QVERIFY(d->comando(QStringLiteral("nomeado %1").arg(pedidoNovo)).value("nomeado").toBool());
         // Each dialog looks every 5 s.
         for (Desk *d : desks)
             QVERIFY(d->esperar([](const QJsonObject &e) { return e.value("dialogo").toInt() == 0; }, 6000));

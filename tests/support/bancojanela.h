@@ -57,7 +57,7 @@ public:
     void enviarSite(int s) { w->enviarSite(s); }
     void startReceiver() { w->startReceiver(); }
     void abrirConfiguracao() { w->on_actionAbrir_CFG_triggered(); }
-    void tratarMensagem() { w->tratarMensagemRecebida(); }
+    void tratarMensagens() { w->tratarMensagens(); }
     void FecharPrograma() { w->FecharPrograma(); }
     void FecharLoja() { w->FecharLoja(); }
     void SetAmqp(const QString &h, const QString &v, const QString &p, const QString &u,

@@ -81,6 +81,7 @@ bool BrokerEspiao::conectar(QString *erro)
     if (!respostaOk(amqp_get_rpc_reply(d->conexao), "queue.declare", erro))
         return false;
     amqp_bytes_t nome = amqp_bytes_malloc_dup(fila->queue);
+    m_nomeFila = QString::fromUtf8(static_cast<const char *>(nome.bytes), int(nome.len));
     amqp_queue_bind(d->conexao, canal, nome, amqp_cstring_bytes("logs"), amqp_empty_bytes,
                     amqp_empty_table);
     bool ok = respostaOk(amqp_get_rpc_reply(d->conexao), "queue.bind", erro);

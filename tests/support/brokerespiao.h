@@ -24,6 +24,9 @@ public:
 
     bool publicar(const QByteArray &texto);
 
+    // The server-given name of its queue.
+    QString nomeFila() const { return m_nomeFila; }
+
     // Every text received so far, oldest first.
     QStringList recebidas() const { return m_recebidas; }
     void limpar() { m_recebidas.clear(); }
@@ -42,4 +45,5 @@ private:
     struct Estado;
     Estado *d;
     QStringList m_recebidas;
+    QString m_nomeFila;
 };

@@ -13,7 +13,6 @@ int &SondaJanela::status() { return m_comum->status; }
 int &SondaJanela::modo() { return m_comum->modo; }
 int &SondaJanela::espera() { return m_comum->espera; }
 QDateTime &SondaJanela::relogio() { return m_comum->relogio; }
-QString &SondaJanela::textoRecebido() { return m_comum->textoRecebido; }
 QString &SondaJanela::usuario() { return m_comum->usuario; }
 QString &SondaJanela::senha() { return m_comum->senha; }
 QString &SondaJanela::userbroker() { return m_comum->userbroker; }
@@ -23,8 +22,33 @@ bool &SondaJanela::alarmeTeste() { return m_comum->alarmeTeste; }
 bool &SondaJanela::internetCaiu() { return m_comum->internetCaiu; }
 bool &SondaJanela::reconectado() { return m_comum->reconectado; }
 QMediaPlayer *SondaJanela::player() { return m_comum->player; }
-Amqp::Client *SondaJanela::clienteRecepcao() { return m_comum->clienteRecepcao; }
+Amqp::Client *SondaJanela::clienteRecepcao() { return m_comum->recepcao.cliente(); }
 Amqp::Client *SondaJanela::clienteAmqp() { return m_comum->clienteAmqp; }
+RecepcaoLogs &SondaJanela::recepcao() { return m_comum->recepcao; }
+
+QStringList SondaJanela::recebidos()
+{
+    const QQueue<QString> &textos = m_comum->recepcao.textos();
+    return QStringList(textos.cbegin(), textos.cend());
+}
+
+void SondaJanela::receber(const QString &texto)
+{
+    m_comum->recepcao.receber(texto.toUtf8());
+}
+
+bool SondaJanela::esperarRecebido(const QString &texto, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_comum->recepcao.textos().contains(texto); }, timeoutMs);
+}
+
+bool SondaJanela::entregar(BrokerEspiao *espiao, int loja, const QString &texto)
+{
+    static int n = 0;
+    const QString marca = QString("marca:%1:%2").arg(loja).arg(++n);
+    return espiao->publicar(texto.toUtf8()) && espiao->publicar(marca.toUtf8())
+        && esperarRecebido(marca);
+}
 
 bool SondaJanela::receptorOuvindo(BrokerEspiao *espiao, int loja)
 {
@@ -32,9 +56,9 @@ bool SondaJanela::receptorOuvindo(BrokerEspiao *espiao, int loja)
     bool pronto = false;
     for (int i = 0; i < 50 && !pronto; ++i) {
         espiao->publicar(sonda.toUtf8());
-        pronto = QTest::qWaitFor([&] { return textoRecebido() == sonda; }, 200);
+        pronto = esperarRecebido(sonda, 200);
     }
-    textoRecebido().clear();
+    m_comum->recepcao.limpar();
     espiao->limpar();
     return pronto;
 }

@@ -9,6 +9,7 @@
 
 class BrokerEspiao;
 class JanelaComum;
+class RecepcaoLogs;
 class QMediaPlayer;
 
 namespace Amqp {
@@ -27,7 +28,6 @@ public:
     int &modo();
     int &espera();
     QDateTime &relogio();
-    QString &textoRecebido();
     QString &usuario();
     QString &senha();
     QString &userbroker();
@@ -39,6 +39,20 @@ public:
     QMediaPlayer *player();
     Amqp::Client *clienteRecepcao();
     Amqp::Client *clienteAmqp();
+
+    // The window's receiver, and the texts of its store waiting for the
+    // message step.
+    RecepcaoLogs &recepcao();
+    QStringList recebidos();
+    // As if the broker had delivered `texto` (it goes through the receiver's
+    // rules: another store's text is not kept).
+    void receber(const QString &texto);
+    // Runs the event loop until `texto` waits in the receiver.
+    bool esperarRecebido(const QString &texto, int timeoutMs = 5000);
+    // Publishes `texto` on "logs" and then a marker text of store `loja`;
+    // true once the marker waits in the receiver, so `texto` went through
+    // the receiver before it (kept or not, by its store).
+    bool entregar(BrokerEspiao *espiao, int loja, const QString &texto);
 
     template<class T>
     T *widget(const char *nome) { return m_janela->findChild<T *>(QLatin1String(nome)); }

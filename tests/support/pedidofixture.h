@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "brokerlogs.h"
 #include "fakerest.h"
 #include "globals.h"
+#include "relogio.h"
 #include "modal.h"
 #include "testenv.h"
 
@@ -106,43 +108,59 @@ void usarBrokerDeTeste(Dialogo &p, const QString &senha = TestEnv::amqpPassword(
 void linhasBotoesDeAcao();
 
 // The close check every order dialog shares: the spooler tick closes the
-// dialog only when pedidoFechar names its order, then clears the request and
-// releases the broker client without ending the program; a modal run of the
-// dialog ends by itself once its order is named. `abrir` shows a dialog of
-// order `numero` with the test broker, `Sonda` looks inside it.
+// dialog only when a "status" text named its order after the dialog opened,
+// whatever texts followed it, within 60 s; it then releases the broker
+// client without ending the program. A modal run of the dialog ends by
+// itself once its order is named. `abrir` shows a dialog of order `numero`
+// with the test broker, `Sonda` looks inside it.
 template <class Sonda, class Abrir>
 void verificarFechamento(Abrir abrir, int numero)
 {
+    const QDateTime inicio = QDateTime(QDate(2024, 5, 15), QTime(10, 30, 7));
+    fixarRelogio(inicio);
+    // Named before the dialog opened (an approval a moment ago, say): the
+    // order can be opened again and stays open.
+    BrokerLogs::registrarStatus(numero);
     auto p = abrir();
     QVERIFY(p);
     Sonda s(p.get());
     QVERIFY(p->isVisible());
-
-    pedidoFechar = numero + 1; // another order
     s.spoolerTimeout();
     QVERIFY(p->isVisible());
-    QCOMPARE(pedidoFechar, numero + 1);
+
+    BrokerLogs::registrarStatus(numero + 1); // another order
+    s.spoolerTimeout();
+    QVERIFY(p->isVisible());
     QVERIFY(s.client());
 
-    pedidoFechar = numero;
+    // Named, then other orders' texts in their hundreds: it still closes.
+    BrokerLogs::registrarStatus(numero);
+    for (int i = 2; i < 300; ++i)
+        BrokerLogs::registrarStatus(numero + i);
+    avancarRelogio(59 * 1000);
     QTest::ignoreMessage(QtDebugMsg, "fechando...");
     s.spoolerTimeout();
     QVERIFY(!p->isVisible());
-    QCOMPARE(pedidoFechar, 0);
     QVERIFY(!s.client());
     // Releasing the client does not end the program.
     QVERIFY(naoEncerra(300));
 
-    // A modal run ends by itself once the order is named, within one period.
+    // After 60 s a name is forgotten.
     auto q = abrir();
     QVERIFY(q);
     Sonda t(q.get());
+    BrokerLogs::registrarStatus(numero);
+    avancarRelogio(61 * 1000);
+    t.spoolerTimeout();
+    QVERIFY(q->isVisible());
+
+    // A modal run ends by itself once the order is named, within one period.
     t.timer().start(200); // the same check, a shorter wait for the test
-    QTimer::singleShot(100, [&] { pedidoFechar = numero; });
+    QTimer::singleShot(100, [&] { BrokerLogs::registrarStatus(numero); });
     QTimer::singleShot(5000, q.get(), [&] { q->done(42); });
     QTest::ignoreMessage(QtDebugMsg, "fechando...");
     QVERIFY(q->exec() != 42);
-    QCOMPARE(pedidoFechar, 0);
+    fixarRelogio(QDateTime());
 }
 
 } // namespace PedidoTeste

@@ -55,6 +55,7 @@ void Client::disconnectFromHost()
     if (!m_link->workerStarted())
         return;
     m_connected = false;
+    m_connecting = false;
     detail::Command c;
     c.kind = detail::Command::Disconnect;
     m_link->post(std::move(c));
@@ -107,7 +108,11 @@ void Client::handleEvent(const detail::Event &event)
     using detail::Event;
     const QPointer<Channel> channel = m_channels.value(event.channel);
     switch (event.kind) {
+    case Event::Connecting:
+        m_connecting = true;
+        return;
     case Event::Connected:
+        m_connecting = false;
         m_connected = true;
         m_errorString.clear();
         emit connected();
@@ -117,6 +122,9 @@ void Client::handleEvent(const detail::Event &event)
         emit disconnected();
         return;
     case Event::Failed:
+        // Channel 0: the connection, or the attempt to make one, failed.
+        if (event.channel == 0)
+            m_connecting = false;
         m_errorString = event.text;
         qCWarning(lcAmqp).noquote() << event.text;
         return;

@@ -51,6 +51,9 @@ public:
     void setAutoReconnect(bool value, int delay = 0);
 
     bool isConnected() const { return m_connected; }
+    // An attempt to connect, or its log-in, is under way right now (not
+    // while waiting between two attempts).
+    bool isConnecting() const { return m_connecting; }
     // Why the last attempt or connection failed; empty when nothing failed.
     QString errorString() const { return m_errorString; }
 
@@ -87,6 +90,7 @@ private:
     bool m_autoReconnect = false;
     int m_reconnectDelay = 0;
     bool m_connected = false;
+    bool m_connecting = false;
     QString m_errorString;
 
     friend class Channel;

@@ -392,6 +392,7 @@ void Worker::publish(Command &c)
 
 void Worker::attempt()
 {
+    post(Event::Connecting);
     QString error;
     const int fd = openSocket(&error);
     if (fd < 0) {

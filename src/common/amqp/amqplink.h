@@ -48,7 +48,7 @@ struct Command
 // Worker -> GUI thread.
 struct Event
 {
-    enum Kind { Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages, PublishFailed };
+    enum Kind { Connecting, Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages, PublishFailed };
     Kind kind = Failed;
     int channel = 0;
     QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
