@@ -13,6 +13,23 @@ QString formatoDataHora;
 QString formatoData;
 
 const QString espacos = QStringLiteral(" \t\n\r");
+
+// Objects and lists are read recursively; deeper text than this is refused
+// before it can exhaust the stack.
+constexpr int profundidadeMaxima = 512;
+int profundidade = 0;
+
+// One level of nesting for as long as it lives; false when the text nests
+// too deep.
+class Nivel
+{
+public:
+    Nivel() { ++profundidade; }
+    ~Nivel() { --profundidade; }
+    Nivel(const Nivel &) = delete;
+    Nivel &operator=(const Nivel &) = delete;
+    bool permitido() const { return profundidade <= profundidadeMaxima; }
+};
 const QString caracteresNumero = QStringLiteral("0123456789+-.eE");
 
 QByteArray recuo(int nivel)
@@ -46,6 +63,11 @@ QVariant lerMembros(const QString &json, int &index, bool &success, int fecho,
 
 QVariant lerObjeto(const QString &json, int &index, bool &success)
 {
+    const Nivel nivel;
+    if (!nivel.permitido()) {
+        success = false;
+        return QVariantMap();
+    }
     return lerMembros<QVariantMap>(
         json, index, success, JsonTokenCurlyClose,
         [&](QVariantMap &mapa, int token, int adiante) {
@@ -69,6 +91,11 @@ QVariant lerObjeto(const QString &json, int &index, bool &success)
 
 QVariant lerLista(const QString &json, int &index, bool &success)
 {
+    const Nivel nivel;
+    if (!nivel.permitido()) {
+        success = false;
+        return QVariantList();
+    }
     return lerMembros<QVariantList>(
         json, index, success, JsonTokenSquareClose,
         [&](QVariantList &lista, int token, int) {

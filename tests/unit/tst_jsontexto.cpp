@@ -220,6 +220,37 @@ private slots:
         QTest::newRow("unterminated array") << "[1, 2" << listaVazia;
         QTest::newRow("array closed by }") << "[1}" << listaVazia;
         QTest::newRow("failure deep inside") << R"([{"a": [tru]}])" << listaVazia;
+        // Each level is one call deeper: such text must fail, not overflow the stack.
+        QTest::newRow("200000 open brackets") << QString(200000, QLatin1Char('[')) << listaVazia;
+        QTest::newRow("100000 nested objects")
+            << QStringLiteral("{\"a\":").repeated(100000) << mapaVazio;
+    }
+
+    // Up to 512 levels of objects and lists read; one more is refused, and
+    // the refusal leaves the next parse unaffected.
+    void parseNesting_data()
+    {
+        QTest::addColumn<int>("niveis");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("512 levels") << 512 << true;
+        QTest::newRow("513 levels") << 513 << false;
+    }
+    void parseNesting()
+    {
+        QFETCH(int, niveis);
+        QFETCH(bool, aceito);
+        for (const QString &abre : {QStringLiteral("["), QStringLiteral("{\"k\":")}) {
+            const QString fecha = abre == QLatin1String("[") ? QStringLiteral("]") : QStringLiteral("}");
+            const QString texto = abre.repeated(niveis - 1) + QStringLiteral("[7]") + fecha.repeated(niveis - 1);
+            bool ok = !aceito;
+            const QVariant v = jsonParse(texto, ok);
+            QCOMPARE(ok, aceito);
+            if (aceito)
+                QCOMPARE(jsonWrite(v), texto.toUtf8());
+        }
+        bool ok = false;
+        QCOMPARE(jsonParse(QStringLiteral("[[1]]"), ok), QVariant(QVariantList{QVariantList{1u}}));
+        QVERIFY(ok);
     }
     void parseFailure()
     {
