@@ -7,9 +7,42 @@
 #include "deskini.h"
 #include "relogio.h"
 
+#include <zlib.h>
+
 namespace {
 constexpr char versao = 0x03;
 constexpr int tamanhoHash = 20;
+// A settings line holds a password: anything that unpacks to more is not one
+// of ours, and must not get to reserve memory for what it claims.
+constexpr int maximoDescomprimido = 64 * 1024;
+
+// qUncompress's format (the unpacked size, 4 bytes big-endian, then a zlib
+// stream) undone within the limit. qUncompress itself reserves whatever the
+// size bytes claim, up to 2 GiB, and keeps doubling for a stream that unpacks
+// to more than they say. Null when the data is damaged or too big.
+QByteArray descomprimir(const QByteArray &dados)
+{
+    if (dados.size() < 4)
+        return QByteArray();
+    // qCompress writes nothing but the four zero size bytes for empty data.
+    if (dados == QByteArray(4, '\0'))
+        return QByteArray("");
+    const quint32 declarado = (quint32(uchar(dados.at(0))) << 24) | (quint32(uchar(dados.at(1))) << 16)
+                              | (quint32(uchar(dados.at(2))) << 8) | quint32(uchar(dados.at(3)));
+    if (declarado > quint32(maximoDescomprimido))
+        return QByteArray();
+    // One byte of room beyond the limit tells a stream that stops at the
+    // limit from one that goes on.
+    QByteArray saida(maximoDescomprimido + 1, Qt::Uninitialized);
+    uLongf tamanho = uLongf(saida.size());
+    const int r = ::uncompress(reinterpret_cast<Bytef *>(saida.data()), &tamanho,
+                               reinterpret_cast<const Bytef *>(dados.constData()) + 4,
+                               uLong(dados.size() - 4));
+    if (r != Z_OK || tamanho > uLongf(maximoDescomprimido))
+        return QByteArray();
+    saida.truncate(int(tamanho));
+    return saida;
+}
 }
 
 ConfigCipher::ConfigCipher()
@@ -185,8 +218,16 @@ QByteArray ConfigCipher::decryptToByteArray(const QByteArray &cypher)
         return QByteArray();
     }
 
-    if (flags & CryptoFlagCompression)
-        bloco = qUncompress(bloco);
+    if (flags & CryptoFlagCompression) {
+        const QByteArray descomprimido = descomprimir(bloco);
+        if (descomprimido.isNull()) {
+            qWarning() << "Compressed payload damaged or larger than"
+                       << maximoDescomprimido << "bytes.";
+            m_lastError = ErrorIntegrityFailed;
+            return QByteArray();
+        }
+        bloco = descomprimido;
+    }
 
     m_lastError = ErrorNoError;
     return bloco;

@@ -201,6 +201,49 @@ private slots:
         QCOMPARE(cifra.lastError(), ConfigCipher::ErrorNoError);
     }
 
+    // A compressed payload is unpacked only when it stays within 64 KiB,
+    // whatever its size bytes claim, and without reserving what they claim.
+    void compressedPayloadIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("carga");
+        QTest::addColumn<QByteArray>("plano");
+        const auto comTamanho = [](quint32 tamanho, const QByteArray &dados) {
+            QByteArray c = qCompress(dados, 9);
+            c[0] = char(tamanho >> 24);
+            c[1] = char(tamanho >> 16);
+            c[2] = char(tamanho >> 8);
+            c[3] = char(tamanho);
+            return c;
+        };
+        const QByteArray limite(64 * 1024, 'a');
+        QTest::newRow("exactly 64 KiB") << qCompress(limite, 9) << limite;
+        QTest::newRow("empty") << QByteArray(4, '\0') << QByteArray("");
+        QTest::newRow("claims 2 GiB") << comTamanho(0x7FFF0000u, "x") << QByteArray();
+        QTest::newRow("claims 4 GiB") << comTamanho(0xFFFFFFFFu, "x") << QByteArray();
+        QTest::newRow("64 KiB and one byte") << qCompress(limite + 'a', 9) << QByteArray();
+        QTest::newRow("unpacks to more than it claims")
+            << comTamanho(16, QByteArray(8 * 1024 * 1024, '\0')) << QByteArray();
+        QTest::newRow("damaged stream") << QByteArray("\0\0\0\x05garbage") << QByteArray();
+        QTest::newRow("size bytes only, not zero") << QByteArray("\0\0\0\x05") << QByteArray();
+    }
+    void compressedPayloadIsBounded()
+    {
+        QFETCH(QByteArray, carga);
+        QFETCH(QByteArray, plano);
+        const quint16 crc = qChecksum(carga.constData(), uint(carga.size()));
+        const QByteArray bloco = QByteArray(1, char(0x5A)) + char(crc >> 8) + char(crc & 0xFF) + carga;
+        const QString linha = QString::fromLatin1(
+            (QByteArray(1, char(0x03)) + char(0x03) + embaralhar(bloco)).toBase64());
+
+        ConfigCipher cifra(chave);
+        if (plano.isNull())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Compressed payload"));
+        const QByteArray lido = cifra.decryptToByteArray(linha);
+        QCOMPARE(lido, plano);
+        QCOMPARE(cifra.lastError(),
+                 plano.isNull() ? ConfigCipher::ErrorIntegrityFailed : ConfigCipher::ErrorNoError);
+    }
+
     void withoutKeyNothingIsEnciphered()
     {
         ConfigCipher cifra;
