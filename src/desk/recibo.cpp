@@ -264,13 +264,9 @@ QString inserirEndereco(const QJsonObject &cab, const QString &endereco, float d
     QString r;
     r += paragrafoFonte(tamanhoFonte);
     r += negritoOn();
-    // Filled one placeholder at a time, in this order.
+    // Filled in one pass: a store text holding "%2" stays as it is.
     r += QStringLiteral("%1<br>%2<br>%3-%4<br>Fone:%5<br>")
-             .arg(h(loja.nome))
-             .arg(h(loja.endereco))
-             .arg(h(loja.bairro))
-             .arg(h(loja.cidade))
-             .arg(h(loja.fone));
+             .arg(h(loja.nome), h(loja.endereco), h(loja.bairro), h(loja.cidade), h(loja.fone));
     if (loja.cnpj.size() > 5)
         r += QStringLiteral("CNPJ: %1<br>").arg(h(loja.cnpj));
     r += negritoOff();

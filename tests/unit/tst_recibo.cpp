@@ -85,6 +85,7 @@ private slots:
     void totais();
     void globaisAtuais();
     void anteriorSemLinhas();
+    void textosDaLojaComPercentual();
 };
 
 void TstRecibo::golden_data()
@@ -336,6 +337,17 @@ void TstRecibo::anteriorSemLinhas()
                             "-----------------<br>\n<strong>Valor: R$20.00<br>\n"
                             "Taxa de Entrega: R$3<br>\nTotal: R$23.00<br>\n"
                             "Máquina de Cartão: Elo<br>\n</strong>Não é documento fiscal<br>\n"));
+}
+
+// Store texts are the store's own words: "%2" in a name prints as "%2", it
+// does not pull in the address.
+void TstRecibo::textosDaLojaComPercentual()
+{
+    const Loja loja{"Pizzaria %2", "Rua %1, %5", "Bairro %3%4", "Cidade %%9", "Fone %1", ""};
+    const QString html = montarRecibo(1, QJsonObject{{"valor", "1"}}, QJsonArray{}, loja, Formato());
+    QVERIFY2(html.contains("<strong>Pizzaria %2<br>Rua %1, %5<br>Bairro %3%4-Cidade %%9<br>"
+                           "Fone:Fone %1<br></strong>"),
+             qPrintable(html));
 }
 
 QTEST_MAIN(TstRecibo)
