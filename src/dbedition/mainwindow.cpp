@@ -62,8 +62,11 @@ MainWindow::MainWindow(QWidget *parent)
         id_pizzaria = LerOAUser();
         if (id_pizzaria == 0) {
             ui->pushButton_gerenciar->setEnabled(false);
-            QMessageBox::information(this, "Erro para conexão de DataBase",
-                                     bancoDados.lastError().text());
+            // The server's own words, shown as they are.
+            QMessageBox caixa(QMessageBox::Information, "Erro para conexão de DataBase",
+                              bancoDados.lastError().text(), QMessageBox::Ok, this);
+            caixa.setTextFormat(Qt::PlainText);
+            caixa.exec();
         } else {
             ui->pushButton_gerenciar->setEnabled(true);
         }

@@ -77,6 +77,7 @@ private slots:
     void init();
     void cleanup();
 
+    void menuComoTexto();
     void iniciarEPreencher();
     void preencherSemPar_data();
     void preencherSemPar();
@@ -108,6 +109,18 @@ void TstBancoMenuEditar::init()
 void TstBancoMenuEditar::cleanup()
 {
     QVERIFY2(banco.executar("DROP TRIGGER IF EXISTS falha_teste"), qPrintable(banco.erro()));
+}
+
+// The menu section's name, as the database holds it, shows as text.
+void TstBancoMenuEditar::menuComoTexto()
+{
+    QSqlDatabase db;
+    conectarBanco(QStringLiteral("editor"), db);
+    Banco::EditarItem dlg;
+    dlg.iniciar(loja, 1, 1, QStringLiteral("<h1>PAGO</h1>"), 5, &db);
+    auto *rotulo = w<QLabel>(dlg, "label_menu");
+    QCOMPARE(rotulo->text(), QStringLiteral("<h1>PAGO</h1>"));
+    QVERIFY(Tela::mostraLiteral(rotulo));
 }
 
 void TstBancoMenuEditar::iniciarEPreencher()

@@ -33,6 +33,7 @@
 #include "modal.h"
 #include "dbedition/pedido.h"
 #include "pedidofixture.h"
+#include "tela.h"
 #include "testenv.h"
 
 #include <time.h>
@@ -95,6 +96,7 @@ private slots:
     void rotulos_data();
     void rotulos();
     void itensERecibo();
+    void marcacaoComoTexto();
     void botoesPorStatus_data();
     void botoesPorStatus();
     void pedidoSemLinhas();
@@ -453,6 +455,25 @@ void TestBancoPedido::itensERecibo()
     QCOMPARE(s.itens()->query().driver(), QSqlDatabase::database("db2", false).driver());
     QCOMPARE(s.cabecalho()->record(0).count(), 21);
     QCOMPARE(s.itens()->record(0).count(), 10);
+}
+
+// What the customer typed is shown as those characters, never as markup.
+void TestBancoPedido::marcacaoComoTexto()
+{
+    const QString pago = "<h1>PAGO</h1>";
+    const int cliente = inserir("usuarios", {{"login", "pago"}, {"senha", QString(32, 'b')},
+                                             {"nivel", 1}, {"fone", pago}, {"nome_user", pago}});
+    QVariantMap trocas{{"id_user", cliente}, {"info_final", pago}, {"cpf", pago}};
+    for (const char *coluna : {"rua", "bairro", "cidade", "referencia", "fone"})
+        trocas.insert(QString("endereco.") + coluna, pago);
+    auto p = abrir(novoPedido(trocas), false);
+    PedidoBancoSonda s(p.get());
+    for (const char *n : {"label_nome", "label_fone", "label_rua", "label_bairro", "label_cidade",
+                          "label_referencia", "label_obsfinal", "label_cpf"}) {
+        auto *rotulo = s.widget<QLabel>(n);
+        QVERIFY2(rotulo->text().contains(pago), n);
+        QVERIFY2(Tela::mostraLiteral(rotulo), n);
+    }
 }
 
 void TestBancoPedido::botoesPorStatus_data()

@@ -91,6 +91,17 @@ class TstEditarItem : public QObject
     Q_OBJECT
 
 private slots:
+    // The menu section's name, as the service sends it, shows as text.
+    void menuComoTexto()
+    {
+        Servico s;
+        EditarItem ed;
+        ed.iniciar(loja, 51, 12, QStringLiteral("<h1>PAGO</h1>"), 127);
+        auto *rotulo = w<QLabel>(ed, "label_menu");
+        QCOMPARE(rotulo->text(), QStringLiteral("<h1>PAGO</h1>"));
+        QVERIFY(Tela::mostraLiteral(rotulo));
+    }
+
     void listasDoIniciar_data();
     void listasDoIniciar();
     void preencher_data();

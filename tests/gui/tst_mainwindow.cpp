@@ -31,6 +31,7 @@
 #include "keypad.h"
 #include "modal.h"
 #include "relogio.h"
+#include "tela.h"
 #include "testenv.h"
 
 namespace {
@@ -99,6 +100,7 @@ private slots:
     void loginSemTurnos_data();
     void loginSemTurnos();
     void loginRespostaSemId();
+    void nomeDaLojaComoTexto();
     void loginRecusadoDepoisDaConfiguracao();
 
     void checkShift_data();
@@ -505,6 +507,18 @@ void TestMainWindow::loginRespostaSemId()
     QCOMPARE(s.idPizzaria(), 0);
     QCOMPARE(nomePizzaria, QString("Pizzaria Teste"));
     QVERIFY(fx->pedidos("GET", "/api/merchants/getdiario/0/3").isEmpty());
+}
+
+// The store's name, as the service sends it, shows as text.
+void TestMainWindow::nomeDaLojaComoTexto()
+{
+    fx->dadosLoja.insert("nome_da_pizzaria", "<h1>PAGO</h1>");
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    auto *rotulo = s.widget<QLabel>("label_nomeRest");
+    QCOMPARE(rotulo->text(), QString("<h1>PAGO</h1>"));
+    QVERIFY(Tela::mostraLiteral(rotulo));
 }
 
 void TestMainWindow::loginRecusadoDepoisDaConfiguracao()

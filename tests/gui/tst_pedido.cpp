@@ -28,6 +28,7 @@
 #include "pedidofixture.h"
 #include "pedidosonda.h"
 #include "recibo.h"
+#include "tela.h"
 
 using namespace PedidoTeste;
 
@@ -46,6 +47,7 @@ private slots:
     void rotulos_data();
     void rotulos();
     void itensERecibo();
+    void marcacaoComoTexto();
     void botoesPorStatus_data();
     void botoesPorStatus();
     void cabecalhoVazio_data();
@@ -339,6 +341,25 @@ void TestPedido::itensERecibo()
     const QString rua = Recibo::linhaRua(srv->cab);
     QCOMPARE(s.inserirEndereco(rua, 5, 52.5f),
              Recibo::inserirEndereco(srv->cab, rua, 5, 52.5f, Recibo::Loja::atual(), 13));
+}
+
+// What the customer typed is shown as those characters, never as markup.
+void TestPedido::marcacaoComoTexto()
+{
+    const QString pago = "<h1>PAGO</h1>";
+    for (const char *chave : {"nome_user", "userfone", "rua", "complemento", "bairro", "cidade",
+                              "referencia", "info_final", "modopag", "cpf"})
+        srv->cab.insert(chave, pago);
+    auto p = abrir();
+    QVERIFY(p);
+    PedidoSonda s(p.get());
+    for (const char *n : {"label_nome", "label_fone", "label_rua", "label_complemento",
+                          "label_bairro", "label_cidade", "label_referencia", "label_obsfinal",
+                          "label_pagamento", "label_cpf"}) {
+        auto *rotulo = s.widget<QLabel>(n);
+        QVERIFY2(rotulo->text().contains(pago, Qt::CaseInsensitive), n);
+        QVERIFY2(Tela::mostraLiteral(rotulo), n);
+    }
 }
 
 void TestPedido::botoesPorStatus_data()

@@ -21,6 +21,7 @@
 #include "pedidosonda.h"
 #include "recibo.h"
 #include "rest210324.h"
+#include "tela.h"
 
 using namespace PedidoTeste;
 
@@ -110,6 +111,25 @@ private slots:
         QVERIFY(recibo.contains("41 3232-1010 / 41 99999-0000"));
         QVERIFY(!recibo.contains("<br>Entrega: "));
         QVERIFY(s.widget<QTextEdit>("textEdit_teste")->isReadOnly());
+    }
+
+    // What the customer typed is shown as those characters, never as markup.
+    void markupShownAsText()
+    {
+        const QString pago = "<h1>PAGO</h1>";
+        for (const char *chave : {"nome_user", "fone", "rua", "bairro", "cidade", "referencia",
+                                  "info_final", "modopag", "cpf"})
+            srv->cab.insert(chave, pago);
+        R210324::Pedido p;
+        PedidoSonda s(&p);
+        QVERIFY(p.ExibirPedido(numero, loja));
+        p.show();
+        for (const char *n : {"label_nome", "label_fone", "label_rua", "label_bairro", "label_cidade",
+                              "label_referencia", "label_obsfinal", "label_pagamento", "label_cpf"}) {
+            auto *rotulo = s.widget<QLabel>(n);
+            QVERIFY2(rotulo->text().contains(pago, Qt::CaseInsensitive), n);
+            QVERIFY2(Tela::mostraLiteral(rotulo), n);
+        }
     }
 
     void cpfOnlyWhenGiven()

@@ -122,6 +122,7 @@ private slots:
     void listaSoComOsTresCombos();
     void leituraFalhaDeixaSoOPrompt_data();
     void leituraFalhaDeixaSoOPrompt();
+    void itemComoTexto();
     void cliqueNaLinha_data();
     void cliqueNaLinha();
     void botoesDeDia_data();
@@ -314,6 +315,20 @@ void TstPromocao::leituraFalhaDeixaSoOPrompt()
     for (const char *nome : {"comboBox_menuHH", "comboBox_tipoHH", "comboBox_tamanhoHH"})
         cheios += w<QComboBox>(dlg, nome)->count() == 3;
     QCOMPARE(cheios, 2);
+}
+
+// An item's name, as the service sends it, shows as text.
+void TstPromocao::itemComoTexto()
+{
+    Servico s;
+    s.srv.responderPrefix("GET", prefixoHH,
+                          FakeRest::Reply::json(QJsonArray{linhaHH("<h1>PAGO</h1>", "", "", 0, 25, 0, 82)}));
+    Promocao dlg;
+    abrir(dlg);
+    clicarLinha(dlg, "<h1>PAGO</h1>", 0);
+    auto *rotulo = w<QLabel>(dlg, "label_itemHH");
+    QCOMPARE(rotulo->text(), QStringLiteral("<h1>PAGO</h1>"));
+    QVERIFY(mostraLiteral(rotulo));
 }
 
 void TstPromocao::cliqueNaLinha_data()

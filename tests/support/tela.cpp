@@ -1,6 +1,8 @@
 #include "tela.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -40,6 +42,16 @@ void tick(QObject &dlg)
     QVERIFY(QMetaObject::invokeMethod(&dlg, "task", Qt::DirectConnection));
     for (QTimer *t : dlg.findChildren<QTimer *>())
         t->stop();
+}
+
+bool mostraLiteral(QLabel *rotulo)
+{
+    const Qt::TextFormat formato = rotulo->textFormat();
+    const QImage antes = rotulo->grab().toImage();
+    rotulo->setTextFormat(Qt::PlainText);
+    const QImage depois = rotulo->grab().toImage();
+    rotulo->setTextFormat(formato);
+    return antes == depois;
 }
 
 } // namespace Tela

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class QComboBox;
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -38,5 +39,10 @@ void clicarAba(QWidget &dlg, int indice);
 // One tick of the dialog's timer slot "task", run now; the dialog's timers are
 // then stopped so that only the test decides when the next tick comes.
 void tick(QObject &dlg);
+
+// Whether the label shows its text as those very characters: it looks the
+// same once made plain text. Markup such as "<h1>" in outside text would
+// otherwise be drawn as a heading.
+bool mostraLiteral(QLabel *rotulo);
 
 } // namespace Tela
