@@ -32,6 +32,12 @@ bool abrir(QSqlDatabase &db)
     return !nomeBanco.isEmpty();
 }
 
+std::function<void(QSqlDatabase &)> &antesDeConfirmar()
+{
+    static std::function<void(QSqlDatabase &)> antes;
+    return antes;
+}
+
 } // namespace
 
 void lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
@@ -110,4 +116,28 @@ bool executarSqlLote(QSqlQuery &query)
 void observarSql(std::function<void(const QSqlQuery &)> espiao)
 {
     espiaoSql() = std::move(espiao);
+}
+
+bool iniciarTransacao(QSqlDatabase &db)
+{
+    if (db.transaction())
+        return true;
+    qDebug() << "banco: transação não iniciada:" << db.lastError().text();
+    return false;
+}
+
+bool confirmarTransacao(QSqlDatabase &db)
+{
+    if (antesDeConfirmar())
+        antesDeConfirmar()(db);
+    if (db.commit())
+        return true;
+    qDebug() << "banco: transação não confirmada:" << db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+void observarConfirmacao(std::function<void(QSqlDatabase &)> antes)
+{
+    antesDeConfirmar() = std::move(antes);
 }

@@ -39,6 +39,17 @@ void lerTamanhoSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
 bool executarSql(QSqlQuery &query);
 bool executarSqlLote(QSqlQuery &query);
 
+// A transaction on `db` for writes that stand or fall together. Begin: false
+// (logged) when the server does not start one; nothing of the writes may then
+// run, or they would stand one by one. Commit: false (logged, and rolled back)
+// when the server does not confirm it.
+bool iniciarTransacao(QSqlDatabase &db);
+bool confirmarTransacao(QSqlDatabase &db);
+
+// Test seam: `antes` sees the connection just before each commit of
+// confirmarTransacao. An empty function removes it.
+void observarConfirmacao(std::function<void(QSqlDatabase &)> antes);
+
 // Test seam: `espiao` sees each query just before executarSql or
 // executarSqlLote runs it (its text, lastQuery(), and its bound values).
 // An empty function removes it.

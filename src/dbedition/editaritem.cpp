@@ -95,7 +95,8 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
                             int tipo, int tamanho, float preco, int menu, int mascara,
                             QSqlDatabase *db, int idPrecoItem, int idItemCardapio)
 {
-    db->transaction();
+    if (!iniciarTransacao(*db))
+        return false;
     QSqlQuery item(QString(), *db);
     QSqlQuery precoItem(QString(), *db);
     QSqlQuery cardapio(QString(), *db);
@@ -151,8 +152,7 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
         db->rollback();
         return false;
     }
-    db->commit();
-    return true;
+    return confirmarTransacao(*db);
 }
 
 void EditarItem::on_pushButton_preco_clicked()

@@ -154,8 +154,12 @@ void MainWindow::AtualizaTela()
     // row, or no read yet) shows the store closed with no waiting time.
     espera = modeloStatus->data(modeloStatus->index(0, 1)).toInt();
     ui->lcdNumber->display(QString::number(espera));
-    status = modeloStatus->data(modeloStatus->index(0, 0)).toInt();
-    ui->pushButton_status->setText(status == 0 ? "Status: FECHADO" : "Status: ABERTO");
+    const int statusLido = modeloStatus->data(modeloStatus->index(0, 0)).toInt();
+    // A status whose write failed is still wanted: the next tick writes it
+    // again. The button shows what the database holds.
+    if (!statusPendente)
+        status = statusLido;
+    ui->pushButton_status->setText(statusLido == 0 ? "Status: FECHADO" : "Status: ABERTO");
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
@@ -181,8 +185,12 @@ void MainWindow::VerificaPeriodoAbertura()
         }
     }
 
+    statusPendente = false;
     if (status != ultimoStatus) {
-        AtualizaStatus(id_pizzaria, status);
+        if (!AtualizaStatus(id_pizzaria, status)) {
+            statusPendente = true;
+            return;
+        }
         LerStatus(id_pizzaria, modeloStatus);
         ultimoStatus = status;
     }
@@ -247,8 +255,9 @@ bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 bool MainWindow::AtualizaStatus(int id, int status)
 {
     QSqlDatabase db2;
-    conectarBanco("db2", db2);
+    const bool conectou = conectarBanco("db2", db2);
     qDebug() << "AtualizaStatus";
+    bool gravou = false;
     {
         QSqlQuery query(QString(), db2);
         if (status != 0)
@@ -258,11 +267,11 @@ bool MainWindow::AtualizaStatus(int id, int status)
         query.bindValue(":id", id, QSql::In);
         query.bindValue(":status", status, QSql::In);
         query.bindValue(":hora", agoraSecsSinceEpoch(), QSql::In);
-        executarSql(query);
+        gravou = conectou && executarSql(query);
         qDebug() << query.lastError().text();
     }
     fecharBanco(db2);
-    return true;
+    return gravou;
 }
 
 bool MainWindow::LerStatus(int id, QSqlQueryModel *model)

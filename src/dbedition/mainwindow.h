@@ -52,7 +52,7 @@ private slots:
     QString LerTokenTelegram(int id);
     bool AtualizaEspera(int id, int tempo);
     bool LerDiario(int id, int dia, QSqlQueryModel *model);
-    bool AtualizaStatus(int id, int status);
+    bool AtualizaStatus(int id, int status);   // whether the statement ran
     bool LerStatus(int id, QSqlQueryModel *model);
     bool LerConf();
     int LerOAUser();
@@ -95,6 +95,7 @@ private:
     // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Ui::MainWindowBanco *ui;
     int ultimoStatus = -1;     // last status written to the database
+    bool statusPendente = false; // the write of status failed; the next tick retries
     int statusSite = 0;        // what the next "statussite" carries
     QString textoFuncionamento;
     QSqlQueryModel *modeloStatus = nullptr;

@@ -206,15 +206,20 @@ void Pedido::on_pushButton_aprovar_clicked()
     if (!confirmarAcao(QStringLiteral("Aprovar Pedido"),
                        QStringLiteral("Confirma aprovar pedido %1")))
         return;
-    AtualStatusPedido(statusAprovado, numpedido, id_pizzaria, QString());
+    // A status the database did not take is announced to no desk and
+    // printed nowhere.
+    if (!AtualStatusPedido(statusAprovado, numpedido, id_pizzaria, QString())) {
+        avisar(QStringLiteral("Internet"), QStringLiteral("Erro para aprovar o pedido!!!"));
+        return;
+    }
     depoisDaAcao(statusAprovado, true);
     qDebug() << "enviou mensagem";
     imprimirRecibo();
 }
 
-void Pedido::AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo)
+bool Pedido::AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo)
 {
-    conectarBanco(QStringLiteral("db2"), db2);
+    const bool conectou = conectarBanco(QStringLiteral("db2"), db2);
     QSqlQuery query(QString(), db2);
     const bool cancelamento = status == statusCancelado;
     if (!query.prepare(cancelamento ? sqlCancelamento : sqlStatus))
@@ -224,8 +229,7 @@ void Pedido::AtualStatusPedido(int status, int numpedido, int id_pizzaria, QStri
         query.bindValue(QStringLiteral(":motivo"), motivo, QSql::In);
     query.bindValue(QStringLiteral(":id"), numpedido, QSql::In);
     query.bindValue(QStringLiteral(":idpizzaria"), id_pizzaria, QSql::In);
-    // A failed write is only logged: the other desks hear of the change anyway.
-    executarSql(query);
+    return conectou && executarSql(query);
 }
 
 void Pedido::LerCliente(int numpedido, int id_pizzaria, QSqlQueryModel *model)
@@ -254,8 +258,11 @@ void Pedido::on_pushButton_cancelar_clicked()
     if (!confirmarAcao(QStringLiteral("Cancelar Pedido"),
                        QStringLiteral("Confirma cancelar pedido %1")))
         return;
-    AtualStatusPedido(statusCancelado, numpedido, id_pizzaria,
-                      QStringLiteral("motivo:") + pedirMotivo());
+    if (!AtualStatusPedido(statusCancelado, numpedido, id_pizzaria,
+                           QStringLiteral("motivo:") + pedirMotivo())) {
+        avisar(QStringLiteral("Internet"), QStringLiteral("Erro para cancelar o pedido!!!"));
+        return;
+    }
     depoisDaAcao(statusCancelado, true);
 }
 
@@ -268,7 +275,11 @@ void Pedido::on_pushButton_entrega_clicked()
 {
     if (!comInternet())
         return;
-    AtualStatusPedido(statusEntrega, numpedido, id_pizzaria, QString());
+    if (!AtualStatusPedido(statusEntrega, numpedido, id_pizzaria, QString())) {
+        avisar(QStringLiteral("Internet"),
+               QStringLiteral("Erro para enviar o pedido para entrega!!!"));
+        return;
+    }
     depoisDaAcao(statusEntrega, false);
     ui->pushButton_entrega->setEnabled(false);
 }

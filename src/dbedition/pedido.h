@@ -39,7 +39,8 @@ private slots:
     void on_pushButton_aprovar_clicked();
 
 public slots:
-    void AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo);
+    // Whether the database took the new status.
+    bool AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo);
     void LerCliente(int numpedido, int id_pizzaria, QSqlQueryModel *model);
     void LerPedido(int numpedido, int id_pizzaria, QSqlQueryModel *model);
 

@@ -67,6 +67,8 @@ private slots:
     void abertura();
     void primeiraVerificacaoGrava();
     void gravaSoQuandoMuda();
+    void gravacaoRecusadaGravaDeNovo_data();
+    void gravacaoRecusadaGravaDeNovo();
     void modeloStatusVazio();
     void falhaDeS3MantemTela();
     void espera_data();
@@ -136,6 +138,7 @@ void TestBancoJanela::init()
 
 void TestBancoJanela::cleanup()
 {
+    fx->banco.executar("DROP TRIGGER IF EXISTS falha_status");
     fx->rest.clearRequests();
 }
 
@@ -579,6 +582,52 @@ void TestBancoJanela::gravaSoQuandoMuda()
     QCOMPARE(espiao.comecandoCom("update status set status").size(), 1);
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
     QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+}
+
+// A status write the database refuses is not taken as written: the status
+// stays wanted (also one toggled by hand), the button shows what the
+// database holds, and every tick writes it again until it goes through.
+void TestBancoJanela::gravacaoRecusadaGravaDeNovo_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("automático, dentro da janela") << false;
+    QTest::newRow("manual, trocado à mão") << true;
+}
+
+void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
+{
+    QFETCH(bool, manual);
+    if (!manual)
+        QVERIFY(janelaFuncionamento("10:00", "14:00"));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.modo(), manual ? 1 : 0);
+    if (manual) {
+        s.task();
+        s.status() ^= 1;
+    }
+    QVERIFY2(fx->banco.executar("CREATE TRIGGER falha_status BEFORE UPDATE ON status FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
+             qPrintable(fx->banco.erro()));
+
+    EspiaoSql espiao;
+    for (int tick = 1; tick <= 2; ++tick) {
+        s.task();
+        QCOMPARE(espiao.comecandoCom("update status set status").size(), tick);
+        QCOMPARE(s.ultimoStatus(), manual ? 0 : -1);
+        QCOMPARE(s.status(), 1);
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
+    }
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+
+    QVERIFY(fx->banco.executar("DROP TRIGGER falha_status"));
+    s.task();
+    QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    QCOMPARE(s.ultimoStatus(), 1);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+    s.task();
+    QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
 }
 
 // No status row: waiting time 0, "Status: FECHADO" and the status 0.

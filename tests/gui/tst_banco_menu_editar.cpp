@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include "bancodados.h"
@@ -89,6 +90,8 @@ private slots:
     void gravarEdicao();
     void falhaDesfazTudo_data();
     void falhaDesfazTudo();
+    void conexaoPerdida_data();
+    void conexaoPerdida();
     void precoPeloTeclado_data();
     void precoPeloTeclado();
 
@@ -108,6 +111,7 @@ void TstBancoMenuEditar::init()
 
 void TstBancoMenuEditar::cleanup()
 {
+    observarConfirmacao({});
     QVERIFY2(banco.executar("DROP TRIGGER IF EXISTS falha_teste"), qPrintable(banco.erro()));
 }
 
@@ -337,6 +341,50 @@ void TstBancoMenuEditar::falhaDesfazTudo()
     QVERIFY(banco.executar("DROP TRIGGER falha_teste"));
     QVERIFY(!e.ok().vista);
     QCOMPARE(banco.valor("SELECT COUNT(*) FROM precoitem WHERE id='P20'").toInt(), 1);
+}
+
+// The editor's connection is lost before the save begins or just before its
+// commit: the save fails as a whole, with the message, and the editor stays
+// open. Without a transaction not one write of the save may run.
+void TstBancoMenuEditar::conexaoPerdida_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("naConfirmacao");
+    QTest::newRow("item novo, antes da transação") << 0 << false;
+    QTest::newRow("edição, antes da transação") << 1 << false;
+    QTest::newRow("item novo, na confirmação") << 0 << true;
+    QTest::newRow("edição, na confirmação") << 1 << true;
+}
+
+void TstBancoMenuEditar::conexaoPerdida()
+{
+    QFETCH(int, id);
+    QFETCH(bool, naConfirmacao);
+    const QString antes = estado(banco);
+    Editor e(id);
+    e.digitar("lineEdit_sku", "P20");
+    e.digitar("lineEdit_nome", "Napolitana");
+    QSqlQuery q(e.db);
+    QVERIFY(q.exec("SELECT CONNECTION_ID()") && q.next());
+    const QString matar = QStringLiteral("KILL %1").arg(q.value(0).toLongLong());
+    bool matou = false;
+    if (naConfirmacao)
+        observarConfirmacao([&](QSqlDatabase &) { matou = banco.executar(matar); });
+    else
+        matou = banco.executar(matar);
+
+    EspiaoSql espiao;
+    const Modal::Caixa caixa = e.ok();
+    QVERIFY2(matou, qPrintable(banco.erro()));
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção", "Erro na gravação de dados"));
+    QVERIFY(e.dlg.isVisible());
+    QCOMPARE(e.campo("lineEdit_nome")->text(), QStringLiteral("Napolitana"));
+    QCOMPARE(estado(banco), antes);
+    QCOMPARE(banco.valor("SELECT COUNT(*) FROM precoitem WHERE id='P20'").toInt(), 0);
+    if (!naConfirmacao) {
+        const QString escrita = id == 0 ? "INSERT INTO" : "update";
+        QCOMPARE(espiao.comecandoCom(escrita).size(), 0);
+    }
 }
 
 void TstBancoMenuEditar::precoPeloTeclado_data()

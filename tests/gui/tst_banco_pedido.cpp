@@ -111,7 +111,8 @@ private slots:
     void cancelar_data();
     void cancelar();
     void entrega();
-    void gravacaoFalhaMensagemVai();
+    void gravacaoRecusada_data();
+    void gravacaoRecusada();
     void aprovarComBrokerFora();
 
     void fechamento();
@@ -193,6 +194,7 @@ void TestBancoPedido::init()
 
 void TestBancoPedido::cleanup()
 {
+    banco->executar("DROP TRIGGER IF EXISTS falha_pedido");
     observarSql({});
     espiao.reset();
     internetOk = false;
@@ -726,22 +728,61 @@ void TestBancoPedido::entrega()
     QVERIFY(espiao->esperarTexto(QString("status:%1:%2:3").arg(loja).arg(numero), 15000));
 }
 
-// A write that fails is not noticed: the other desks hear of it all the same.
-void TestBancoPedido::gravacaoFalhaMensagemVai()
+// A status the database does not take is treated as the REST dialog treats
+// a refused one: the box, nothing announced, nothing printed, the buttons and
+// the quiet flag as they were.
+void TestBancoPedido::gravacaoRecusada_data()
 {
-    QVERIFY(conectarEspiao(espiao));
-    const int numero = novoPedido();
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("erro");
+    QTest::addColumn<bool>("semBanco"); // true: no connection; false: the update is refused
+
+    const QStringList botoes{"pushButton_aprovar", "pushButton_cancelar", "pushButton_entrega"};
+    const QStringList erros{"Erro para aprovar o pedido!!!", "Erro para cancelar o pedido!!!",
+                            "Erro para enviar o pedido para entrega!!!"};
+    for (int b = 0; b < 3; ++b) {
+        QTest::addRow("%s, recusada", qPrintable(botoes[b].mid(11))) << botoes[b] << erros[b] << false;
+        QTest::addRow("%s, sem banco", qPrintable(botoes[b].mid(11))) << botoes[b] << erros[b] << true;
+    }
+}
+
+void TestBancoPedido::gravacaoRecusada()
+{
+    QFETCH(QString, botao);
+    QFETCH(QString, erro);
+    QFETCH(bool, semBanco);
+
+    const int numero = novoPedido({}, true, 2); // every button enabled
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
+    if (semBanco)
+        nomeBanco = "banco_que_nao_existe";
+    else
+        QVERIFY2(banco->executar("CREATE TRIGGER falha_pedido BEFORE UPDATE ON pedido FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
+                 qPrintable(banco->erro()));
 
-    nomeBanco = "banco_que_nao_existe";
-    Modal::clicarBotao("Sim");
-    s.widget<QPushButton>("pushButton_aprovar")->click();
+    Modal::Caixa caixa;
+    QList<Passo> passos;
+    if (botao != "pushButton_entrega")
+        passos << clicar("Sim");
+    if (botao == "pushButton_cancelar")
+        passos << naJanela("frase", [](QWidget *w) { w->close(); });
+    passos << clicar(QString(), &caixa);
+    emSequencia(passos);
+    s.widget<QPushButton>(qPrintable(botao))->click();
+    QTRY_VERIFY(caixa.vista);
     banco->apontarGlobais();
-    QCOMPARE(coluna(numero, "status").toInt(), 0);
-    QVERIFY(!s.widget<QPushButton>("pushButton_aprovar")->isEnabled());
-    QVERIFY(quieto);
-    QVERIFY(espiao->esperarTexto(QString("status:%1:%2:1").arg(loja).arg(numero), 15000));
+    if (!semBanco)
+        QVERIFY(banco->executar("DROP TRIGGER falha_pedido"));
+
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Internet", erro));
+    QCOMPARE(coluna(numero, "status").toInt(), 2);
+    for (const char *b : {"pushButton_aprovar", "pushButton_cancelar", "pushButton_entrega"})
+        QVERIFY2(s.widget<QPushButton>(b)->isEnabled(), b);
+    QVERIFY(!quieto);
+    QVERIFY(s.message().isEmpty());
+    QVERIFY(!s.client()->isConnected());
 }
 
 // The row is written and the desk goes on; the text never leaves.

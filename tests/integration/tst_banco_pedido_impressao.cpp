@@ -32,6 +32,7 @@ private slots:
 
     void imprime_data();
     void imprime();
+    void aprovacaoRecusadaNaoImprime();
 
 private:
     std::unique_ptr<FilaImpressao> fila;
@@ -133,6 +134,30 @@ void TestBancoPedidoImpressao::imprime()
     QVERIFY2(corrido.contains("Não é documento fiscal"), qPrintable(corrido));
     // 1 mm of margin, far from the 30 mm of the setting.
     QVERIFY2(esquerda < 15, qPrintable(QString::number(esquerda)));
+}
+
+// An approval the database refused prints nothing.
+void TestBancoPedidoImpressao::aprovacaoRecusadaNaoImprime()
+{
+    Banco::Pedido p;
+    p.ExibirPedido(numero, loja, &quieto);
+    p.configurarBroker("127.0.0.1", "desk", "1", "desk", "desk");
+    p.show();
+    QVERIFY2(banco->executar("CREATE TRIGGER falha_pedido BEFORE UPDATE ON pedido FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
+             qPrintable(banco->erro()));
+
+    const int antes = fila->concluidos();
+    Modal::Caixa caixa;
+    emSequencia({clicar("Sim"), clicar(QString(), &caixa)});
+    p.findChild<QPushButton *>("pushButton_aprovar")->click();
+    QTRY_VERIFY(caixa.vista);
+    QVERIFY(banco->executar("DROP TRIGGER falha_pedido"));
+
+    QCOMPARE(caixa.texto, QStringLiteral("Erro para aprovar o pedido!!!"));
+    // Submitting a job is synchronous: one would be listed by now.
+    QCOMPARE(Cups::executar("lpstat", {"-o", fila->nome()}).trimmed(), QString());
+    QCOMPARE(fila->concluidos(), antes);
 }
 
 QTEST_MAIN(TestBancoPedidoImpressao)
