@@ -5,22 +5,30 @@
 #include <QDebug>
 #include <QJsonObject>
 
+#include <cmath>
+
 using namespace Endpoint;
 
-namespace {
-
-QString duasCasas(float preco)
+double precoEmCentavos(double preco)
 {
-    return QString::number(preco, 'f', 2);
+    return std::round(preco * 100) / 100;
 }
 
-} // namespace
+QString precoEmTexto(double preco)
+{
+    return QString::number(precoEmCentavos(preco), 'f', 2);
+}
+
+bool segmentoDeNavegacao(const QString &texto)
+{
+    return texto == QLatin1String(".") || texto == QLatin1String("..");
+}
 
 bool atualizaPrecoApi(int idPrecoItem, float preco)
 {
     const QString path = QStringLiteral("/api/itens/pricebyid");
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), duasCasas(preco));
+    body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("id_precoitem"), idPrecoItem);
     return putStatus(body, path);
 }
@@ -48,7 +56,7 @@ bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descr
     body.insert(QStringLiteral("id_tipocardapio"), idTipo);
     body.insert(QStringLiteral("id_precoitem"), idPrecoItem);
     body.insert(QStringLiteral("id_tamanho"), idTamanho);
-    body.insert(QStringLiteral("preco"), double(preco));
+    body.insert(QStringLiteral("preco"), precoEmCentavos(preco));
     body.insert(QStringLiteral("id"), codigo);
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
     if (infoCardapio)
@@ -60,6 +68,8 @@ bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString
                     int tipo, int tamanho, float preco, const QString &codigo, int semana,
                     int mascara, std::optional<int> infoCardapio)
 {
+    if (segmentoDeNavegacao(codigo))
+        return false;
     const QString path =
         QStringLiteral("/api/itens/insitem/%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
     qDebug() << "inicio";
@@ -68,7 +78,7 @@ bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString
     body.insert(QStringLiteral("descricao"), descricao);
     body.insert(QStringLiteral("tipo"), tipo);
     body.insert(QStringLiteral("tamanho"), tamanho);
-    body.insert(QStringLiteral("preco"), double(preco));
+    body.insert(QStringLiteral("preco"), precoEmCentavos(preco));
     body.insert(QStringLiteral("id"), codigo);
     body.insert(QStringLiteral("menu"), menu);
     body.insert(QStringLiteral("semana"), semana);
@@ -104,7 +114,7 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
     const QString path = QStringLiteral("/api/itens/happyhourbyidpreco/%1").arg(idPizzaria);
     QJsonObject body;
     body.insert(QStringLiteral("id_preco"), idPreco);
-    body.insert(QStringLiteral("preco"), duasCasas(preco));
+    body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
     body.insert(QStringLiteral("diasemana"), diasemana);
@@ -115,7 +125,7 @@ bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco)
 {
     const QString path = QStringLiteral("/api/itens/pricebypdv");
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), duasCasas(preco));
+    body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("id_pizzaria"), idPizzaria);
     body.insert(QStringLiteral("id"), codigo);
     return putStatus(body, path);
@@ -176,6 +186,8 @@ QJsonDocument lerFeriadoApi(int id, const QString &apiKey)
 QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const QString &filtro,
                                   const QString &apiKey)
 {
+    if (segmentoDeNavegacao(filtro))
+        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubyhh/")
         + QStringLiteral("%1/%2/%3/%4").arg(n(idMenu), n(idTipo), n(idTamanho), segmentoCaminho(filtro));
     return apiNetworkGet(path, apiKey);
@@ -183,6 +195,8 @@ QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const Q
 
 bool checkSkuApi(int idPizzaria, const QString &codigo, const QString &apiKey)
 {
+    if (segmentoDeNavegacao(codigo))
+        return false;
     const QString path = QStringLiteral("/api/itens/checksku/")
         + QStringLiteral("%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
     return statusVerdadeiro(apiNetworkGet(path, apiKey));

@@ -13,6 +13,20 @@
 // failure. Prices go out as text with two decimals ("7.50") or as a JSON
 // number, as each endpoint expects.
 
+// A price as it is written anywhere, to the service or to the database:
+// rounded to cents, so that 12.3 typed goes out as 12.3 and not as the
+// float's 12.300000190734863 (a service that truncates would keep 12.29).
+double precoEmCentavos(double preco);
+// The same as the text with two decimals that some endpoints take ("12.30").
+QString precoEmTexto(double preco);
+
+// True for the texts "." and "..": as a path segment the URL layer takes them
+// for navigation even when percent-encoded (checksku/7/.. would reach
+// checksku), so an item code or a filter never goes out as one. The functions
+// below that put such a text into their path refuse it without a request
+// (false or the null document); the dialogs tell the staff first.
+bool segmentoDeNavegacao(const QString &texto);
+
 // PUT and POST
 bool atualizaPrecoApi(int idPrecoItem, float preco);
 bool atualizaAtivoApi(int idCardapio, int ativo);

@@ -6,6 +6,7 @@
 #include <QSqlQueryModel>
 #include <QVariant>
 
+#include "apimenu.h"
 #include "bancodados.h"
 #include "formitem.h"
 #include "keypad.h"
@@ -117,7 +118,7 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
                                          "(:idItem,:tamanho,:preco,:desconto,:sku)"),
                           {{":idItem", item.lastInsertId().toInt()},
                            {":tamanho", tamanho},
-                           {":preco", preco},
+                           {":preco", precoEmCentavos(preco)},
                            {":desconto", 0},
                            {":sku", sku}})
                 && gravar(cardapio,
@@ -140,7 +141,7 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
                           QStringLiteral("update precoitem set id_tamanho=:tamanho, "
                                          "preco=:preco, id=:sku where id_precoitem=:id"),
                           {{":tamanho", tamanho},
-                           {":preco", preco},
+                           {":preco", precoEmCentavos(preco)},
                            {":sku", sku},
                            {":id", idPrecoItem}})
                 && gravar(cardapio,
@@ -157,9 +158,8 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
 
 void EditarItem::on_pushButton_preco_clicked()
 {
-    Keypad keypad(&preco, nullptr);
-    keypad.setModal(true);
-    keypad.exec();
+    if (const std::optional<double> novo = precoDoTeclado(preco, this))
+        preco = float(*novo);
     ui->pushButton_preco->setText(FormItem::textoPreco(preco));
 }
 

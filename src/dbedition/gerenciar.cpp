@@ -7,7 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 
+#include "apimenu.h"
 #include "bancodados.h"
 #include "delegates.h"
 #include "editaritem.h"
@@ -152,7 +154,9 @@ bool Gerenciar::AtualizaPreco(int id, float preco)
     QSqlQuery query(QString(), banco);
     if (!query.prepare(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id")))
         return false;
-    query.bindValue(QStringLiteral(":preco"), preco, QSql::In);
+    // Rounded to cents and bound as a double: a float's 12.3 is
+    // 12.300000190734863, which a floating-point column would keep.
+    query.bindValue(QStringLiteral(":preco"), precoEmCentavos(preco), QSql::In);
     query.bindValue(QStringLiteral(":id"), id, QSql::In);
     return executarSql(query);
 }
@@ -199,15 +203,16 @@ void Gerenciar::on_pushButton_filtro_clicked()
 
 void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
 {
-    const int linha = proxyAtivos->mapToSource(index).row();
-    float valor = modelAtivos->index(linha, ColPreco).data().toFloat();
-    const int idPreco = modelAtivos->index(linha, ColIdPrecoItem).data().toInt();
+    const QSqlRecord linha = modelAtivos->record(proxyAtivos->mapToSource(index).row());
+    const int idPreco = linha.value(ColIdPrecoItem).toInt();
+    const std::optional<double> novo = precoDoTeclado(linha.value(ColPreco).toFloat(), this);
+    if (!novo)
+        return;
 
-    Keypad keypad(&valor, nullptr);
-    keypad.setModal(true);
-    keypad.exec();
-
-    AtualizaPreco(idPreco, valor);
+    // The selected entry is not read again by the reload: "Editar" and
+    // "Duplicar" would carry the old price.
+    if (AtualizaPreco(idPreco, float(*novo)) && idCardapio != 0 && idPreco == idPrecoItem)
+        preco = float(*novo);
     AtualizarTela();
 }
 
@@ -227,8 +232,8 @@ void Gerenciar::mudarAtivo(int ativo)
     // of one row update that entry three times to the same value.
     QVariantList ids;
     QVariantList valores;
-    for (int id : FormItem::idsSelecionados(this, model, proxy, view, ColIdCardapio)) {
-        ids << id;
+    for (int linha : FormItem::linhasSelecionadas(this, model, proxy, view)) {
+        ids << model->record(linha).value(ColIdCardapio).toInt();
         valores << ativo;
     }
     if (ids.isEmpty())
@@ -244,8 +249,8 @@ void Gerenciar::on_pushButton_item_clicked()
 
 void Gerenciar::on_tableView_ativos_clicked(QModelIndex index)
 {
-    const int linha = proxyAtivos->mapToSource(index).row();
-    auto celula = [&](int coluna) { return modelAtivos->index(linha, coluna).data(); };
+    const QSqlRecord linha = modelAtivos->record(proxyAtivos->mapToSource(index).row());
+    auto celula = [&](int coluna) { return linha.value(coluna); };
     idCardapio = celula(ColIdCardapio).toInt();
     idMenu = celula(ColIdMenu).toInt();
     idPrecoItem = celula(ColIdPrecoItem).toInt();

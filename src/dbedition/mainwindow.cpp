@@ -18,6 +18,7 @@
 #include "delegates.h"
 #include "gerenciar.h"
 #include "globals.h"
+#include "keypad.h"
 #include "modelosql.h"
 #include "pedido.h"
 #include "relogio.h"
@@ -510,8 +511,11 @@ void MainWindow::on_pushButton_stop_clicked()
 
 void MainWindow::on_pushButton_espera_clicked()
 {
-    // A keypad left without Enter writes the old value again.
-    AtualizaEspera(id_pizzaria, qRound(valorDoTeclado(espera)));
+    // Nothing is written unless the keypad closed on a valid time.
+    const std::optional<int> minutos = minutosDoTeclado(espera, Minutos::Arredondados, this);
+    if (!minutos)
+        return;
+    AtualizaEspera(id_pizzaria, *minutos);
     LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 }

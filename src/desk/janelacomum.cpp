@@ -16,7 +16,6 @@
 #include "apiloja.h"
 #include "configarquivo.h"
 #include "globals.h"
-#include "keypad.h"
 #include "relogio.h"
 
 namespace {
@@ -104,15 +103,6 @@ void JanelaComum::mostrarStatus(QPushButton *botao, bool aberto)
 {
     botao->setText(aberto ? "ABERTO" : "FECHADO");
     botao->setStyleSheet(aberto ? Estilo::botaoVerde : Estilo::botaoVermelho);
-}
-
-float JanelaComum::valorDoTeclado(float valor)
-{
-    Keypad teclado;
-    teclado.setValor(&valor);
-    teclado.setModal(true);
-    teclado.exec();
-    return valor;
 }
 
 QString JanelaComum::md5Hex(const QString &texto)

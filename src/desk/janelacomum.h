@@ -89,10 +89,6 @@ protected:
     // "ABERTO" on green or "FECHADO" on red.
     static void mostrarStatus(QPushButton *botao, bool aberto);
 
-    // The value typed on a modal keypad that starts at `valor`. Its result is
-    // not looked at: leaving it without Enter keeps the old value.
-    static float valorDoTeclado(float valor);
-
     static QString md5Hex(const QString &texto);
     // The service's log-in answer for the user and the MD5 of the password,
     // as a variant map (empty when refused or failed).

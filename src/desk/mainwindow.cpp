@@ -17,6 +17,7 @@
 #include "funcoes.h"
 #include "gerenciar.h"
 #include "globals.h"
+#include "keypad.h"
 #include "listapedidos.h"
 #include "pedido.h"
 #include "relogio.h"
@@ -668,10 +669,12 @@ bool MainWindow::lerStatusLoja()
 
 void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
 {
-    // A keypad left without Enter sends the old value again.
-    const float valor = valorDoTeclado(*tempo);
+    // Nothing goes out unless the keypad closed on a valid time.
+    const std::optional<int> minutos = minutosDoTeclado(*tempo, Minutos::Truncados, this);
+    if (!minutos)
+        return;
     botoes(false);
-    enviar(id_pizzaria, static_cast<int>(valor));
+    enviar(id_pizzaria, *minutos);
     if (lerStatusLoja())
         publicarStatusSite();
     botoes(true);

@@ -40,22 +40,55 @@ void EditarItem::iniciar(int idPizzaria, int id, int menu, QString textoMenu, in
     this->mascara = mascara;
 
     FormItem::colunasTipo(headerTipo);
-    docTipo = lerTipoOnline(idPizzaria, chaveApi);
     modelTipo = new QJsonTableModel(headerTipo, this);
-    modelTipo->setJson(docTipo);
-    FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo, 1, 0);
-    tipo = ui->comboBox_tipo->currentData().toInt();
+    lerTipos();
 
     FormItem::colunasTamanho(headerTamanho);
-    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modelTamanho = new QJsonTableModel(headerTamanho, this);
+    lerTamanhos();
+
+    ui->label_menu->setText(textoMenu);
+
+    if (docTipo.isNull() || docTamanho.isNull()) {
+        connect(&releitura, &QTimer::timeout, this, &EditarItem::lerListasQueFaltam);
+        releitura.start(1000);
+    }
+}
+
+void EditarItem::lerTipos()
+{
+    docTipo = lerTipoOnline(idPizzaria, chaveApi);
+    modelTipo->setJson(docTipo);
+    ui->comboBox_tipo->clear();
+    FormItem::preencherCombo(ui->comboBox_tipo, QStringLiteral("Escolha Tipo..."), modelTipo,
+                             QStringLiteral("tipocardapio"), QStringLiteral("id_tipocardapio"));
+    tipo = ui->comboBox_tipo->currentData().toInt();
+}
+
+void EditarItem::lerTamanhos()
+{
+    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
     modelTamanho->setJson(docTamanho);
     ui->comboBox_tamanho->clear();
     FormItem::preencherCombo(ui->comboBox_tamanho, QStringLiteral("Escolha Tamanho..."),
-                             modelTamanho, 1, 0);
+                             modelTamanho, QStringLiteral("nome"), QStringLiteral("id_tamanho"));
     tamanho = ui->comboBox_tamanho->currentData().toInt();
+}
 
-    ui->label_menu->setText(textoMenu);
+void EditarItem::lerListasQueFaltam()
+{
+    if (docTipo.isNull()) {
+        lerTipos();
+        if (!docTipo.isNull())
+            FormItem::selecionarTexto(ui->comboBox_tipo, tipoPreenchido);
+    }
+    if (docTamanho.isNull()) {
+        lerTamanhos();
+        if (!docTamanho.isNull())
+            FormItem::selecionarTexto(ui->comboBox_tamanho, tamanhoPreenchido);
+    }
+    if (!docTipo.isNull() && !docTamanho.isNull())
+        releitura.stop();
 }
 
 void EditarItem::preencher(QString codigo, QString nome, QString descricao, QString tipo,
@@ -69,6 +102,8 @@ void EditarItem::preencher(QString codigo, QString nome, QString descricao, QStr
     ui->lineEdit_nome->setText(nome);
     ui->lineEdit_descricao->setText(descricao);
 
+    tipoPreenchido = tipo;
+    tamanhoPreenchido = tamanho;
     FormItem::selecionarTexto(ui->comboBox_tipo, tipo);
     FormItem::selecionarTexto(ui->comboBox_tamanho, tamanho);
 
@@ -108,10 +143,8 @@ bool EditarItem::gravarItem(int id, int idPizzaria, QString sku, QString nome, Q
 
 void EditarItem::on_pushButton_preco_clicked()
 {
-    Keypad keypad(nullptr);
-    keypad.setValor(&preco);
-    keypad.setModal(true);
-    keypad.exec();
+    if (const std::optional<double> novo = precoDoTeclado(preco, this))
+        preco = float(*novo);
     mostrarPreco();
 }
 
@@ -128,9 +161,16 @@ void EditarItem::on_pushButton_ok_clicked()
     tipo = c.tipo;
     tamanho = c.tamanho;
 
-    if ((id == 0 || c.sku != codigoOriginal) && checarSku(idPizzaria, c.sku)) {
-        erro(tr("Código PDV já cadastrado"));
-        return;
+    if (id == 0 || c.sku != codigoOriginal) {
+        // A new or changed code goes into a path (the code check, the insert).
+        if (segmentoDeNavegacao(c.sku)) {
+            erro(FormItem::codigoInvalido());
+            return;
+        }
+        if (checarSku(idPizzaria, c.sku)) {
+            erro(tr("Código PDV já cadastrado"));
+            return;
+        }
     }
 
     if (gravarItem(id, idPizzaria, c.sku, c.nome, c.descricao, tipo, tamanho, preco, menu,

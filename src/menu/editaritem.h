@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QJsonDocument>
 #include <QString>
+#include <QTimer>
 
 #include "qjsontablemodel.h"
 
@@ -47,6 +48,13 @@ private slots:
     void on_checkBox_selespec_clicked(bool checked);
 
 private:
+    // The type and size lists into their combos, after the prompt entry.
+    void lerTipos();
+    void lerTamanhos();
+    // A list whose read failed (the service busy with another request, or
+    // unreachable) is read again on `releitura` until it comes, and the combo
+    // then takes the entry preencher asked for.
+    void lerListasQueFaltam();
     void marcar(int bit, bool checked);
     void mostrarPreco();
     void erro(const QString &texto);
@@ -71,4 +79,7 @@ private:
     QJsonDocument docTamanho;
     QJsonTableModel::Header headerTipo;
     QJsonTableModel::Header headerTamanho;
+    QString tipoPreenchido;
+    QString tamanhoPreenchido;
+    QTimer releitura{this};
 };

@@ -46,10 +46,46 @@ void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItem
                        model->index(r, colunaDado).data().toInt());
 }
 
+void preencherCombo(QComboBox *combo, const QString &prompt, const QJsonTableModel *model,
+                    const QString &chaveTexto, const QString &chaveId)
+{
+    if (!prompt.isNull())
+        combo->addItem(prompt, 0);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QJsonObject linha = model->getJsonObject(model->index(r, 0));
+        combo->addItem(texto(linha, chaveTexto), inteiro(linha, chaveId));
+    }
+}
+
+int inteiro(const QJsonObject &linha, const QString &chave)
+{
+    return linha.value(chave).toVariant().toInt();
+}
+
+float numero(const QJsonObject &linha, const QString &chave)
+{
+    return linha.value(chave).toVariant().toFloat();
+}
+
+QString texto(const QJsonObject &linha, const QString &chave)
+{
+    return linha.value(chave).toVariant().toString();
+}
+
 void selecionarTexto(QComboBox *combo, const QString &texto)
 {
     combo->setCurrentIndex(
             combo->findData(texto, Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+QString codigoInvalido()
+{
+    return QStringLiteral("O código não pode ser \".\" nem \"..\"");
+}
+
+QString filtroInvalido()
+{
+    return QStringLiteral("O filtro não pode ser \".\" nem \"..\"");
 }
 
 QString textoPreco(float preco)
@@ -89,9 +125,8 @@ void mostrarOrdenavel(QAbstractItemModel *model, QSortFilterProxyModel *proxy, Q
     view->setSortingEnabled(true);
 }
 
-QVector<int> idsSelecionados(QWidget *pai, const QAbstractItemModel *model,
-                             const QSortFilterProxyModel *proxy, const QTableView *view,
-                             int coluna)
+QVector<int> linhasSelecionadas(QWidget *pai, const QAbstractItemModel *model,
+                                const QSortFilterProxyModel *proxy, const QTableView *view)
 {
     auto texto = [](const char *t) { return QCoreApplication::translate("Gerenciar", t); };
     if (!model || model->rowCount() == 0) {
@@ -104,10 +139,10 @@ QVector<int> idsSelecionados(QWidget *pai, const QAbstractItemModel *model,
         QMessageBox::critical(pai, texto("Seleção"), texto("Nenhum pedido Selecionado"));
         return {};
     }
-    QVector<int> ids;
+    QVector<int> linhas;
     for (const QModelIndex &indice : selecao)
-        ids << model->index(proxy->mapToSource(indice).row(), coluna).data().toInt();
-    return ids;
+        linhas << proxy->mapToSource(indice).row();
+    return linhas;
 }
 
 } // namespace FormItem

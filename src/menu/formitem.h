@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
@@ -34,10 +35,26 @@ void colunasTamanho(QJsonTableModel::Header &h);
 // prompt leaves the prompt entry out.
 void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItemModel *model,
                     int colunaTexto, int colunaDado);
+// The same over a list read from the service, taking the text and the id from
+// each row's JSON by key: the model's cells show numbers with six significant
+// digits, so an id of 1234567 would read back as 0.
+void preencherCombo(QComboBox *combo, const QString &prompt, const QJsonTableModel *model,
+                    const QString &chaveTexto, const QString &chaveId);
+
+// A value of a row read from the service, by its JSON key, whether the
+// service sent it as a number or as text: never from the cell's text.
+int inteiro(const QJsonObject &linha, const QString &chave);
+float numero(const QJsonObject &linha, const QString &chave);
+QString texto(const QJsonObject &linha, const QString &chave);
 
 // Makes current the entry whose text equals `texto` exactly, case included;
 // with none such the combo is left without a current entry (index -1).
 void selecionarTexto(QComboBox *combo, const QString &texto);
+
+// The boxes' texts when an item code or a filter is "." or ".." (see
+// segmentoDeNavegacao).
+QString codigoInvalido();
+QString filtroInvalido();
 
 // "R$" followed by the price with two decimals, as the price button shows it.
 QString textoPreco(float preco);
@@ -61,12 +78,11 @@ QString lerCampos(QLineEdit *sku, QLineEdit *nome, QLineEdit *descricao, QComboB
 // changes.
 void mostrarOrdenavel(QAbstractItemModel *model, QSortFilterProxyModel *proxy, QTableView *view);
 
-// The int in column `coluna` of the row behind each selected cell of `view`,
-// read from `model` through `proxy`: the view selects cells, so a row with
-// several selected cells comes once per cell. A missing or empty table and an
-// empty selection are refused with their box on `pai` and an empty list.
-QVector<int> idsSelecionados(QWidget *pai, const QAbstractItemModel *model,
-                             const QSortFilterProxyModel *proxy, const QTableView *view,
-                             int coluna);
+// The row of `model` behind each selected cell of `view`, through `proxy`:
+// the view selects cells, so a row with several selected cells comes once per
+// cell. A missing or empty table and an empty selection are refused with
+// their box on `pai` and an empty list.
+QVector<int> linhasSelecionadas(QWidget *pai, const QAbstractItemModel *model,
+                                const QSortFilterProxyModel *proxy, const QTableView *view);
 
 } // namespace FormItem

@@ -21,17 +21,12 @@ using FormItem::adicionarColuna;
 
 namespace {
 
-// Column numbers of the item tables, shared by the reload and the actions.
+// Columns of the item tables that the reload dresses: the actions read a
+// row's values from its JSON, never from the cells.
 enum Coluna {
-    ColCodigo = 0,
-    ColNome = 1,
-    ColDescricao = 2,
-    ColPreco = 3,
     ColDiaSemana = 4,
-    ColIdCardapio = 7,
-    ColIdPrecoItem = 8,
-    ColMascara = 11,
-    ColIdItemCardapio = 12,
+    ColIdCardapio = 7,      // the first hidden id column
+    ColIdItemCardapio = 12, // the last one
     ColIcones = 13,
 };
 
@@ -61,6 +56,8 @@ struct Gerenciar::ListaFiltro {
     QJsonDocument *doc;
     QJsonTableModel *model;
     QString prompt;
+    QString chaveTexto;
+    QString chaveId;
     int *id;
 };
 
@@ -120,9 +117,11 @@ void Gerenciar::task()
     lerMenu();
     lerTipo();
     lerTamanho();
+    // Cleared before the reload: a filter chosen while its request waits asks
+    // for the next one.
     if (recarregar) {
-        AtualizarTela();
         recarregar = false;
+        AtualizarTela();
     }
     timer.start(1000);
 }
@@ -133,7 +132,8 @@ void Gerenciar::preencherCombo(const ListaFiltro &lista)
     lista.model->setJson(*lista.doc);
     if (lista.model->rowCount() == 0)
         return;
-    FormItem::preencherCombo(lista.combo, lista.prompt, lista.model, 1, 0);
+    FormItem::preencherCombo(lista.combo, lista.prompt, lista.model, lista.chaveTexto,
+                             lista.chaveId);
     *lista.id = lista.combo->currentData().toInt();
 }
 
@@ -144,7 +144,8 @@ void Gerenciar::lerMenu()
     // An empty menu list still asks for a reload: the tables must show that
     // nothing can be listed.
     preencherCombo({ui->comboBox_menu, lerMenuOnline, &docMenu, modelMenu,
-                    QStringLiteral("Escolha Menu..."), &idMenu});
+                    QStringLiteral("Escolha Menu..."), QStringLiteral("item_menu"),
+                    QStringLiteral("id_menu"), &idMenu});
     recarregar = true;
 }
 
@@ -153,7 +154,8 @@ void Gerenciar::lerTipo()
     if (ui->comboBox_tipo->count() > 0)
         return;
     preencherCombo({ui->comboBox_tipo, lerTipoOnline, &docTipo, modelTipo,
-                    QStringLiteral("Escolha Tipo..."), &idTipo});
+                    QStringLiteral("Escolha Tipo..."), QStringLiteral("tipocardapio"),
+                    QStringLiteral("id_tipocardapio"), &idTipo});
 }
 
 void Gerenciar::lerTamanho()
@@ -161,13 +163,18 @@ void Gerenciar::lerTamanho()
     if (ui->comboBox_tamanho->count() > 0)
         return;
     preencherCombo({ui->comboBox_tamanho, lerTamanhoOnline, &docTamanho, modelTamanho,
-                    QStringLiteral("Escolha Tamanho..."), &idTamanho});
+                    QStringLiteral("Escolha Tamanho..."), QStringLiteral("nome"),
+                    QStringLiteral("id_tamanho"), &idTamanho});
 }
 
 void Gerenciar::AtualizarTela()
 {
     if (!modelAtivos || !modelPausados)
         return; // iniciar() not called yet
+    if (segmentoDeNavegacao(ui->lineEdit_filtro->text())) {
+        QMessageBox::critical(this, tr("Seleção"), FormItem::filtroInvalido());
+        return;
+    }
     filtro = ui->lineEdit_filtro->text();
     if (!opcoes.recargaPorTimer) {
         recarregarTabela(1);
@@ -222,6 +229,8 @@ QJsonDocument Gerenciar::lerOVMenuItensbyStatus(int id, int tipo, int tamanho, i
 {
     // One multi-argument arg(): an encoded text such as "%2F" must not be
     // taken for a placeholder by a later pass.
+    if (segmentoDeNavegacao(filtro))
+        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubystatus/")
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), QString::number(tipo), QString::number(tamanho),
@@ -232,6 +241,8 @@ QJsonDocument Gerenciar::lerOVMenuItensbyStatus(int id, int tipo, int tamanho, i
 QJsonDocument Gerenciar::lerOVMenuItensbyStatus2(int id, QString tipo, QString tamanho, int status,
                                                  QString filtro, QString apiKey)
 {
+    if (segmentoDeNavegacao(tipo) || segmentoDeNavegacao(tamanho) || segmentoDeNavegacao(filtro))
+        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubystatus2/")
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), segmentoCaminho(tipo), segmentoCaminho(tamanho),
@@ -284,19 +295,22 @@ void Gerenciar::on_pushButton_filtro_clicked()
 
 void Gerenciar::on_tableView_ativos_doubleClicked(QModelIndex index)
 {
-    const int linha = proxyAtivos->mapToSource(index).row();
-    float valor = modelAtivos->data(modelAtivos->index(linha, ColPreco)).toFloat();
-    const int idPreco = modelAtivos->data(modelAtivos->index(linha, ColIdPrecoItem)).toInt();
+    const QJsonObject linha = modelAtivos->getJsonObject(proxyAtivos->mapToSource(index));
+    const int idPreco = FormItem::inteiro(linha, QStringLiteral("id_precoitem"));
+    const std::optional<double> novo =
+            precoDoTeclado(FormItem::numero(linha, QStringLiteral("preco")), this);
+    if (!novo)
+        return;
 
-    Keypad keypad(nullptr);
-    keypad.setValor(&valor);
-    keypad.setModal(true);
-    keypad.exec();
-
-    if (atualizaPrecoApi(idPreco, valor))
+    if (atualizaPrecoApi(idPreco, *novo)) {
+        // The selected row is not read again by the reload: "Editar" and
+        // "Duplicar" would carry the old price.
+        if (idCardapio != 0 && idPreco == idPrecoItem)
+            preco = *novo;
         pedirRecarga();
-    else
+    } else {
         QMessageBox::critical(this, tr("Seleção"), tr("Erro na atualização do preço online"));
+    }
 }
 
 void Gerenciar::on_pushButton_venda_clicked()
@@ -320,7 +334,10 @@ void Gerenciar::mudarStatus(int ativo)
     }
     // The ids are read before the first request: a timer tick inside a request's
     // wait may reload and reset the table, and the selected indexes with it.
-    const QVector<int> ids = FormItem::idsSelecionados(this, model, proxy, view, ColIdCardapio);
+    QVector<int> ids;
+    for (int linha : FormItem::linhasSelecionadas(this, model, proxy, view))
+        ids << FormItem::inteiro(model->getJsonObject(model->index(linha, 0)),
+                                 QStringLiteral("id_cardapio"));
     if (ids.isEmpty())
         return;
 
@@ -354,21 +371,22 @@ void Gerenciar::on_pushButton_item_clicked()
 
 void Gerenciar::on_tableView_ativos_clicked(QModelIndex index)
 {
-    const int linha = proxyAtivos->mapToSource(index).row();
-    auto celula = [&](int coluna) { return modelAtivos->data(modelAtivos->index(linha, coluna)); };
-    idCardapio = celula(ColIdCardapio).toInt();
-    idPrecoItem = celula(ColIdPrecoItem).toInt();
-    mascara = celula(ColMascara).toInt();
-    idItemCardapio = celula(ColIdItemCardapio).toInt();
-    diaSemana = celula(ColDiaSemana).toInt();
-    infoCardapio = celula(ColIcones).toInt();
-    descricao = celula(ColDescricao).toString();
-    nome = celula(ColNome).toString();
-    codigo = celula(ColCodigo).toString();
+    const QJsonObject linha = modelAtivos->getJsonObject(proxyAtivos->mapToSource(index));
+    auto inteiro = [&](const char *chave) { return FormItem::inteiro(linha, QLatin1String(chave)); };
+    auto texto = [&](const char *chave) { return FormItem::texto(linha, QLatin1String(chave)); };
+    idCardapio = inteiro("id_cardapio");
+    idPrecoItem = inteiro("id_precoitem");
+    mascara = inteiro("mask_cardapio");
+    idItemCardapio = inteiro("id_itemcardapio");
+    diaSemana = inteiro("dia_semana");
+    infoCardapio = inteiro("info_cardapio");
+    descricao = texto("descricao_item");
+    nome = texto("nome_item");
+    codigo = texto("id");
     // The editor preselects the filter's type and size, not the row's own.
     tamanhoSel = ui->comboBox_tamanho->currentText();
     tipoSel = ui->comboBox_tipo->currentText();
-    preco = celula(ColPreco).toFloat();
+    preco = FormItem::numero(linha, QStringLiteral("preco"));
 }
 
 void Gerenciar::on_pushButton_editar_clicked()
@@ -430,10 +448,17 @@ void Gerenciar::enableWidgets(int tab, bool enable)
 
 void Gerenciar::pedirRecarga()
 {
-    if (opcoes.recargaPorTimer)
-        recarregar = true;
-    else
+    recarregar = true;
+    if (opcoes.recargaPorTimer || recarregando)
+        return;
+    // Without the tick a filter chosen while a reload waits for the service
+    // reloads once more when it returns, so the last choice is what is listed.
+    recarregando = true;
+    while (recarregar) {
+        recarregar = false;
         AtualizarTela();
+    }
+    recarregando = false;
 }
 
 void Gerenciar::limparSel()

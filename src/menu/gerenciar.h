@@ -134,5 +134,6 @@ private:
     QJsonTableModel *modelAtivos = nullptr;
     QJsonTableModel *modelPausados = nullptr;
     bool recarregar = false;
+    bool recarregando = false;  // a reload without the tick is running
     QTimer timer{this};
 };

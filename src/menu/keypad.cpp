@@ -1,7 +1,42 @@
 #include "keypad.h"
 #include "ui_keypad.h"
 
+#include <QMessageBox>
+
 #include <cmath>
+
+#include "apimenu.h"
+
+namespace {
+
+const double precoMaximo = 100000;
+const int minutosMaximo = 999;
+
+void valorInvalido(QWidget *pai)
+{
+    QMessageBox::critical(pai, QStringLiteral("Erro"), QStringLiteral("Valor inválido!"));
+}
+
+// The number typed on a modal keypad opened on `valor`, when it closed on a
+// valid Enter; the box on `pai` after a failed Enter.
+std::optional<float> valorConfirmado(float valor, QWidget *pai)
+{
+    Keypad teclado(&valor, nullptr);
+    teclado.setModal(true);
+    teclado.exec();
+    switch (teclado.saida()) {
+    case Keypad::Saida::Confirmado:
+        return valor;
+    case Keypad::Saida::EnterInvalido:
+        valorInvalido(pai);
+        return std::nullopt;
+    case Keypad::Saida::SemEnter:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 Keypad::Keypad(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -101,6 +136,7 @@ void Keypad::on_pushButtonKeyEnter_clicked()
     // Every caller binds its float first; without one there is nothing to write.
     if (valor)
         *valor = ok ? lido : 0.0f;
+    m_saida = ok ? Saida::Confirmado : Saida::EnterInvalido;
     if (ok)
         close();
 }
@@ -121,6 +157,9 @@ bool editarValor(float *valor, QWidget *parent)
     keypad.setValor(&local);
     keypad.setModal(true);
     keypad.exec();
+    // A failed Enter wrote 0 into the entry: that is not a value typed.
+    if (keypad.saida() == Keypad::Saida::EnterInvalido)
+        return false;
 
     // Prices are never negative: the sign key is ignored here.
     local = std::fabs(local);
@@ -128,4 +167,36 @@ bool editarValor(float *valor, QWidget *parent)
         return false;
     *valor = local;
     return true;
+}
+
+std::optional<double> precoDoTeclado(float atual, QWidget *pai)
+{
+    const std::optional<float> valor = valorConfirmado(atual, pai);
+    if (!valor)
+        return std::nullopt;
+    // Checked after rounding: 0.004 would go out as 0.00, 99999.999 as 100000.00.
+    const double preco = precoEmCentavos(*valor);
+    if (!(preco > 0 && preco < precoMaximo)) {
+        valorInvalido(pai);
+        return std::nullopt;
+    }
+    return preco;
+}
+
+std::optional<int> minutosDoTeclado(int atual, Minutos modo, QWidget *pai)
+{
+    const std::optional<float> valor = valorConfirmado(float(atual), pai);
+    if (!valor)
+        return std::nullopt;
+    // The float is bounded before it becomes an int: eleven nines do not fit.
+    if (!(*valor >= 0 && *valor < minutosMaximo + 1)) {
+        valorInvalido(pai);
+        return std::nullopt;
+    }
+    const int minutos = modo == Minutos::Arredondados ? qRound(*valor) : int(*valor);
+    if (minutos > minutosMaximo) {
+        valorInvalido(pai);
+        return std::nullopt;
+    }
+    return minutos;
 }

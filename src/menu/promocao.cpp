@@ -22,13 +22,9 @@ using FormItem::adicionarColuna;
 
 namespace {
 
-// Columns of the happy-hour list; a clicked or pasted row is read back by them.
+// Columns of the happy-hour list that the reload dresses; a clicked or pasted
+// row is read from its JSON.
 enum ColunaHH {
-    ColInicio = 0,
-    ColFinal = 1,
-    ColItem = 3,
-    ColPrecoHH = 5,
-    ColPrecoNormal = 6,
     ColDiaSemana = 7,
     ColIdCardapio = 8,
     ColIdPrecoItem = 9,
@@ -130,52 +126,60 @@ void Promocao::task()
     lerTamanhoHH();
     lerTipoHH();
     lerMenuHH();
+    // Cleared before the reload: a filter chosen while its request waits asks
+    // for the next one.
     if (recarregar) {
-        mostrarItens();
         recarregar = false;
+        mostrarItens();
     }
 }
 
-// The loaders add the placeholder even when the read failed, so the combo is
-// never empty again and the service is not asked a second time. A null
-// placeholder leaves it out: the first row is then the filter.
+// The loaders add the placeholder even when the read failed, so the combo
+// always offers it; a failed read (the null document: the service busy with
+// another request, or unreachable) is tried again at the next tick until the
+// list comes. A null placeholder leaves it out: the first row is then the
+// filter.
 void Promocao::lerTamanhoHH()
 {
-    if (ui->comboBox_tamanhoHH->count() > 0)
+    if (ui->comboBox_tamanhoHH->count() > 0 && !docTamanho.isNull())
         return;
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
-    modeloTamanho->setJson(docTamanho);
-    ui->comboBox_tamanhoHH->clear();
-    FormItem::preencherCombo(ui->comboBox_tamanhoHH,
-                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Tamanho...") : QString(),
-                             modeloTamanho, 1, 0);
-    idTamanho = ui->comboBox_tamanhoHH->currentData().toInt();
+    preencherComboHH(ui->comboBox_tamanhoHH, QStringLiteral("Escolha Tamanho..."), docTamanho,
+                     modeloTamanho, QStringLiteral("nome"), QStringLiteral("id_tamanho"),
+                     &idTamanho);
 }
 
 void Promocao::lerTipoHH()
 {
-    if (ui->comboBox_tipoHH->count() > 0)
+    if (ui->comboBox_tipoHH->count() > 0 && !docTipo.isNull())
         return;
     docTipo = lerTipoOnline(idPizzaria, chaveApi);
-    FormItem::colunasTipo(cabecalhoTipo);
-    modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
-    modeloTipo->setJson(docTipo);
-    FormItem::preencherCombo(ui->comboBox_tipoHH,
-                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Tipo...") : QString(),
-                             modeloTipo, 1, 0);
-    idTipo = ui->comboBox_tipoHH->currentData().toInt();
+    if (!modeloTipo) {
+        FormItem::colunasTipo(cabecalhoTipo);
+        modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
+    }
+    preencherComboHH(ui->comboBox_tipoHH, QStringLiteral("Escolha Tipo..."), docTipo, modeloTipo,
+                     QStringLiteral("tipocardapio"), QStringLiteral("id_tipocardapio"), &idTipo);
 }
 
 void Promocao::lerMenuHH()
 {
-    if (ui->comboBox_menuHH->count() > 0)
+    if (ui->comboBox_menuHH->count() > 0 && !docMenu.isNull())
         return;
     docMenu = lerMenuOnline(idPizzaria, chaveApi);
-    modeloMenu->setJson(docMenu);
-    FormItem::preencherCombo(ui->comboBox_menuHH,
-                             opcoes.recargaPorTimer ? QStringLiteral("Escolha Menu...") : QString(),
-                             modeloMenu, 1, 0);
-    idMenu = ui->comboBox_menuHH->currentData().toInt();
+    preencherComboHH(ui->comboBox_menuHH, QStringLiteral("Escolha Menu..."), docMenu, modeloMenu,
+                     QStringLiteral("item_menu"), QStringLiteral("id_menu"), &idMenu);
+}
+
+void Promocao::preencherComboHH(QComboBox *combo, const QString &placeholder,
+                                const QJsonDocument &doc, QJsonTableModel *modelo,
+                                const QString &chaveTexto, const QString &chaveId, int *id)
+{
+    modelo->setJson(doc);
+    combo->clear();
+    FormItem::preencherCombo(combo, opcoes.recargaPorTimer ? placeholder : QString(), modelo,
+                             chaveTexto, chaveId);
+    *id = combo->currentData().toInt();
 }
 
 QJsonDocument Promocao::lerFeriadoOnline(int id, QString apiKey)
@@ -279,32 +283,36 @@ void Promocao::on_comboBox_tamanhoHH_activated(int)
 
 void Promocao::on_pushButton_filtrarHH_clicked()
 {
+    if (segmentoDeNavegacao(ui->lineEdit_filtrarHH->text())) {
+        QMessageBox::critical(this, QStringLiteral("Erro"), FormItem::filtroInvalido());
+        return;
+    }
     filtro = ui->lineEdit_filtrarHH->text();
     pedirRecarga();
 }
 
 void Promocao::on_tableView_hh_clicked(QModelIndex index)
 {
-    const int linha = linhaHH(index);
-    ui->label_itemHH->setText(textoHH(linha, ColItem));
+    const QJsonObject linha = linhaHH(index);
+    ui->label_itemHH->setText(FormItem::texto(linha, QStringLiteral("Item")));
 
     // A row without a happy hour yet starts now and ends today at this time.
-    auto ler = [&](int coluna, QDate &data, QTime &hora) {
-        const QString texto = textoHH(linha, coluna);
+    auto ler = [&](const QString &chave, QDate &data, QTime &hora) {
+        const QString texto = FormItem::texto(linha, chave);
         const QDateTime lido =
             texto.isEmpty() ? agora() : QDateTime::fromString(texto, formatoDataHora);
         data = lido.date();
         hora = lido.time();
     };
-    ler(ColInicio, dataInicio, horaInicio);
-    ler(ColFinal, dataFim, horaFim);
+    ler(QStringLiteral("Início"), dataInicio, horaInicio);
+    ler(QStringLiteral("Final"), dataFim, horaFim);
     mostrarDataHora();
 
-    idPrecoItem = textoHH(linha, ColIdPrecoItem).toInt();
+    idPrecoItem = FormItem::inteiro(linha, QStringLiteral("id_precoitem"));
     preco = precoDaLinha(linha);
     mostrarPreco();
 
-    diasSemana = textoHH(linha, ColDiaSemana).toInt();
+    diasSemana = FormItem::inteiro(linha, QStringLiteral("diasemanahh"));
     marcarDias(diasSemana);
 }
 
@@ -324,7 +332,8 @@ void Promocao::on_pushButton_fimhh_clicked()
 
 void Promocao::on_pushButton_precopromo_clicked()
 {
-    editarValor(&preco, nullptr);
+    if (const std::optional<double> novo = precoDoTeclado(preco, this))
+        preco = float(*novo);
     mostrarPreco();
 }
 
@@ -401,8 +410,9 @@ void Promocao::on_pushButton_colarHH_clicked()
     // once per cell.
     QVector<QPair<int, float>> linhas;
     for (const QModelIndex &indice : selecao) {
-        const int linha = linhaHH(indice);
-        linhas << qMakePair(textoHH(linha, ColIdPrecoItem).toInt(), precoDaLinha(linha));
+        const QJsonObject linha = linhaHH(indice);
+        linhas << qMakePair(FormItem::inteiro(linha, QStringLiteral("id_precoitem")),
+                            precoDaLinha(linha));
     }
 
     if (perguntar(QStringLiteral("Confirme"), QStringLiteral("Colar nos itens selecionados?"))) {
@@ -411,9 +421,10 @@ void Promocao::on_pushButton_colarHH_clicked()
         bool gravou = true;
         for (int i = 1; i <= n && gravou; ++i) {
             ui->progressBar->setValue(i * 100 / n);
-            idPrecoItem = linhas.at(i - 1).first;
-            preco = linhas.at(i - 1).second;
-            gravou = gravar(idPrecoItem, copiaInicio, copiaFim, preco, copiaDias);
+            // Each row keeps its own price; the editors keep the row named in
+            // label_itemHH, which a later "Gravar" writes.
+            gravou = gravar(linhas.at(i - 1).first, copiaInicio, copiaFim, linhas.at(i - 1).second,
+                            copiaDias);
             if (gravou) {
                 ui->label_contador->setText(QStringLiteral("Copiando %1 de %2").arg(i).arg(n));
                 ui->label_contador->setStyleSheet(
@@ -510,23 +521,30 @@ std::array<QCheckBox *, 7> Promocao::caixasDias() const
             ui->checkBox_sex_hh, ui->checkBox_sab_hh, ui->checkBox_dom_hh};
 }
 
-float Promocao::precoDaLinha(int linha) const
+float Promocao::precoDaLinha(const QJsonObject &linha) const
 {
-    const float promocional = textoHH(linha, ColPrecoHH).toFloat();
-    return promocional == 0 ? textoHH(linha, ColPrecoNormal).toFloat() : promocional;
+    const float promocional = FormItem::numero(linha, QStringLiteral("precohh"));
+    return promocional == 0 ? FormItem::numero(linha, QStringLiteral("preconorm")) : promocional;
 }
 
-int Promocao::linhaHH(const QModelIndex &indice) const
+QJsonObject Promocao::linhaHH(const QModelIndex &indice) const
 {
-    return opcoes.recargaPorTimer ? proxy->mapToSource(indice).row() : indice.row();
+    return modeloHH->getJsonObject(opcoes.recargaPorTimer ? proxy->mapToSource(indice) : indice);
 }
 
 void Promocao::pedirRecarga()
 {
-    if (opcoes.recargaPorTimer)
-        recarregar = true;
-    else
+    recarregar = true;
+    if (opcoes.recargaPorTimer || recarregando)
+        return;
+    // Without the tick a filter chosen while the list is read reads it once
+    // more when that returns, so the last choice is what is listed.
+    recarregando = true;
+    while (recarregar) {
+        recarregar = false;
         mostrarItens();
+    }
+    recarregando = false;
 }
 
 bool Promocao::gravar(int idPreco, const QDateTime &inicio, const QDateTime &fim, float valor,
@@ -537,7 +555,3 @@ bool Promocao::gravar(int idPreco, const QDateTime &inicio, const QDateTime &fim
     return gravarHappyHourApi(idPizzaria, idPreco, inicio, fim, valor, dias);
 }
 
-QString Promocao::textoHH(int linha, int coluna) const
-{
-    return modeloHH->index(linha, coluna).data().toString();
-}

@@ -16,6 +16,7 @@
 #include "qjsontablemodel.h"
 
 class QCheckBox;
+class QComboBox;
 class QSortFilterProxyModel;
 
 namespace Ui {
@@ -102,10 +103,14 @@ private:
     std::array<QCheckBox *, 7> caixasDias() const;
     // Price of a happy-hour row: the promotional one, or the normal one when
     // no promotion is set yet.
-    float precoDaLinha(int linha) const;
-    QString textoHH(int linha, int coluna) const;
-    // The row of modeloHH behind an index of the table.
-    int linhaHH(const QModelIndex &indice) const;
+    float precoDaLinha(const QJsonObject &linha) const;
+    // The row of modeloHH behind an index of the table, as the service sent
+    // it: ids and prices are read from it, never from the cells' text.
+    QJsonObject linhaHH(const QModelIndex &indice) const;
+    // A filter combo from its list (the placeholder first, with a tick).
+    void preencherComboHH(QComboBox *combo, const QString &placeholder, const QJsonDocument &doc,
+                          QJsonTableModel *modelo, const QString &chaveTexto,
+                          const QString &chaveId, int *id);
     void pedirRecarga();
     bool gravar(int idPreco, const QDateTime &inicio, const QDateTime &fim, float valor, int dias);
 
@@ -147,5 +152,6 @@ private:
     float preco = 0;
     bool copiado = false;
     bool recarregar = false;
+    bool recarregando = false;  // a reload without the tick is running
     QTimer timer;
 };

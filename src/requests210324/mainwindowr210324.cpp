@@ -14,6 +14,7 @@
 #include "gerenciar.h"
 #include "globaisr210324.h"
 #include "globals.h"
+#include "keypad.h"
 #include "listapedidos.h"
 #include "menur210324.h"
 #include "pedidor210324.h"
@@ -385,8 +386,11 @@ void MainWindow::on_pushButton_stop_clicked()
 
 void MainWindow::on_pushButton_espera_clicked()
 {
-    // A keypad left without Enter sends the old value again.
-    R210324::updateWait(id_pizzaria, static_cast<int>(valorDoTeclado(espera)));
+    // Nothing goes out unless the keypad closed on a valid time.
+    const std::optional<int> minutos = minutosDoTeclado(espera, Minutos::Truncados, this);
+    if (!minutos)
+        return;
+    R210324::updateWait(id_pizzaria, *minutos);
     lerStatusLoja();
     AtualizaTela();
 }

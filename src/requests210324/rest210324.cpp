@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 
 #include "apiendpoint.h"
+#include "apimenu.h"
 #include "globals.h"
 
 namespace R210324 {
@@ -87,7 +88,7 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
 {
     const QString path = QStringLiteral("/api/itens/happyhourbyid/%1").arg(idPizzaria);
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), QString::number(preco, 'f', 2));
+    body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("id"), idPreco);
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());

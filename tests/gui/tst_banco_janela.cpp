@@ -669,17 +669,21 @@ void TestBancoJanela::falhaDeS3MantemTela()
 }
 
 // The waiting-time button: the keypad's value rounded to a whole number is
-// written (the old value when the keypad is left without Enter), read back
-// and shown.
+// written, read back and shown; nothing is written when the keypad is left
+// without Enter or the time is not 0 to 999 minutes.
 void TestBancoJanela::espera_data()
 {
     QTest::addColumn<QStringList>("teclas");
     QTest::addColumn<bool>("enter");
     QTest::addColumn<int>("gravado");
+    QTest::addColumn<bool>("invalido");  // the box "Valor inválido!" shows
 
-    QTest::newRow("12.6 grava 13") << QStringList{"AC", "1", "2", "Dot", "6"} << true << 13;
-    QTest::newRow("12.4 grava 12") << QStringList{"AC", "1", "2", "Dot", "4"} << true << 12;
-    QTest::newRow("sem Enter regrava") << QStringList{"AC", "5"} << false << 30;
+    QTest::newRow("12.6 grava 13") << QStringList{"AC", "1", "2", "Dot", "6"} << true << 13 << false;
+    QTest::newRow("12.4 grava 12") << QStringList{"AC", "1", "2", "Dot", "4"} << true << 12 << false;
+    QTest::newRow("sem Enter nada grava") << QStringList{"AC", "5"} << false << 30 << false;
+    const QStringList onzeNoves = QStringLiteral("9,9,9,9,9,9,9,9,9,9,9").split(QLatin1Char(','));
+    QTest::newRow("onze noves") << QStringList{"AC"} + onzeNoves << true << 30 << true;
+    QTest::newRow("negativo") << QStringList{"AC", "5", "Return"} << true << 30 << true;
 }
 
 void TestBancoJanela::espera()
@@ -687,18 +691,26 @@ void TestBancoJanela::espera()
     QFETCH(QStringList, teclas);
     QFETCH(bool, enter);
     QFETCH(int, gravado);
+    QFETCH(bool, invalido);
 
     auto w = janela();
     MainWindowSonda s(w.get());
     EspiaoSql espiao;
     QString classe;
     JanelaTeste::tecladoDigita(teclas, enter, &classe);
+    Modal::Caixa caixa;
+    if (invalido)
+        Modal::responderCaixa(&caixa);
     s.widget<QPushButton>("pushButton_espera")->click();
     QCOMPARE(classe, QString("Keypad"));
+    QTRY_COMPARE(caixa, invalido ? Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!")
+                                 : Modal::Caixa());
 
     const QList<EspiaoSql::Comando> escritas = espiao.comecandoCom("update status set espera");
-    QCOMPARE(escritas.size(), 1);
-    QCOMPARE(escritas.first().valores.value(":espera").toInt(), gravado);
+    const bool escreve = enter && !invalido;
+    QCOMPARE(escritas.size(), escreve ? 1 : 0);
+    if (escreve)
+        QCOMPARE(escritas.first().valores.value(":espera").toInt(), gravado);
     QCOMPARE(fx->linhaStatus().value("espera").toInt(), gravado);
     QCOMPARE(s.espera(), gravado);
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), gravado);

@@ -71,6 +71,7 @@ private slots:
     void pausarRetomarRecusados();
     void precoPorDuploClique_data();
     void precoPorDuploClique();
+    void precoMudadoSegueParaOEditor();
     void duploCliqueNosPausadosNadaFaz();
     void semSelecao_data();
     void semSelecao();
@@ -304,17 +305,22 @@ void TstBancoMenu::pausarRetomarRecusados()
 
 void TstBancoMenu::precoPorDuploClique_data()
 {
-    QTest::addColumn<QStringList>("teclas");  // empty: closed without Enter
-    QTest::addColumn<float>("preco");
+    QTest::addColumn<QStringList>("teclas");  // the keypad is closed if they leave it open
+    QTest::addColumn<double>("preco");        // 0: nothing written
+    QTest::addColumn<bool>("invalido");       // the box "Valor inválido!" shows
 
-    QTest::newRow("fechado sem Enter grava o mesmo preço") << QStringList() << 45.0f;
-    QTest::newRow("novo preço") << QStringList{"AC", "3", "9", "Dot", "9", "Enter"} << 39.9f;
+    QTest::newRow("fechado sem Enter nada grava") << QStringList() << 0.0 << false;
+    QTest::newRow("novo preço") << QStringList{"AC", "3", "9", "Dot", "9", "Enter"} << 39.9
+                                << false;
+    QTest::newRow("Enter falho e fechado") << QStringList{"AC", "Return", "Enter"} << 0.0 << true;
+    QTest::newRow("preço negativo") << QStringList{"AC", "9", "Return", "Enter"} << 0.0 << true;
 }
 
 void TstBancoMenu::precoPorDuploClique()
 {
     QFETCH(QStringList, teclas);
-    QFETCH(float, preco);
+    QFETCH(double, preco);
+    QFETCH(bool, invalido);
 
     Banco::Gerenciar dlg;
     abrir(dlg);
@@ -325,21 +331,54 @@ void TstBancoMenu::precoPorDuploClique()
 
     Modal::Teclado teclado;
     Modal::teclar(teclas, &teclado);
+    Modal::Caixa caixa;
+    if (invalido)
+        Modal::responderCaixa(&caixa);
     EspiaoSql espiao;
     duploClique(view, centro(view, linha));
 
     QCOMPARE(teclado.visor, 45.0);
+    QTRY_COMPARE(caixa, invalido ? Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!")
+                                 : Modal::Caixa());
     const QList<EspiaoSql::Comando> s13 = espiao.comecandoCom(textoS13);
-    QCOMPARE(s13.size(), 1);
+    QCOMPARE(s13.size(), preco > 0 ? 1 : 0);
+    if (s13.isEmpty()) {
+        QCOMPARE(banco.valor("SELECT preco FROM precoitem WHERE id_precoitem=1").toDouble(), 45.0);
+        return;
+    }
     QCOMPARE(s13.at(0).valores.value(":id"), QVariant(1));
-    QCOMPARE(s13.at(0).valores.value(":preco").userType(), int(QMetaType::Float));
-    QCOMPARE(s13.at(0).valores.value(":preco").toFloat(), preco);
-    QCOMPARE(banco.valor("SELECT preco FROM precoitem WHERE id_precoitem=1").toDouble(),
-             double(qRound(preco * 100)) / 100);
+    // Rounded to cents: exactly 39.9, not the float's 39.900001525878906.
+    QCOMPARE(s13.at(0).valores.value(":preco"), QVariant(preco));
+    QCOMPARE(banco.valor("SELECT preco FROM precoitem WHERE id_precoitem=1").toDouble(), preco);
     QCOMPARE(espiao.textos().filter(inicioS11).size(), 2);
     const int depois = linhaDe(view, "Margherita/Grande");
-    QCOMPARE(view->model()->index(depois, ColPreco).data().toDouble(),
-             double(qRound(preco * 100)) / 100);
+    QCOMPARE(view->model()->index(depois, ColPreco).data().toDouble(), preco);
+}
+
+// The entry selected by the click of a double click takes the price the
+// double click wrote: the editor saves that one, not the price read before.
+void TstBancoMenu::precoMudadoSegueParaOEditor()
+{
+    Banco::Gerenciar dlg;
+    abrir(dlg);
+    listar(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    Modal::teclar({"AC", "3", "9", "Dot", "9", "Enter"});
+    duploClique(view, centro(view, linhaDe(view, "Margherita/Grande")));
+
+    QString botao;
+    Modal::quandoAbrir([&](QWidget *janela) {
+        auto *ed = qobject_cast<Banco::EditarItem *>(janela);
+        if (!ed)
+            return;
+        botao = ed->findChild<QPushButton *>("pushButton_preco")->text();
+        ed->findChild<QPushButton *>("pushButton_ok")->click();
+        if (ed->isVisible())
+            ed->close();
+    });
+    w<QPushButton>(dlg, "pushButton_editar")->click();
+    QCOMPARE(botao, QStringLiteral("R$39.90"));
+    QCOMPARE(banco.valor("SELECT preco FROM precoitem WHERE id_precoitem=1").toDouble(), 39.9);
 }
 
 void TstBancoMenu::duploCliqueNosPausadosNadaFaz()

@@ -393,6 +393,7 @@ void TstBancoMenuEditar::precoPeloTeclado_data()
     QTest::addColumn<QString>("texto");
     QTest::newRow("novo preço") << QStringList{"AC", "7", "Dot", "5", "Enter"} << "R$7.50";
     QTest::newRow("fechado sem Enter") << QStringList() << "R$45.00";
+    QTest::newRow("Enter falho e fechado") << QStringList{"AC", "Return", "Enter"} << "R$45.00";
 }
 
 void TstBancoMenuEditar::precoPeloTeclado()
@@ -402,9 +403,16 @@ void TstBancoMenuEditar::precoPeloTeclado()
     Editor e(1);
     Modal::Teclado teclado;
     Modal::teclar(teclas, &teclado);
+    // A failed Enter wrote 0 into the entry: the box shows, the price stays.
+    Modal::Caixa caixa;
+    const bool falho = teclas.contains(QStringLiteral("Return"));
+    if (falho)
+        Modal::responderCaixa(&caixa);
     w<QPushButton>(e.dlg, "pushButton_preco")->click();
     QCOMPARE(teclado.visor, 45.0);
     QCOMPARE(w<QPushButton>(e.dlg, "pushButton_preco")->text(), texto);
+    QCOMPARE(caixa, falho ? Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!")
+                          : Modal::Caixa());
 }
 
 QTEST_MAIN(TstBancoMenuEditar)

@@ -116,6 +116,9 @@ private slots:
     void corpoDaInsercao();
     void precoPeloKeypad_data();
     void precoPeloKeypad();
+    void codigoDeNavegacaoRecusado_data();
+    void codigoDeNavegacaoRecusado();
+    void listasLidasDeNovoAteChegarem();
 };
 
 void TstEditarItem::listasDoIniciar_data()
@@ -400,12 +403,20 @@ void TstEditarItem::corpoDaInsercao()
 
 void TstEditarItem::precoPeloKeypad_data()
 {
-    QTest::addColumn<QStringList>("teclas");  // empty: closed without Enter
+    QTest::addColumn<QStringList>("teclas");  // the keypad is closed if they leave it open
     QTest::addColumn<QString>("botao");
     QTest::addColumn<double>("enviado");
+    QTest::addColumn<bool>("invalido");       // the box "Valor inválido!" shows
 
-    QTest::newRow("novo preço") << QStringList{"AC", "9", "Enter"} << "R$9.00" << 9.0;
-    QTest::newRow("fechado sem Enter") << QStringList{"AC", "3"} << "R$7.50" << 7.5;
+    QTest::newRow("novo preço") << QStringList{"AC", "9", "Enter"} << "R$9.00" << 9.0 << false;
+    // Exactly 12.3 as a JSON number, not the float's 12.300000190734863.
+    QTest::newRow("12.3 sai como 12.3") << QStringList{"AC", "1", "2", "Dot", "3", "Enter"}
+                                        << "R$12.30" << 12.3 << false;
+    QTest::newRow("fechado sem Enter") << QStringList{"AC", "3"} << "R$7.50" << 7.5 << false;
+    QTest::newRow("Enter falho e fechado") << QStringList{"AC", "Return", "Enter"} << "R$7.50"
+                                           << 7.5 << true;
+    QTest::newRow("preço negativo") << QStringList{"AC", "3", "Return", "Enter"} << "R$7.50" << 7.5
+                                    << true;
 }
 
 void TstEditarItem::precoPeloKeypad()
@@ -413,18 +424,92 @@ void TstEditarItem::precoPeloKeypad()
     QFETCH(QStringList, teclas);
     QFETCH(QString, botao);
     QFETCH(double, enviado);
+    QFETCH(bool, invalido);
 
     Servico s;
     EditarItem ed;
     abrir(ed, Entrada());
-    Modal::Teclado teclado;
-    Modal::teclar(teclas, &teclado);
-    w<QPushButton>(ed, "pushButton_preco")->click();
-    QVERIFY(teclado.visto);
+    bool teclado = false;
+    QList<Modal::Caixa> caixas;
+    {
+        Modal::Vigia vigia;
+        vigia.janela = [&](QWidget *janela) {
+            teclado = janela->inherits("Keypad");
+            for (const QString &t : teclas)
+                w<QPushButton>(*janela, qPrintable("pushButtonKey" + t))->click();
+            if (janela->isVisible())
+                janela->close();
+        };
+        w<QPushButton>(ed, "pushButton_preco")->click();
+        caixas = vigia.caixas;
+    }
+    QVERIFY(teclado);
     QCOMPARE(w<QPushButton>(ed, "pushButton_preco")->text(), botao);
+    QCOMPARE(caixas, invalido ? QList<Modal::Caixa>{Modal::caixa(QMessageBox::Critical, "Erro",
+                                                                 "Valor inválido!")}
+                              : QList<Modal::Caixa>());
 
     QVERIFY(!ok(ed).vista);
     QCOMPARE(s.gravacoes().at(0).json().value("preco").toDouble(), enviado);
+}
+
+void TstEditarItem::codigoDeNavegacaoRecusado_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("edição com ..") << 51 << "..";
+    QTest::newRow("duplicar com .") << 0 << ".";
+}
+
+// As a path segment "." and ".." would be taken for navigation (checksku/7/..
+// reaches checksku): refused before any request.
+void TstEditarItem::codigoDeNavegacaoRecusado()
+{
+    QFETCH(int, id);
+    QFETCH(QString, codigo);
+
+    Servico s;
+    Entrada e;
+    e.id = id;
+    EditarItem ed;
+    abrir(ed, e);
+    s.srv.clearRequests();
+    w<QLineEdit>(ed, "lineEdit_sku")->setText(codigo);
+    QCOMPARE(ok(ed), Modal::caixa(QMessageBox::Critical, "Seleção",
+                                  "O código não pode ser \".\" nem \"..\""));
+    QCOMPARE(s.srv.count(), 0);
+    QVERIFY(ed.isVisible());
+}
+
+// Opened while another request is in flight (a tick of the item manager),
+// the editor's lists are refused at once; they are read again until they
+// come, and the combos then take the entries it was filled with.
+void TstEditarItem::listasLidasDeNovoAteChegarem()
+{
+    Servico s;
+    EditarItem ed;
+    apiOcupada = true;
+    abrir(ed, Entrada());
+    apiOcupada = false;
+    auto *tipo = w<QComboBox>(ed, "comboBox_tipo");
+    auto *tamanho = w<QComboBox>(ed, "comboBox_tamanho");
+    QCOMPARE(textos(tipo), QStringList{"Escolha Tipo...=0"});
+    QCOMPARE(s.srv.count(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(textos(tipo).size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(textos(tamanho).size(), 3, 10000);
+    QCOMPARE(tipo->currentText(), QStringLiteral("Salgada"));
+    QCOMPARE(tamanho->currentText(), QStringLiteral("Grande"));
+    QVERIFY(!ok(ed).vista);
+    const QJsonObject corpo = s.gravacoes().value(0).json();
+    QCOMPARE(corpo.value("id_tipocardapio").toInt(), 3);
+    QCOMPARE(corpo.value("id_tamanho").toInt(), 2);
+
+    // Read once each, and no more reading once both came.
+    QCOMPARE(s.srv.requests("GET", caminhoTipo).size(), 1);
+    QCOMPARE(s.srv.requests("GET", caminhoTamanho).size(), 1);
+    for (QTimer *t : ed.findChildren<QTimer *>())
+        QVERIFY(!t->isActive());
 }
 
 QTEST_MAIN(TstEditarItem)

@@ -67,6 +67,12 @@ private slots:
     void duplicarEditarSemSelecao();
     void duplicarMantemSelecaoEditarLimpa();
     void duplicarEGravar();
+    void precoMudadoSegueParaOEditor_data();
+    void precoMudadoSegueParaOEditor();
+    void idsDeSeteDigitos();
+    void filtroMudadoDuranteRecargaLenta();
+    void filtroDeNavegacaoRecusado_data();
+    void filtroDeNavegacaoRecusado();
 };
 
 void TstGerenciarAcoes::pausarRetomar_data()
@@ -250,13 +256,23 @@ void TstGerenciarAcoes::pausarRetomarRecusados()
 
 void TstGerenciarAcoes::precoPorDuploClique_data()
 {
-    QTest::addColumn<QStringList>("teclas");  // keypad keys; empty: closed without Enter
+    QTest::addColumn<QStringList>("teclas");  // keypad keys; it is closed if they leave it open
     QTest::addColumn<bool>("servicoOk");
-    QTest::addColumn<QString>("precoEnviado");
+    QTest::addColumn<QString>("precoEnviado"); // empty: nothing sent
+    QTest::addColumn<Modal::Caixa>("caixa");
 
-    QTest::newRow("fechado sem Enter envia o preço da linha") << QStringList() << true << "13.50";
-    QTest::newRow("novo preço") << QStringList{"AC", "9", "Dot", "9", "Enter"} << true << "9.90";
-    QTest::newRow("serviço recusa") << QStringList{"AC", "8", "Enter"} << false << "8.00";
+    const Modal::Caixa invalido = Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!");
+    QTest::newRow("fechado sem Enter nada envia") << QStringList() << true << "" << Modal::Caixa();
+    QTest::newRow("novo preço") << QStringList{"AC", "9", "Dot", "9", "Enter"} << true << "9.90"
+                                << Modal::Caixa();
+    QTest::newRow("Enter falho e fechado") << QStringList{"AC", "Return", "Enter"} << true << ""
+                                           << invalido;
+    QTest::newRow("preço negativo") << QStringList{"AC", "8", "Return", "Enter"} << true << ""
+                                    << invalido;
+    QTest::newRow("preço zero") << QStringList{"AC", "Enter"} << true << "" << invalido;
+    QTest::newRow("serviço recusa")
+            << QStringList{"AC", "8", "Enter"} << false << "8.00"
+            << Modal::caixa(QMessageBox::Critical, "Seleção", "Erro na atualização do preço online");
 }
 
 void TstGerenciarAcoes::precoPorDuploClique()
@@ -264,6 +280,7 @@ void TstGerenciarAcoes::precoPorDuploClique()
     QFETCH(QStringList, teclas);
     QFETCH(bool, servicoOk);
     QFETCH(QString, precoEnviado);
+    QFETCH(Modal::Caixa, caixa);
 
     Servico s;
     s.srv.responder("PUT", caminhoPreco, 200, status(servicoOk));
@@ -277,26 +294,22 @@ void TstGerenciarAcoes::precoPorDuploClique()
 
     Modal::Teclado teclado;
     Modal::teclar(teclas, &teclado);
-    Modal::Caixa caixa;
-    if (!servicoOk)
-        Modal::responderCaixa(&caixa);
+    Modal::Caixa vista;
+    if (caixa.vista)
+        Modal::responderCaixa(&vista);
     duploClique(view, centro(view, linha, 1));
 
     QCOMPARE(teclado.visor, 13.5);
     const QList<FakeRest::Request> pedidos = s.puts(caminhoPreco);
-    QCOMPARE(pedidos.size(), 1);
-    QCOMPARE(pedidos.at(0).json(),
-             (QJsonObject{{"preco", precoEnviado}, {"id_precoitem", 81}}));
-    QCOMPARE(caixa.vista, !servicoOk);
-    if (!servicoOk) {
-        QCOMPARE(caixa.icone, QMessageBox::Critical);
-        QCOMPARE(caixa.titulo, QStringLiteral("Seleção"));
-        QCOMPARE(caixa.texto, QStringLiteral("Erro na atualização do preço online"));
-    }
+    QCOMPARE(pedidos.size(), precoEnviado.isEmpty() ? 0 : 1);
+    if (!precoEnviado.isEmpty())
+        QCOMPARE(pedidos.at(0).json(),
+                 (QJsonObject{{"preco", precoEnviado}, {"id_precoitem", 81}}));
+    QTRY_COMPARE(vista, caixa);
 
     s.srv.clearRequests();
     tick(dlg);
-    QCOMPARE(s.caminhosItens().size(), servicoOk ? 1 : 0);
+    QCOMPARE(s.caminhosItens().size(), servicoOk && !precoEnviado.isEmpty() ? 1 : 0);
 }
 
 void TstGerenciarAcoes::duploCliqueNosPausadosNadaFaz()
@@ -429,6 +442,170 @@ void TstGerenciarAcoes::duplicarEGravar()
     QCOMPARE(corpo.value("mask_cardapio").toInt(), 127);
     QCOMPARE(corpo.value("info_cardapio").toInt(), 3);
     QCOMPARE(corpo.value("id").toString(), QStringLiteral("PDV3-B"));
+}
+
+void TstGerenciarAcoes::precoMudadoSegueParaOEditor_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QByteArray>("metodo");
+    QTest::addColumn<QString>("caminho");   // where the editor's Ok writes
+    QTest::addColumn<QString>("codigo");    // typed into the editor; empty: kept
+
+    QTest::newRow("Editar") << "pushButton_editar" << QByteArray("PUT")
+                            << "/prj/api/itens/edititem" << "";
+    QTest::newRow("Duplicar") << "pushButton_item" << QByteArray("POST")
+                              << "/prj/api/itens/insitem/7/PDV1-B" << "PDV1-B";
+}
+
+// The row selected by the click of a double click takes the price the double
+// click wrote: the editor saves that one, not the price read before.
+void TstGerenciarAcoes::precoMudadoSegueParaOEditor()
+{
+    QFETCH(QString, botao);
+    QFETCH(QByteArray, metodo);
+    QFETCH(QString, caminho);
+    QFETCH(QString, codigo);
+
+    Servico s;
+    s.srv.responder("PUT", caminhoPreco, 200, status(true));
+    s.srv.responder(metodo, caminho, 200, status(true));
+    s.srv.responderPrefix("GET", QStringLiteral("/prj/api/itens/checksku/"),
+                          FakeRest::Reply::json(status(false)));
+    Gerenciar dlg;
+    abrir(dlg);
+    escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
+    escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
+    tick(dlg);
+    auto *view = w<QTableView>(dlg, "tableView_ativos");
+    Modal::teclar({"AC", "9", "Dot", "9", "Enter"});
+    duploClique(view, centro(view, linhaDoCodigo(view, "PDV1"), 1));
+    QCOMPARE(s.puts(caminhoPreco).size(), 1);
+    tick(dlg);
+
+    bool gravou = false;
+    QString botaoPreco;
+    Modal::quandoAbrir([&](QWidget *janela) {
+        auto *ed = qobject_cast<EditarItem *>(janela);
+        if (!ed)
+            return;
+        botaoPreco = ed->findChild<QPushButton *>("pushButton_preco")->text();
+        if (!codigo.isEmpty())
+            ed->findChild<QLineEdit *>("lineEdit_sku")->setText(codigo);
+        ed->findChild<QPushButton *>("pushButton_ok")->click();
+        gravou = !ed->isVisible();
+        if (!gravou)
+            ed->close();
+    });
+    w<QPushButton>(dlg, qPrintable(botao))->click();
+
+    QCOMPARE(botaoPreco, QStringLiteral("R$9.90"));
+    QVERIFY(gravou);
+    const QList<FakeRest::Request> escritas = s.srv.requests(metodo, caminho);
+    QCOMPARE(escritas.size(), 1);
+    // A JSON number rounded to cents: not the float's 9.899999618530273.
+    QCOMPARE(escritas.at(0).json().value("preco"), QJsonValue(9.9));
+}
+
+// Ids of a million and more would read back from the cells' text
+// ("1.23457e+06") as 0: every action sends the row's own ids.
+void TstGerenciarAcoes::idsDeSeteDigitos()
+{
+    const int id = 1234567;
+    QJsonObject grande = item(1);
+    for (const char *chave : {"id_cardapio", "id_precoitem", "id_itemcardapio"})
+        grande.insert(QLatin1String(chave), id);
+    QJsonObject secao = menus().at(0).toObject();
+    secao.insert("id_menu", id);
+
+    Servico s;
+    s.srv.responder("GET", caminhoMenu, 200, QJsonArray{secao});
+    s.srv.responderPrefix("GET", prefixoItens, FakeRest::Reply::json(QJsonArray{grande}));
+    s.srv.responder("PUT", caminhoStatus, 200, status(true));
+    s.srv.responder("PUT", caminhoPreco, 200, status(true));
+    s.srv.responder("PUT", QStringLiteral("/prj/api/itens/edititem"), 200, status(true));
+    Gerenciar dlg;
+    abrir(dlg);
+    escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
+    escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
+    tick(dlg);
+    QCOMPARE(s.caminhosItens().last(), prefixoItens + "1234567/3/2/1/");
+
+    auto *ativos = w<QTableView>(dlg, "tableView_ativos");
+    selecionar(ativos, {{0, 0}});
+    w<QPushButton>(dlg, "pushButton_pausar")->click();
+    clicarAba(dlg, 1);
+    tick(dlg);
+    selecionar(w<QTableView>(dlg, "tableView_pausados"), {{0, 1}});
+    w<QPushButton>(dlg, "pushButton_venda")->click();
+    QList<int> ids;
+    for (const FakeRest::Request &p : s.puts(caminhoStatus))
+        ids << p.json().value("id_cardapio").toInt();
+    QCOMPARE(ids, (QList<int>{id, id}));
+
+    clicarAba(dlg, 0);
+    tick(dlg);
+    Modal::teclar({"AC", "9", "Enter"});
+    duploClique(ativos, centro(ativos, 0, 1));
+    QCOMPARE(s.puts(caminhoPreco).value(0).json().value("id_precoitem").toInt(), id);
+
+    Modal::quandoAbrir([](QWidget *janela) {
+        if (auto *ed = qobject_cast<EditarItem *>(janela))
+            ed->findChild<QPushButton *>("pushButton_ok")->click();
+        if (janela->isVisible())
+            janela->close();
+    });
+    w<QPushButton>(dlg, "pushButton_editar")->click();
+    const QJsonObject edicao = s.puts(QStringLiteral("/prj/api/itens/edititem")).value(0).json();
+    for (const char *chave : {"id_itemcardapio", "id_precoitem", "id_cardapio"})
+        QCOMPARE(edicao.value(QLatin1String(chave)).toInt(), id);
+}
+
+// A section chosen while the reload of the previous one waits for the
+// service is listed at the next tick.
+void TstGerenciarAcoes::filtroMudadoDuranteRecargaLenta()
+{
+    Servico s;
+    Gerenciar dlg;
+    mostrar(dlg);
+    tick(dlg);
+    auto *menu = w<QComboBox>(dlg, "comboBox_menu");
+    s.srv.responderPrefix("GET", prefixoItens + "12/", [&](const FakeRest::Request &) {
+        escolher(menu, 2);   // "Bebidas", while "Pizzas" is being read
+        return FakeRest::Reply::json(itens(5));
+    });
+    s.srv.responderPrefix("GET", prefixoItens + "13/", FakeRest::Reply::json(itens(2)));
+    escolher(menu, 1);
+    tick(dlg);
+    QCOMPARE(w<QTableView>(dlg, "tableView_ativos")->model()->rowCount(), 5);
+
+    tick(dlg);
+    QCOMPARE(s.caminhosItens(), (QStringList{prefixoItens + "12/0/0/1/", prefixoItens + "13/0/0/1/"}));
+    QCOMPARE(w<QTableView>(dlg, "tableView_ativos")->model()->rowCount(), 2);
+}
+
+void TstGerenciarAcoes::filtroDeNavegacaoRecusado_data()
+{
+    QTest::addColumn<QString>("filtro");
+    QTest::newRow(".") << ".";
+    QTest::newRow("..") << "..";
+}
+
+void TstGerenciarAcoes::filtroDeNavegacaoRecusado()
+{
+    QFETCH(QString, filtro);
+    Servico s;
+    Gerenciar dlg;
+    abrir(dlg);
+    s.srv.clearRequests();
+    w<QLineEdit>(dlg, "lineEdit_filtro")->setText(filtro);
+    w<QPushButton>(dlg, "pushButton_filtro")->click();
+    Modal::Caixa caixa;
+    Modal::responderCaixa(&caixa);
+    tick(dlg);
+
+    QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Seleção",
+                                 "O filtro não pode ser \".\" nem \"..\""));
+    QCOMPARE(s.srv.count(), 0);
 }
 
 QTEST_MAIN(TstGerenciarAcoes)

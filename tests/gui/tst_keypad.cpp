@@ -69,6 +69,8 @@ private slots:
     void databaseEditionConstructorBindsTheValue();
     void editarValor_data();
     void editarValor();
+    void valoresEnviaveis_data();
+    void valoresEnviaveis();
 };
 
 void TstKeypad::formPlacesEveryKey_data()
@@ -176,10 +178,12 @@ void TstKeypad::keys()
     if (!visor.isNull())
         QCOMPARE(visorDo(&keypad), visorMostrando(visor));
     QCOMPARE(valor, inicial); // only Enter writes
+    QCOMPARE(keypad.saida(), Keypad::Saida::SemEnter);
 
     digitar(&keypad, QStringLiteral("="));
     QCOMPARE(valor, gravado);
     QCOMPARE(keypad.isVisible(), !fecha);
+    QCOMPARE(keypad.saida(), fecha ? Keypad::Saida::Confirmado : Keypad::Saida::EnterInvalido);
 }
 
 void TstKeypad::shortcutsPressTheirKeys_data()
@@ -242,7 +246,8 @@ void TstKeypad::editarValor_data()
     QTest::newRow("-12 on 10 stores 12") << 10.f << "C12~=" << true << 12.f;
     QTest::newRow("closed without Enter") << 10.f << "C5" << false << 10.f;
     QTest::newRow("closed on a negative value") << -4.f << "" << true << 4.f;
-    QTest::newRow("failed Enter then closed") << 10.f << "C~=" << true << 0.f;
+    // The 0 that a failed Enter wrote is not a value typed.
+    QTest::newRow("failed Enter then closed") << 10.f << "C~=" << false << 10.f;
 }
 
 void TstKeypad::editarValor()
@@ -263,6 +268,80 @@ void TstKeypad::editarValor()
     QCOMPARE(::editarValor(&valor), mudou);
     QVERIFY(viuKeypad);
     QCOMPARE(valor, final);
+}
+
+// What a price or a waiting time typed on the keypad becomes: a value sent
+// only after a valid Enter and within its range (prices above 0 and below
+// 100000, rounded to cents; times 0 to 999 whole minutes), otherwise nothing,
+// with the box "Valor inválido!" unless the keypad was just closed.
+void TstKeypad::valoresEnviaveis_data()
+{
+    QTest::addColumn<QString>("campo");    // "preco", "minutos" (truncated), "arredondados"
+    QTest::addColumn<float>("inicial");
+    QTest::addColumn<QString>("teclas");   // the window is closed if they leave it open
+    QTest::addColumn<QVariant>("valor");   // invalid: nothing to send
+    QTest::addColumn<bool>("caixa");
+
+    const QVariant nada;
+    QTest::newRow("preço 12.3 exato") << "preco" << 0.f << "12.3=" << QVariant(12.3) << false;
+    QTest::newRow("preço arredondado a centavos") << "preco" << 0.f << "12.345=" << QVariant(12.35)
+                                                  << false;
+    QTest::newRow("preço fechado sem Enter") << "preco" << 9.f << "C5" << nada << false;
+    QTest::newRow("preço com Enter falho") << "preco" << 9.f << "C~=" << nada << true;
+    QTest::newRow("preço negativo") << "preco" << 9.f << "C12~=" << nada << true;
+    QTest::newRow("preço zero") << "preco" << 9.f << "C=" << nada << true;
+    QTest::newRow("preço zero depois de arredondar") << "preco" << 9.f << "C.004=" << nada << true;
+    QTest::newRow("preço no limite") << "preco" << 9.f << "C99999.99=" << QVariant(99999.99) << false;
+    QTest::newRow("preço de 100000") << "preco" << 9.f << "C100000=" << nada << true;
+    QTest::newRow("minutos 12.9 cortados") << "minutos" << 30.f << "C12.9=" << QVariant(12) << false;
+    QTest::newRow("minutos 12.6 arredondados") << "arredondados" << 30.f << "C12.6=" << QVariant(13)
+                                               << false;
+    QTest::newRow("minutos zero") << "minutos" << 0.f << "=" << QVariant(0) << false;
+    QTest::newRow("minutos 999.9 cortados") << "minutos" << 30.f << "C999.9=" << QVariant(999)
+                                            << false;
+    QTest::newRow("minutos 999.6 arredondados") << "arredondados" << 30.f << "C999.6=" << nada
+                                                << true;
+    QTest::newRow("minutos onze noves") << "minutos" << 30.f << "C99999999999=" << nada << true;
+    QTest::newRow("minutos negativos") << "minutos" << 30.f << "C5~=" << nada << true;
+    QTest::newRow("minutos com Enter falho") << "arredondados" << 30.f << "C~=" << nada << true;
+    QTest::newRow("minutos fechado sem Enter") << "minutos" << 30.f << "C45" << nada << false;
+}
+
+void TstKeypad::valoresEnviaveis()
+{
+    QFETCH(QString, campo);
+    QFETCH(float, inicial);
+    QFETCH(QString, teclas);
+    QFETCH(QVariant, valor);
+    QFETCH(bool, caixa);
+
+    QWidget pai;
+    Modal::Vigia vigia;
+    vigia.janela = [&](QWidget *janela) {
+        QVERIFY(qobject_cast<Keypad *>(janela));
+        digitar(janela, teclas);
+        if (janela->isVisible())
+            janela->close();
+    };
+    QVariant lido;
+    if (campo == QLatin1String("preco")) {
+        if (const std::optional<double> preco = precoDoTeclado(inicial, &pai))
+            lido = *preco;
+    } else {
+        const Minutos modo =
+                campo == QLatin1String("minutos") ? Minutos::Truncados : Minutos::Arredondados;
+        if (const std::optional<int> minutos = minutosDoTeclado(int(inicial), modo, &pai))
+            lido = *minutos;
+    }
+
+    QCOMPARE(lido, valor);
+    if (caixa) {
+        QCOMPARE(vigia.caixas.size(), 1);
+        QCOMPARE(vigia.caixas.at(0),
+                 Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!"));
+    } else {
+        QCOMPARE(vigia.caixas.size(), 0);
+    }
 }
 
 QTEST_MAIN(TstKeypad)

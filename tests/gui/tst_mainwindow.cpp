@@ -832,16 +832,22 @@ void TestMainWindow::tempoDeEspera_data()
     QTest::addColumn<bool>("enter");
     QTest::addColumn<QString>("caminho");
     QTest::addColumn<QString>("chave");
-    QTest::addColumn<int>("enviado");
+    QTest::addColumn<int>("enviado");    // -1: nothing sent
+    QTest::addColumn<bool>("invalido");  // the box "Valor inválido!" shows
 
     QTest::newRow("delivery 12.9 envia 12") << "pushButton_espera" << QStringList{"AC", "1", "2", "Dot", "9"}
-                                            << true << "/api/merchants/wait" << "espera" << 12;
-    QTest::newRow("delivery sem Enter reenvia") << "pushButton_espera" << QStringList{"4", "0"} << false
-                                                << "/api/merchants/wait" << "espera" << 25;
+                                            << true << "/api/merchants/wait" << "espera" << 12 << false;
+    QTest::newRow("delivery sem Enter nada envia") << "pushButton_espera" << QStringList{"4", "0"} << false
+                                                   << "/api/merchants/wait" << "espera" << -1 << false;
+    const QStringList onzeNoves = QStringLiteral("9,9,9,9,9,9,9,9,9,9,9").split(QLatin1Char(','));
+    QTest::newRow("delivery onze noves") << "pushButton_espera" << QStringList{"AC"} + onzeNoves
+                                         << true << "/api/merchants/wait" << "espera" << -1 << true;
     QTest::newRow("retirar 7.5 envia 7") << "pushButton_retirar" << QStringList{"AC", "7", "Comma", "5"}
-                                         << true << "/api/merchants/takeoff" << "takeoff" << 7;
-    QTest::newRow("retirar sem Enter reenvia") << "pushButton_retirar" << QStringList{} << false
-                                               << "/api/merchants/takeoff" << "takeoff" << 15;
+                                         << true << "/api/merchants/takeoff" << "takeoff" << 7 << false;
+    QTest::newRow("retirar sem Enter nada envia") << "pushButton_retirar" << QStringList{} << false
+                                                  << "/api/merchants/takeoff" << "takeoff" << -1 << false;
+    QTest::newRow("retirar negativo") << "pushButton_retirar" << QStringList{"AC", "5", "Return"}
+                                      << true << "/api/merchants/takeoff" << "takeoff" << -1 << true;
 }
 
 void TestMainWindow::tempoDeEspera()
@@ -852,6 +858,7 @@ void TestMainWindow::tempoDeEspera()
     QFETCH(QString, caminho);
     QFETCH(QString, chave);
     QFETCH(int, enviado);
+    QFETCH(bool, invalido);
 
     auto janela = fx->criarJanela();
     MainWindowSonda s(janela.get());
@@ -860,12 +867,27 @@ void TestMainWindow::tempoDeEspera()
     QCOMPARE(s.espera(), 25);
     QCOMPARE(s.takeoff(), 15);
     QVERIFY(s.widget<QPushButton>(qPrintable(botao))->isEnabled());
+    const QString antes = s.textoEnviar();
 
     QString classe;
     JanelaTeste::tecladoDigita(teclas, enter, &classe);
+    Modal::Caixa caixa;
+    if (invalido)
+        Modal::responderCaixa(&caixa);
     s.widget<QPushButton>(qPrintable(botao))->click();
     QCOMPARE(classe, QString("Keypad"));
+    QTRY_COMPARE(caixa, invalido ? Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!")
+                                 : Modal::Caixa());
 
+    if (enviado < 0) {
+        // Nothing sent, nothing read back, nothing published.
+        QCOMPARE(fx->pedidos("PUT", caminho).size(), 0);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 1);
+        QCOMPARE(s.textoEnviar(), antes);
+        QCOMPARE(s.espera(), 25);
+        QCOMPARE(s.takeoff(), 15);
+        return;
+    }
     const QList<FakeRest::Request> puts = fx->pedidos("PUT", caminho);
     QCOMPARE(puts.size(), 1);
     QCOMPARE(puts.first().json().value(chave).toInt(), enviado);

@@ -546,35 +546,48 @@ private slots:
     }
 
     // "Espera": the keypad's value truncated goes to the service, the store
-    // status is read back; nothing is published.
+    // status is read back; nothing is published. Nothing goes out when the
+    // keypad is left without Enter or the time is not 0 to 999 minutes.
     void waitingTime_data()
     {
         QTest::addColumn<QStringList>("teclas");
         QTest::addColumn<bool>("enter");
-        QTest::addColumn<int>("enviado");
-        QTest::newRow("12.9") << QStringList{"AC", "1", "2", "Dot", "9"} << true << 12;
-        QTest::newRow("keypad closed") << QStringList{"4"} << false << 25;
+        QTest::addColumn<int>("enviado");   // -1: nothing sent
+        QTest::addColumn<bool>("invalido"); // the box "Valor inválido!" shows
+        QTest::newRow("12.9") << QStringList{"AC", "1", "2", "Dot", "9"} << true << 12 << false;
+        QTest::newRow("keypad closed") << QStringList{"4"} << false << -1 << false;
+        QTest::newRow("eleven nines")
+                << QStringLiteral("9,9,9,9,9,9,9,9,9,9,9").split(QLatin1Char(',')) << true << -1
+                << true;
     }
     void waitingTime()
     {
         QFETCH(QStringList, teclas);
         QFETCH(bool, enter);
         QFETCH(int, enviado);
+        QFETCH(bool, invalido);
         fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", "25"}};
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
         QCOMPARE(s.espera(), 25);
         fx->rest().clearRequests();
-        fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", QString::number(enviado)}};
+        if (enviado >= 0)
+            fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", QString::number(enviado)}};
 
-        JanelaTeste::tecladoDigita(teclas, enter);
+        JanelaTeste::tecladoDigita(QStringList{"AC"} + teclas, enter);
+        Modal::Caixa caixa;
+        if (invalido)
+            Modal::responderCaixa(&caixa);
         s.widget<QPushButton>("pushButton_espera")->click();
 
+        QTRY_COMPARE(caixa, invalido ? Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!")
+                                     : Modal::Caixa());
         const QList<FakeRest::Request> envios = fx->pedidos("PUT", "/api/merchants/wait");
-        QCOMPARE(envios.size(), 1);
-        QCOMPARE(envios.at(0).json(), (QJsonObject{{"id", 7}, {"espera", enviado}}));
-        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), 1);
-        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), enviado);
+        QCOMPARE(envios.size(), enviado >= 0 ? 1 : 0);
+        if (enviado >= 0)
+            QCOMPARE(envios.at(0).json(), (QJsonObject{{"id", 7}, {"espera", enviado}}));
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), enviado >= 0 ? 1 : 0);
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), enviado >= 0 ? enviado : 25);
         QVERIFY(s.widget<QPushButton>("pushButton_espera")->isEnabled());
         QVERIFY(!s.clienteSite());
     }

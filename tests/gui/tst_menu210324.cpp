@@ -232,6 +232,64 @@ private slots:
         QCOMPARE(vigia.caixas.at(0), Modal::caixa(QMessageBox::Information, "Salvar Dados",
                                                   "Gravação de dados Ok!"));
     }
+
+    // Without a busy flag a choice can be made while both tables load: the
+    // tables end with the last choice, not with the answers still waited for.
+    void aChoiceMadeWhileTheTablesLoadIsWhatStaysListed()
+    {
+        using namespace GerenciarTeste;
+        Servico s;
+        Gerenciar dlg(R210324::opcoesGerenciar());
+        mostrar(dlg);
+        auto *menu = w<QComboBox>(dlg, "comboBox_menu");
+        s.srv.responder("GET", itens(12, 1), [&](const FakeRest::Request &) {
+            escolher(menu, 2);   // "Bebidas", while "Pizzas" is being read
+            return FakeRest::Reply::json(GerenciarTeste::itens(5));
+        });
+        s.srv.responderPrefix("GET", prefixoItens + "13/",
+                              FakeRest::Reply::json(GerenciarTeste::itens(2)));
+        // One key: escolher() would walk back to "Pizzas" after the change.
+        QTest::keyClick(menu, Qt::Key_Down);
+
+        // Both tables are read again once the first reload is over.
+        QCOMPARE(s.caminhosItens().size(), 4);
+        QCOMPARE(s.caminhosItens().mid(2), (QStringList{itens(13, 1), itens(13, 0)}));
+        QCOMPARE(modeloDe(w<QTableView>(dlg, "tableView_ativos"))->rowCount(), 2);
+        QCOMPARE(modeloDe(w<QTableView>(dlg, "tableView_pausados"))->rowCount(), 2);
+    }
+
+    // The list shows its rows without a sorting layer: a saved or pasted row
+    // is still read from its JSON, so an id of a million and more is sent as
+    // it is.
+    void promotionRowsSendTheirOwnIds()
+    {
+        using namespace PromocaoTeste;
+        const int id = 1234567;
+        Servico s;
+        s.srv.responder("PUT", caminhoGravarHH210324, 200, status(true));
+        s.srv.responderPrefix("GET", prefixoHH,
+                              FakeRest::Reply::json(QJsonArray{
+                                      linhaHH("Calabresa", "", "", 19.9, 25, 65, id),
+                                      linhaHH("Mussarela", "", "", 0, 25, 0, 82)}));
+        Promocao dlg(R210324::opcoesPromocao());
+        mostrar(dlg);
+        Vigia vigia;
+        clicarLinha(dlg, QStringLiteral("Calabresa"));
+        w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+        clicarLinha(dlg, QStringLiteral("Mussarela"));
+        w<QPushButton>(dlg, "pushButton_copiarHH")->click();
+        auto *view = w<QTableView>(dlg, "tableView_hh");
+        view->clearSelection();
+        view->selectionModel()->select(view->model()->index(linhaDe(dlg, "Calabresa"), 3),
+                                       QItemSelectionModel::Select);
+        w<QPushButton>(dlg, "pushButton_colarHH")->click();
+
+        QList<int> ids;
+        for (const FakeRest::Request &q : s.srv.requests("PUT", caminhoGravarHH210324))
+            ids << q.json().value("id").toInt();
+        QCOMPARE(ids, (QList<int>{id, id}));
+        QCOMPARE(vigia.textos().last(), QStringLiteral("Gravação de Dados Ok!!!"));
+    }
 };
 
 QTEST_MAIN(TstMenu210324)

@@ -120,8 +120,8 @@ private slots:
     void slotsNaOrdem();
     void listaSoComOsTresCombos_data();
     void listaSoComOsTresCombos();
-    void leituraFalhaDeixaSoOPrompt_data();
-    void leituraFalhaDeixaSoOPrompt();
+    void leituraFalhaLidaDeNovo_data();
+    void leituraFalhaLidaDeNovo();
     void itemComoTexto();
     void cliqueNaLinha_data();
     void cliqueNaLinha();
@@ -139,6 +139,11 @@ private slots:
     void recargaDuranteAColagem();
     void colarRecusado_data();
     void colarRecusado();
+    void gravarDepoisDeColarGravaALinhaClicada();
+    void precoInvalidoNaoMuda();
+    void idsDeSeteDigitos();
+    void filtroMudadoDuranteRecargaLenta();
+    void filtroDeNavegacaoRecusado();
 };
 
 void TstPromocao::formulario()
@@ -277,44 +282,66 @@ void TstPromocao::listaSoComOsTresCombos()
     QCOMPARE(dlg.findChildren<WeekDayDelegate *>().size(), 1);
 }
 
-void TstPromocao::leituraFalhaDeixaSoOPrompt_data()
+void TstPromocao::leituraFalhaLidaDeNovo_data()
 {
     QTest::addColumn<QString>("caminho");
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QStringList>("lista");
 
-    QTest::newRow("menu") << caminhoMenu << "comboBox_menuHH" << "Escolha Menu...";
-    QTest::newRow("tipo") << caminhoTipo << "comboBox_tipoHH" << "Escolha Tipo...";
-    QTest::newRow("tamanho") << caminhoTamanho << "comboBox_tamanhoHH" << "Escolha Tamanho...";
+    QTest::newRow("menu") << caminhoMenu << "comboBox_menuHH" << "Escolha Menu..."
+                          << QStringList{"Pizzas", "Bebidas"};
+    QTest::newRow("tipo") << caminhoTipo << "comboBox_tipoHH" << "Escolha Tipo..."
+                          << QStringList{"Salgada", "Doce"};
+    QTest::newRow("tamanho") << caminhoTamanho << "comboBox_tamanhoHH" << "Escolha Tamanho..."
+                             << QStringList{"Grande", "Broto"};
+    // Opened while another request is in flight: every read is refused at once.
+    QTest::newRow("serviço ocupado") << QString() << "comboBox_tipoHH" << "Escolha Tipo..."
+                                     << QStringList{"Salgada", "Doce"};
 }
 
-void TstPromocao::leituraFalhaDeixaSoOPrompt()
+// A failed read leaves the placeholder, and the next ticks read again until
+// the list comes; then no more.
+void TstPromocao::leituraFalhaLidaDeNovo()
 {
     QFETCH(QString, caminho);
     QFETCH(QString, combo);
     QFETCH(QString, prompt);
+    QFETCH(QStringList, lista);
 
     Servico s;
-    s.srv.responder("GET", caminho, 500, QJsonObject{{"message", "erro"}});
+    if (!caminho.isEmpty())
+        s.srv.responder("GET", caminho, 500, QJsonObject{{"message", "erro"}});
     Promocao dlg;
+    apiOcupada = caminho.isEmpty();
     mostrar(dlg);
+    apiOcupada = false;
     auto *c = w<QComboBox>(dlg, qPrintable(combo));
     QCOMPARE(c->count(), 1);
     QCOMPARE(c->itemText(0), prompt);
     QCOMPARE(c->itemData(0).toInt(), 0);
-    QCOMPARE(s.srv.requests("GET", caminho).size(), 1);
+    const int lidas = caminho.isEmpty() ? 0 : 1;
+    const QString lido = caminho.isEmpty() ? caminhoTipo : caminho;
+    QCOMPARE(s.srv.requests("GET", lido).size(), lidas);
 
-    // Later ticks do not ask again, not even once the service answers.
-    s.srv.responder("GET", caminho, 200, QJsonArray{});
     tick(dlg);
+    QCOMPARE(s.srv.requests("GET", lido).size(), lidas + 1);
+    if (!caminho.isEmpty()) {
+        QCOMPARE(c->count(), 1);
+        s.srv.responder("GET", caminho, 200,
+                        caminho == caminhoMenu ? menus()
+                                : caminho == caminhoTipo ? tipos() : tamanhos());
+        tick(dlg);
+    }
+    QStringList textos;
+    for (int i = 0; i < c->count(); ++i)
+        textos << c->itemText(i);
+    QCOMPARE(textos, QStringList{prompt} + lista);
+    QCOMPARE(c->currentIndex(), 0);
+
+    s.srv.clearRequests();
     tick(dlg);
-    QCOMPARE(s.srv.requests("GET", caminho).size(), 1);
-    QCOMPARE(c->count(), 1);
-    // The other two filled normally.
-    int cheios = 0;
-    for (const char *nome : {"comboBox_menuHH", "comboBox_tipoHH", "comboBox_tamanhoHH"})
-        cheios += w<QComboBox>(dlg, nome)->count() == 3;
-    QCOMPARE(cheios, 2);
+    QCOMPARE(s.srv.count(), 0);
 }
 
 // An item's name, as the service sends it, shows as text.
@@ -860,6 +887,124 @@ void TstPromocao::colarRecusado()
     QCOMPARE(vigia.caixas.size(), 1);
     QCOMPARE(vigia.caixas[0], esperada);
     QVERIFY(!w<QProgressBar>(dlg, "progressBar")->isVisible());
+}
+
+// A paste writes each selected row with its own id and price and leaves the
+// editors alone: "Gravar" afterwards writes the row named in label_itemHH.
+void TstPromocao::gravarDepoisDeColarGravaALinhaClicada()
+{
+    Servico s;
+    Promocao dlg;
+    abrir(dlg);
+    Vigia vigia;
+    clicarLinha(dlg, "Calabresa");
+    w<QPushButton>(dlg, "pushButton_copiarHH")->click();
+    selecionar(dlg, {{"Portuguesa", 3}, {"Mussarela", 3}});
+    w<QPushButton>(dlg, "pushButton_colarHH")->click();
+    QCOMPARE(vigia.textos().last(), QStringLiteral("Gravação de Dados Ok!!!"));
+    s.srv.clearRequests();
+
+    QCOMPARE(w<QLabel>(dlg, "label_itemHH")->text(), QStringLiteral("Calabresa"));
+    w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+
+    QCOMPARE(s.gravacoes().size(), 1);
+    QCOMPARE(s.gravacoes().at(0).value("id_preco").toInt(), 81);
+    QCOMPARE(s.gravacoes().at(0).value("preco"), QJsonValue("19.90"));
+}
+
+void TstPromocao::precoInvalidoNaoMuda()
+{
+    Servico s;
+    Promocao dlg;
+    abrir(dlg);
+    clicarLinha(dlg, "Calabresa");
+    Vigia vigia;
+    vigia.janela = [](QWidget *teclado) {
+        for (const char *tecla : {"pushButtonKeyAC", "pushButtonKey5", "pushButtonKeyReturn",
+                                  "pushButtonKeyEnter"})
+            w<QPushButton>(*teclado, tecla)->click();
+    };
+    w<QPushButton>(dlg, "pushButton_precopromo")->click();
+    QCOMPARE(vigia.caixas.size(), 1);
+    QCOMPARE(vigia.caixas.at(0), Modal::caixa(QMessageBox::Critical, "Erro", "Valor inválido!"));
+    QCOMPARE(w<QPushButton>(dlg, "pushButton_precopromo")->text(), QStringLiteral("R$19.90"));
+
+    w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+    QCOMPARE(s.gravacoes().value(0).value("preco"), QJsonValue("19.90"));
+}
+
+// Ids of a million and more would read back from the cells' text
+// ("1.23457e+06") as 0.
+void TstPromocao::idsDeSeteDigitos()
+{
+    const int id = 1234567;
+    QJsonObject secao = menus().at(0).toObject();
+    secao.insert("id_menu", id);
+    Servico s;
+    s.srv.responder("GET", caminhoMenu, 200, QJsonArray{secao});
+    s.srv.responderPrefix("GET", prefixoHH,
+                          FakeRest::Reply::json(QJsonArray{
+                                  linhaHH("Calabresa", "", "", 19.9, 25, 65, id),
+                                  linhaHH("Mussarela", "", "", 0, 25, 0, 82)}));
+    Promocao dlg;
+    abrir(dlg);
+    QCOMPARE(s.caminhosHH(), QStringList{prefixoHH + "1234567/3/2/"});
+    Vigia vigia;
+
+    clicarLinha(dlg, "Calabresa");
+    w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+    clicarLinha(dlg, "Mussarela");
+    w<QPushButton>(dlg, "pushButton_copiarHH")->click();
+    selecionar(dlg, {{"Calabresa", 3}});
+    w<QPushButton>(dlg, "pushButton_colarHH")->click();
+
+    QList<int> ids;
+    for (const QJsonObject &corpo : s.gravacoes())
+        ids << corpo.value("id_preco").toInt();
+    QCOMPARE(ids, (QList<int>{id, id}));
+    QCOMPARE(vigia.textos().last(), QStringLiteral("Gravação de Dados Ok!!!"));
+}
+
+// A size chosen while the list of the previous choice is read is listed at
+// the next tick.
+void TstPromocao::filtroMudadoDuranteRecargaLenta()
+{
+    Servico s;
+    Promocao dlg;
+    mostrar(dlg);
+    escolher(w<QComboBox>(dlg, "comboBox_menuHH"), 1);
+    escolher(w<QComboBox>(dlg, "comboBox_tipoHH"), 1);
+    auto *tamanho = w<QComboBox>(dlg, "comboBox_tamanhoHH");
+    escolher(tamanho, 1);
+    s.srv.responderPrefix("GET", prefixoHH + "12/3/2/", [&](const FakeRest::Request &) {
+        escolher(tamanho, 2);   // "Broto", while "Grande" is being read
+        return FakeRest::Reply::json(linhasHH());
+    });
+    s.srv.responderPrefix("GET", prefixoHH + "12/3/1/",
+                          FakeRest::Reply::json(QJsonArray{linhasHH().at(1)}));
+    tick(dlg);
+    QCOMPARE(w<QTableView>(dlg, "tableView_hh")->model()->rowCount(), 3);
+
+    tick(dlg);
+    QCOMPARE(s.caminhosHH(), (QStringList{prefixoHH + "12/3/2/", prefixoHH + "12/3/1/"}));
+    QCOMPARE(w<QTableView>(dlg, "tableView_hh")->model()->rowCount(), 1);
+}
+
+void TstPromocao::filtroDeNavegacaoRecusado()
+{
+    Servico s;
+    Promocao dlg;
+    abrir(dlg);
+    s.srv.clearRequests();
+    Vigia vigia;
+    w<QLineEdit>(dlg, "lineEdit_filtrarHH")->setText(QStringLiteral(".."));
+    w<QPushButton>(dlg, "pushButton_filtrarHH")->click();
+    tick(dlg);
+
+    QCOMPARE(vigia.caixas.size(), 1);
+    QCOMPARE(vigia.caixas.at(0), Modal::caixa(QMessageBox::Critical, "Erro",
+                                              "O filtro não pode ser \".\" nem \"..\""));
+    QCOMPARE(s.srv.count(), 0);
 }
 
 QTEST_MAIN(TstPromocao)

@@ -259,7 +259,7 @@ void TstBancoMenuSql::textosDosComandos_data()
             << Ligacoes{{{":ativo", QVariantList{0, 0}}, {":id", QVariantList{1, 3}}}};
     QTest::newRow("S13 preço")
             << "S13" << QStringList{"update precoitem set preco=:preco where id_precoitem=:id"}
-            << Ligacoes{{{":preco", 47.5f}, {":id", 1}}};
+            << Ligacoes{{{":preco", 12.3}, {":id", 1}}};
     QTest::newRow("S14 código")
             << "S14"
             << QStringList{"select precoitem.id_precoitem from cardapio inner join precoitem on "
@@ -277,7 +277,7 @@ void TstBancoMenuSql::textosDosComandos_data()
                            "(:idPizzaria,:idMenu,:idPreco,:idTam,1,127,0,:mascara)"}
             << Ligacoes{{{":idPizzaria", 7}, {":nome", "Portuguesa"}, {":descr", "Ovo e cebola"},
                          {":tipo", 1}, {":caixa", 0}},
-                        {{":idItem", QVariant()}, {":tamanho", 2}, {":preco", 38.5f},
+                        {{":idItem", QVariant()}, {":tamanho", 2}, {":preco", 38.5},
                          {":desconto", 0}, {":sku", "P10"}},
                         {{":idPizzaria", 7}, {":idMenu", 1}, {":idPreco", QVariant()},
                          {":idTam", 2}, {":mascara", 5}}};
@@ -289,7 +289,7 @@ void TstBancoMenuSql::textosDosComandos_data()
                            "id_precoitem=:id",
                            "update cardapio set id_tamanho=:idTam where id_cardapio=:id"}
             << Ligacoes{{{":nome", "Marguerita"}, {":descr", "Clássica"}, {":tipo", 1}, {":id", 1}},
-                        {{":tamanho", 2}, {":preco", 31.0f}, {":sku", "P01B"}, {":id", 2}},
+                        {{":tamanho", 2}, {":preco", 31.0}, {":sku", "P01B"}, {":id", 2}},
                         {{":idTam", 2}, {":id", 2}}};
 }
 
@@ -328,8 +328,9 @@ void TstBancoMenuSql::textosDosComandos()
                                        Q_ARG(QVariantList, (QVariantList{1, 3})),
                                        Q_ARG(QVariantList, (QVariantList{0, 0})));
     } else if (operacao == QLatin1String("S13")) {
+        // Bound rounded to cents as a double, not as the float 12.300000190734863.
         ok = QMetaObject::invokeMethod(&gerenciar, "AtualizaPreco", Q_ARG(int, 1),
-                                       Q_ARG(float, 47.5f));
+                                       Q_ARG(float, 12.3f));
     } else if (operacao == QLatin1String("S14")) {
         ok = QMetaObject::invokeMethod(&editor, "checarSku", Q_ARG(int, 7),
                                        Q_ARG(QString, QStringLiteral("P01")),
