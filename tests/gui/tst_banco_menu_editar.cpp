@@ -43,14 +43,15 @@ struct Editor {
         campo(nome)->setText(texto);
     }
 
-    // Ok; a message box it shows is answered and recorded.
+    // Ok; a message box it shows is answered and recorded. The box opens
+    // inside the click, so the watcher lives only as long as the click: one
+    // left waiting after a save without a box would answer the next test's
+    // box into this one's dead record.
     Modal::Caixa ok()
     {
-        Modal::Caixa caixa;
-        Modal::responderCaixa(&caixa, QMessageBox::Ok, 1000);
+        Modal::Vigia vigia;
         w<QPushButton>(dlg, "pushButton_ok")->click();
-        QTest::qWait(0);
-        return caixa;
+        return vigia.caixas.isEmpty() ? Modal::Caixa() : vigia.caixas.last();
     }
 };
 
