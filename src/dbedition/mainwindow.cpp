@@ -32,11 +32,11 @@ namespace {
 const QString releaseBanco = QStringLiteral("200715");
 const int msTask = 1000;
 
-// Opening windows are "hh:mm" texts placed on today's date; a text that does
-// not parse gives an invalid time, which never matches.
-QDateTime horaDeHoje(const QVariant &hora)
+// Opening windows are "hh:mm" texts placed on a date; a text that does not
+// parse gives an invalid time, which never matches.
+QDateTime horaDoDia(const QVariant &hora, const QDate &dia)
 {
-    return QDateTime::fromString(hoje().toString("dd/MM/yyyy") + " " + hora.toString(),
+    return QDateTime::fromString(dia.toString("dd/MM/yyyy") + " " + hora.toString(),
                                  "dd/MM/yyyy hh:mm");
 }
 
@@ -53,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     prepararPecas(this, ui->label_pic);
     modeloStatus = new ModeloSql(this);
     modeloDiario = new ModeloSql(this);
+    modeloDiarioOntem = new ModeloSql(this);
     modeloPedidos = new ModeloSql(this);
     ui->label_conexao->setText("Servidor não conectado!");
 
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     if (!LerDiario(id_pizzaria, relogio.date().dayOfWeek(), modeloDiario))
         qDebug() << "LerDiario" << dbDiario.lastError().text();
+    agenda.lido(relogio.date());
 
     atualizarlista();
 
@@ -168,23 +170,19 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
+    agenda.acompanhar(relogio.date(), modeloDiario, modeloDiarioOntem,
+                      [this](int dia, QSqlQueryModel *&modelo) {
+                          if (LerDiario(id_pizzaria, dia, modelo))
+                              return true;
+                          qDebug() << "LerDiario" << dbDiario.lastError().text();
+                          modelo->clear();
+                          return false;
+                      });
+
     textoFuncionamento = "Manual";
-    for (int linha = 0; linha < modeloDiario->rowCount(); ++linha) {
-        const QDateTime inicio = horaDeHoje(modeloDiario->data(modeloDiario->index(linha, 0)));
-        QDateTime fim = horaDeHoje(modeloDiario->data(modeloDiario->index(linha, 1)));
-        if (fim < inicio)
-            fim = fim.addDays(1);
-        textoFuncionamento.clear();
-        // Qt orders an invalid time before every valid one, so an unreadable
-        // window must be ruled out before the comparisons.
-        if (!inicio.isValid() || !fim.isValid())
-            continue;
-        if (!(relogio < inicio) && relogio < fim && modo == 0) {
-            status = 1;
-            textoFuncionamento = Turnos::textoAutomatico(inicio, fim);
-            break;
-        }
-    }
+    // Today's windows, then those of the day before that run into today.
+    if (!janelaAtual(modeloDiario, relogio.date()))
+        janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1));
 
     statusPendente = false;
     if (status != ultimoStatus) {
@@ -195,6 +193,30 @@ void MainWindow::VerificaPeriodoAbertura()
         LerStatus(id_pizzaria, modeloStatus);
         ultimoStatus = status;
     }
+}
+
+bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
+{
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+        const QDateTime inicio = horaDoDia(modelo->data(modelo->index(linha, 0)), dia);
+        QDateTime fim = horaDoDia(modelo->data(modelo->index(linha, 1)), dia);
+        if (fim < inicio)
+            fim = fim.addDays(1);
+        // Of the day before only what runs past midnight is about today.
+        if (dia != relogio.date() && fim.date() != relogio.date())
+            continue;
+        textoFuncionamento.clear();
+        // Qt orders an invalid time before every valid one, so an unreadable
+        // window must be ruled out before the comparisons.
+        if (!inicio.isValid() || !fim.isValid())
+            continue;
+        if (!(relogio < inicio) && relogio < fim && modo == 0) {
+            status = 1;
+            textoFuncionamento = Turnos::textoAutomatico(inicio, fim);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MainWindow::LerUltimosPedidos(int id, QSqlQueryModel *model)

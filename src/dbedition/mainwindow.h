@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "janelacomum.h"
+#include "turnos.h"
 
 class QSqlQueryModel;
 
@@ -91,6 +92,9 @@ private:
     void tratarMensagem(const QStringList &campos);
     void novoPublicador(Amqp::Client **atual, const char *slotConectado);
     void publicar(const QString &texto, const char *registro);
+    // Walks the opening windows of `modelo` placed on `dia`: the first that
+    // holds the clock, in automatic mode, opens the store (and ends the walk).
+    bool janelaAtual(QSqlQueryModel *modelo, const QDate &dia);
 
     // Settings, store state, alarm pieces and the receiver are JanelaComum's.
     Ui::MainWindowBanco *ui;
@@ -100,6 +104,8 @@ private:
     QString textoFuncionamento;
     QSqlQueryModel *modeloStatus = nullptr;
     QSqlQueryModel *modeloDiario = nullptr;
+    QSqlQueryModel *modeloDiarioOntem = nullptr;   // windows of the day before
+    Turnos::Agenda agenda;                         // the days the two belong to
     QSqlQueryModel *modeloPedidos = nullptr;
     QSqlDatabase dbStatus;     // "statusloja"
     QSqlDatabase dbDiario;     // "dbDiario"

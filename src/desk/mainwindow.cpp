@@ -253,8 +253,14 @@ void MainWindow::VerificaPeriodoAbertura()
             ultimoStatusEnviado = status;
     }
 
+    if (logado && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem))
+        defineTurnoOVjson(diario);
+
     if (modo == 0) {
-        if (checkShift(diario)) {
+        // A shift of the day before is still on until it ends.
+        if (checkShift(diario)
+            || Turnos::atual(diarioOntem, relogio.date().addDays(-1), relogio, &abertura,
+                             &fechamento)) {
             status = 1;
             textoModo = Turnos::textoAutomatico(abertura, fechamento);
         } else {
@@ -324,19 +330,7 @@ int MainWindow::LerIDOrvantaApi(QString user, QString pass)
 bool MainWindow::checkShift(QJsonDocument diario)
 {
     relogio = agora();
-    const QJsonArray turnos = diario.array();
-    for (const QJsonValue &turno : turnos) {
-        QDateTime inicio, fim;
-        Turnos::horario(turno.toObject(), &inicio, &fim);
-        // Whole seconds towards zero: the store opens one full second after
-        // the shift starts and closes one full second before it ends.
-        if (relogio.secsTo(inicio) < 0 && relogio.secsTo(fim) > 0) {
-            abertura = inicio;
-            fechamento = fim;
-            return true;
-        }
-    }
-    return false;
+    return Turnos::atual(diario, relogio.date(), relogio, &abertura, &fechamento);
 }
 
 void MainWindow::defineTurnoOVjson(QJsonDocument diario)
@@ -353,6 +347,7 @@ bool MainWindow::startAPI()
     if (id_pizzaria != 0) {
         mensagemApi = "Usuário logado!";
         diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
+        agenda.lido(hoje());
         defineTurnoOVjson(diario);
         logado = true;
         return true;

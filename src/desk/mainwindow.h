@@ -9,6 +9,7 @@
 
 #include "janelacomum.h"
 #include "qjsontablemodel.h"
+#include "turnos.h"
 
 namespace Ui {
 class MainWindow;
@@ -115,6 +116,8 @@ private:
     bool botoesLiberados = false;
     bool iniciado = false;
     QJsonDocument diario;
+    QJsonDocument diarioOntem;   // the day before's shifts, for one that runs past midnight
+    Turnos::Agenda agenda;
     QJsonDocument statusLojaDoc;
     QJsonTableModel::Header cabecalhoPedidos;
     QJsonDocument pedidosDoc;

@@ -10,36 +10,70 @@ namespace Turnos {
 
 namespace {
 
-QDateTime horaDeHoje(const QJsonValue &texto)
+QDateTime horaDoDia(const QJsonValue &texto, const QDate &dia)
 {
     const QTime hora = QTime::fromString(texto.toString(), "hh:mm");
-    return hora.isValid() ? QDateTime(hoje(), hora) : QDateTime();
+    return hora.isValid() ? QDateTime(dia, hora) : QDateTime();
 }
 
 } // namespace
 
-void horario(const QJsonObject &turno, QDateTime *inicio, QDateTime *fim)
+void horario(const QJsonObject &turno, const QDate &dia, QDateTime *inicio, QDateTime *fim)
 {
-    *inicio = horaDeHoje(turno.value("hora_inicio"));
-    *fim = horaDeHoje(turno.value("hora_final"));
+    *inicio = horaDoDia(turno.value("hora_inicio"), dia);
+    *fim = horaDoDia(turno.value("hora_final"), dia);
     if (inicio->isValid() && fim->isValid() && *fim < *inicio)
         *fim = fim->addDays(1);
 }
 
-void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechamento)
+void ultimo(const QJsonDocument &diario, const QDate &dia, QDateTime *abertura,
+            QDateTime *fechamento)
 {
-    *abertura = QDateTime(hoje(), QTime(0, 0, 0));
-    *fechamento = QDateTime(hoje(), QTime(23, 59, 59));
+    *abertura = QDateTime(dia, QTime(0, 0, 0));
+    *fechamento = QDateTime(dia, QTime(23, 59, 59));
     const QJsonArray turnos = diario.array();
     for (const QJsonValue &turno : turnos)
-        horario(turno.toObject(), abertura, fechamento);
+        horario(turno.toObject(), dia, abertura, fechamento);
     if (turnos.isEmpty())
         *fechamento = *abertura;
+}
+
+void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechamento)
+{
+    ultimo(diario, hoje(), abertura, fechamento);
+}
+
+bool atual(const QJsonDocument &diario, const QDate &dia, const QDateTime &instante,
+           QDateTime *inicio, QDateTime *fim)
+{
+    const QJsonArray turnos = diario.array();
+    for (const QJsonValue &turno : turnos) {
+        QDateTime i, f;
+        horario(turno.toObject(), dia, &i, &f);
+        // Whole seconds towards zero: the store opens one full second after
+        // the shift starts and closes one full second before it ends.
+        if (instante.secsTo(i) < 0 && instante.secsTo(f) > 0) {
+            *inicio = i;
+            *fim = f;
+            return true;
+        }
+    }
+    return false;
 }
 
 QJsonDocument lerDiarioApi(int idLoja, int dia)
 {
     return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(idLoja).arg(dia), chaveApi);
+}
+
+bool acompanharApi(Agenda &agenda, int idLoja, QJsonDocument &hojeLista,
+                   QJsonDocument &ontemLista)
+{
+    return agenda.acompanhar(hoje(), hojeLista, ontemLista,
+                             [idLoja](int dia, QJsonDocument &lista) {
+                                 lista = lerDiarioApi(idLoja, dia);
+                                 return !lista.isNull();
+                             });
 }
 
 QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento)

@@ -54,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
             ui->label_conexao->setStyleSheet(Estilo::vermelho);
         } else {
             diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
+            agenda.lido(hoje());
             defineTurnoOVjson(diario);
             iniciado = true;
             ui->label_conexao->setStyleSheet(Estilo::verde);
@@ -155,13 +156,24 @@ void MainWindow::VerificaPeriodoAbertura()
         ultimoStatusEnviado = status;
     }
 
+    if (iniciado && id_pizzaria != 0
+        && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem))
+        defineTurnoOVjson(diario);
+
     if (modo == 0) {
         const QDateTime agoraTurno = agora();
         // A shift time that is not "hh:mm" is invalid and never current.
-        if (abertura.isValid() && fechamento.isValid() && abertura < agoraTurno
-            && agoraTurno < fechamento) {
+        auto dentro = [&agoraTurno](const QDateTime &inicio, const QDateTime &fim) {
+            return inicio.isValid() && fim.isValid() && inicio < agoraTurno && agoraTurno < fim;
+        };
+        QDateTime inicio = abertura;
+        QDateTime fim = fechamento;
+        // The last shift of the day before is still on until it ends.
+        if (!dentro(inicio, fim))
+            Turnos::ultimo(diarioOntem, agoraTurno.date().addDays(-1), &inicio, &fim);
+        if (dentro(inicio, fim)) {
             status = 1;
-            textoModo = Turnos::textoAutomatico(abertura, fechamento);
+            textoModo = Turnos::textoAutomatico(inicio, fim);
         } else {
             status = 0;
         }
@@ -209,6 +221,7 @@ bool MainWindow::startAPI()
     if (id_pizzaria == 0)
         return iniciado;
     diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
+    agenda.lido(hoje());
     defineTurnoOVjson(diario);
     iniciado = true;
     return true;

@@ -9,6 +9,7 @@
 
 #include "janelacomum.h"
 #include "qjsontablemodel.h"
+#include "turnos.h"
 
 namespace Ui {
 class MainWindowR210324;
@@ -106,6 +107,8 @@ private:
     Amqp::Client *clienteSite = nullptr;
     bool iniciado = false;
     QJsonDocument diario;
+    QJsonDocument diarioOntem;   // the day before's shifts, for one that runs past midnight
+    Turnos::Agenda agenda;
     QJsonDocument statusLojaDoc;
     QJsonTableModel::Header cabecalhoPedidos;
     QJsonDocument pedidosDoc;

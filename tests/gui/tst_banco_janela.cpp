@@ -65,6 +65,7 @@ private slots:
     void domingoLeDiaZero();
     void abertura_data();
     void abertura();
+    void janelaPelaMeiaNoite();
     void primeiraVerificacaoGrava();
     void gravaSoQuandoMuda();
     void gravacaoRecusadaGravaDeNovo_data();
@@ -541,6 +542,49 @@ void TestBancoJanela::abertura()
     const QVariantMap linha = fx->linhaStatus();
     QCOMPARE(linha.value("status").toInt(), status);
     QCOMPARE(linha.value(status ? "ts_open" : "ts_close").toLongLong(), quarta(hora).toSecsSinceEpoch());
+}
+
+// A desk left running past midnight: Wednesday's 18:00-02:00 window still
+// holds on Thursday until 02:00; Thursday's windows are read after midnight
+// and open the store from then on. (Automatic mode only ever opens here.)
+void TestBancoJanela::janelaPelaMeiaNoite()
+{
+    QVERIFY(janelaFuncionamento("18:00", "02:00", 3));
+    QVERIFY(janelaFuncionamento("11:00", "14:00", 4));
+    fixarRelogio(quarta(QTime(23, 50, 7)));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.modo(), 0);
+    EspiaoSql espiao;
+
+    const QString noite = "Automático (Abertura: 18:00 Fechamento: 02:00)";
+    const struct {
+        QDateTime instante;
+        int status;
+        QString texto;
+    } passos[] = {
+        {quarta(QTime(23, 50, 7)), 1, noite},
+        {quarta(QTime(0, 0, 4)).addDays(1), 1, noite},
+        {quarta(QTime(1, 59, 59)).addDays(1), 1, noite},
+        {quarta(QTime(2, 0, 0)).addDays(1), 1, ""},
+        {quarta(QTime(10, 0, 0)).addDays(1), 0, ""},
+        {quarta(QTime(11, 0, 0)).addDays(1), 1, "Automático (Abertura: 11:00 Fechamento: 14:00)"},
+    };
+    for (const auto &p : passos) {
+        fixarRelogio(p.instante);
+        // Closed by hand in the morning: only Thursday's own window opens it again.
+        if (p.status == 0)
+            s.status() = 0;
+        s.task();
+        const QString quando = p.instante.toString("dd hh:mm:ss");
+        QVERIFY2(s.status() == p.status, qPrintable(quando));
+        QVERIFY2(s.widget<QLabel>("label_funcionamento")->text() == p.texto, qPrintable(quando));
+    }
+    // Tuesday's windows once, for the first tick; Thursday's once, after midnight.
+    QStringList dias;
+    for (const EspiaoSql::Comando &c : espiao.comecandoCom("select hora_inicio"))
+        dias << c.valores.value(":dia").toString();
+    QCOMPARE(dias, (QStringList{"2", "4"}));
 }
 
 // The last written status starts at -1: the first check writes the status

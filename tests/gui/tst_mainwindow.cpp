@@ -109,6 +109,8 @@ private slots:
     void defineTurno();
     void primeirosTicksDentroDoTurno();
     void automaticoForaDoTurno();
+    void turnoPelaMeiaNoite();
+    void turnoDeOntemAposLoginDeMadrugada();
     void manualSoEnviaQuandoMuda();
     void statusComNumerosLeZero();
     void restOcupadoNaoSincroniza();
@@ -673,6 +675,76 @@ void TestMainWindow::automaticoForaDoTurno()
     QVERIFY(s.widget<QLabel>("label_funcionamento")->text().isEmpty());
     QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
     QCOMPARE(s.abertura(), em(QTime(18, 0)));
+}
+
+// A desk left running past midnight: Wednesday's 18:00-02:00 shift stays
+// open into Thursday and closes at 02:00; Thursday's own shifts are read
+// after midnight and followed from then on.
+void TestMainWindow::turnoPelaMeiaNoite()
+{
+    fx->turnosPorDia[3] = turnosDoDia({{"18:00", "02:00"}});
+    fx->turnosPorDia[4] = turnosDoDia({{"11:00", "14:00"}});
+    fixarRelogio(em(QTime(23, 50, 7)));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+
+    const QString noite = "Automático (Abertura: 18:00 Fechamento: 02:00)";
+    const QString dia = "Automático (Abertura: 11:00 Fechamento: 14:00)";
+    const struct {
+        QDateTime instante;
+        int status;
+        QString texto;
+    } passos[] = {
+        {em(QTime(23, 50, 7)), 1, noite},    {em(QTime(23, 59, 59)), 1, noite},
+        {em(QTime(0, 0, 4), 1), 1, noite},   {em(QTime(1, 59, 59), 1), 1, noite},
+        {em(QTime(2, 0, 0), 1), 0, noite},   {em(QTime(10, 59, 59), 1), 0, noite},
+        {em(QTime(11, 0, 1), 1), 1, dia},    {em(QTime(14, 0, 0), 1), 0, dia},
+        {em(QTime(18, 30, 0), 1), 0, dia},
+    };
+    for (const auto &p : passos) {
+        fixarRelogio(p.instante);
+        s.task();
+        const QString quando = p.instante.toString("dd hh:mm:ss");
+        QVERIFY2(s.status() == p.status, qPrintable(quando));
+        QVERIFY2(s.widget<QLabel>("label_funcionamento")->text() == p.texto, qPrintable(quando));
+    }
+    // Wednesday's list at the log-in, Tuesday's once for a shift of the day
+    // before, Thursday's once after midnight.
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 1);
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/2").size(), 1);
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/4").size(), 1);
+    QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN", "CLOSED", "OPEN", "CLOSED"}));
+}
+
+// A desk that starts after midnight knows the shift of the day before that is
+// still on; a failed read of a new day's shifts is tried again.
+void TestMainWindow::turnoDeOntemAposLoginDeMadrugada()
+{
+    fx->turnosPorDia[3] = turnosDoDia({{"18:00", "02:00"}});
+    fx->turnosPorDia[4] = turnosDoDia({{"18:00", "02:00"}});
+    fixarRelogio(em(QTime(0, 30, 7), 1));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    s.task();
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.abertura(), em(QTime(18, 0)));
+    QCOMPARE(s.fechamento(), em(QTime(2, 0), 1));
+
+    // Friday's list fails at first: Thursday's night shift still runs, and
+    // the next tick reads Friday's.
+    fx->turnosFalham = true;
+    fixarRelogio(em(QTime(0, 10, 7), 2));
+    s.task();
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.fechamento(), em(QTime(2, 0), 2));
+    fx->turnosFalham = false;
+    fixarRelogio(em(QTime(18, 0, 7), 2));
+    s.task();
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.abertura(), em(QTime(18, 0), 2));
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/5").size(), 2);
 }
 
 void TestMainWindow::manualSoEnviaQuandoMuda()

@@ -28,9 +28,14 @@
 
 namespace {
 
-QDateTime em(const QTime &hora)
+QDateTime em(const QTime &hora, int diasDepois = 0)
 {
-    return QDateTime(QDate(2024, 5, 15), hora);   // a Wednesday
+    return QDateTime(QDate(2024, 5, 15).addDays(diasDepois), hora);   // a Wednesday
+}
+
+QJsonArray turno(const QString &inicio, const QString &fim)
+{
+    return QJsonArray{QJsonObject{{"hora_inicio", inicio}, {"hora_final", fim}}};
 }
 
 } // namespace
@@ -283,6 +288,40 @@ private slots:
         if (status)
             QCOMPARE(fx->statusEnviados().last(), QStringLiteral("OPEN"));
         QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), status ? 3 : 2);
+    }
+
+    // A desk left running past midnight: Wednesday's 18:00-02:00 shift
+    // stays open into Thursday and closes at 02:00; Thursday's shift is read
+    // after midnight and followed from then on.
+    void nightShiftAcrossMidnight()
+    {
+        fx->desk().turnosPorDia[3] = turno("18:00", "02:00");
+        fx->desk().turnosPorDia[4] = turno("11:00", "14:00");
+        fixarRelogio(em(QTime(23, 50, 7)));
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+
+        const QString noite = "Automático (Abertura: 18:00 Fechamento: 02:00)";
+        const QString dia = "Automático (Abertura: 11:00 Fechamento: 14:00)";
+        const struct {
+            QDateTime instante;
+            int status;
+            QString texto;
+        } passos[] = {
+            {em(QTime(23, 50, 7)), 1, noite},    {em(QTime(0, 0, 4), 1), 1, noite},
+            {em(QTime(1, 59, 59), 1), 1, noite}, {em(QTime(2, 0, 0), 1), 0, noite},
+            {em(QTime(11, 0, 1), 1), 1, dia},    {em(QTime(14, 0, 0), 1), 0, dia},
+        };
+        for (const auto &p : passos) {
+            fixarRelogio(p.instante);
+            s.VerificaPeriodoAbertura();
+            const QString quando = p.instante.toString("dd hh:mm:ss");
+            QVERIFY2(s.status() == p.status, qPrintable(quando));
+            QVERIFY2(s.textoModo() == p.texto, qPrintable(quando));
+        }
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 1);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/4").size(), 1);
+        QCOMPARE(s.abertura(), em(QTime(11, 0), 1));
     }
 
     void manualModeText()

@@ -131,8 +131,11 @@ void DeskFixture::scripts()
     rest.responderPrefix("GET", "/prj/api/merchants/getid/", [this](const Req &) {
         return loginAceito ? Reply::json(dadosLoja) : Reply::json(QJsonObject{{"message", "login"}});
     });
-    rest.responderPrefix("GET", "/prj/api/merchants/getdiario/", [this](const Req &) {
-        return turnosFalham ? Reply::raw("erro", 500) : Reply::json(turnos);
+    rest.responderPrefix("GET", "/prj/api/merchants/getdiario/", [this](const Req &r) {
+        if (turnosFalham)
+            return Reply::raw("erro", 500);
+        const int dia = r.path.section('/', -1).toInt();
+        return Reply::json(turnosPorDia.value(dia, turnos));
     });
     rest.responder("PUT", "/prj/api/merchants/status", [this](const Req &r) {
         statusServico = r.json().value("status").toString() == "OPEN" ? 1 : 0;

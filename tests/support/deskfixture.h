@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -103,6 +104,7 @@ public:
     bool loginAceito = true;
     QJsonObject dadosLoja;
     QJsonArray turnos;
+    QHash<int, QJsonArray> turnosPorDia;   // by week day (1 Monday); other days get `turnos`
     bool turnosFalham = false;
     int statusServico = 0;
     int esperaServico = 25;
