@@ -22,6 +22,13 @@ namespace {
 const int msBalao = 10000;
 }
 
+void Estilo::aplicar(QWidget *widget, const char *estilo)
+{
+    const QString texto = QString::fromLatin1(estilo);
+    if (widget->styleSheet() != texto)
+        widget->setStyleSheet(texto);
+}
+
 JanelaComum::~JanelaComum()
 {
     delete clienteAmqp;
@@ -102,7 +109,7 @@ void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario)
 void JanelaComum::mostrarStatus(QPushButton *botao, bool aberto)
 {
     botao->setText(aberto ? "ABERTO" : "FECHADO");
-    botao->setStyleSheet(aberto ? Estilo::botaoVerde : Estilo::botaoVermelho);
+    Estilo::aplicar(botao, aberto ? Estilo::botaoVerde : Estilo::botaoVermelho);
 }
 
 QString JanelaComum::md5Hex(const QString &texto)

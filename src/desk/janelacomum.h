@@ -33,6 +33,15 @@ inline constexpr char amarelo[] = "QLabel{ background-color: yellow }";
 inline constexpr char transparente[] = "QLabel{ background-color: transparent }";
 inline constexpr char botaoVerde[] = "QPushButton{ background-color: green }";
 inline constexpr char botaoVermelho[] = "QPushButton{ background-color: red }";
+
+// Gives `widget` the style sheet unless it already has it. Any call of
+// setStyleSheet, the same text again included, gives the widget a new
+// palette, and the style caches a button's drawn face in the process-wide
+// pixmap cache under its palette's key: a status button restyled on every
+// timer tick left one more face there each time, up to the cache's 10 MB
+// limit. The labels the timers restyle go through here too, which spares
+// them a re-polish per tick.
+void aplicar(QWidget *widget, const char *estilo);
 } // namespace Estilo
 
 // What the main windows of the three programs keep and do alike: the

@@ -133,10 +133,10 @@ void MainWindow::taskPrior()
 
     if (!apiOcupada) {
         ui->label_api->setText(QString());
-        ui->label_api->setStyleSheet(Estilo::transparente);
+        Estilo::aplicar(ui->label_api, Estilo::transparente);
     } else {
         ui->label_api->setText("Atualizando informações no site...");
-        ui->label_api->setStyleSheet(Estilo::amarelo);
+        Estilo::aplicar(ui->label_api, Estilo::amarelo);
     }
 
     if (segundosMultiplo(relogio, 60)) {
@@ -158,7 +158,7 @@ void MainWindow::taskPrior()
         }
     } else {
         ui->label_recepcao->setText("*** NOVOS PEDIDOS ***");
-        ui->label_recepcao->setStyleSheet(Estilo::amarelo);
+        Estilo::aplicar(ui->label_recepcao, Estilo::amarelo);
         if (segundosMultiplo(relogio, 15)) {
             player->play();
             avisar("Novo Pedido", "Novo pedido recebido!!!");
@@ -185,9 +185,9 @@ void MainWindow::task()
         internetCaiu = true;
         if (segundosMultiplo(relogio, 15))
             avisar("Internet", "Erro de Internet");
-        ui->label_conexaoIinternet->setStyleSheet(Estilo::vermelho);
+        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
     } else {
-        ui->label_conexaoIinternet->setStyleSheet(Estilo::verde);
+        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
         if (internetCaiu) {
             internetCaiu = false;
             qDebug() << "vai atualizar lista de pedidos";
@@ -197,14 +197,14 @@ void MainWindow::task()
 
     if (recepcao.conectada()) {
         ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
-        ui->label_recepcao->setStyleSheet(Estilo::verde);
+        Estilo::aplicar(ui->label_recepcao, Estilo::verde);
         if (reconectado) {
             atualizarLista = true;
             reconectado = false;
         }
     } else {
         ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
-        ui->label_recepcao->setStyleSheet(Estilo::vermelho);
+        Estilo::aplicar(ui->label_recepcao, Estilo::vermelho);
         if (segundosMultiplo(relogio, 15))
             avisar("Mensagem", "Erro no Broker para recepção de pedidos");
         refazerRecepcao();
@@ -230,8 +230,8 @@ void MainWindow::AtualizaTela()
 {
     mostrarMensagens(ui->label_conexao, ui->label_usuario);
     const char *estilo = logado ? Estilo::verde : Estilo::vermelho;
-    ui->label_conexao->setStyleSheet(estilo);
-    ui->label_usuario->setStyleSheet(estilo);
+    Estilo::aplicar(ui->label_conexao, estilo);
+    Estilo::aplicar(ui->label_usuario, estilo);
 
     mostrarStatus(ui->pushButton_status, status != 0);
 

@@ -324,9 +324,9 @@ void MainWindow::task()
     if (!internetOk) {
         internetCaiu = true;
         avisar("Internet", "Erro de Internet");
-        ui->label_conexaoIinternet->setStyleSheet(Estilo::vermelho);
+        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
     } else {
-        ui->label_conexaoIinternet->setStyleSheet(Estilo::verde);
+        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
         if (internetCaiu) {
             atualizarlista();
             internetCaiu = false;
@@ -335,11 +335,11 @@ void MainWindow::task()
 
     ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
     if (!recepcao.conectada()) {
-        ui->label_recepcao->setStyleSheet(Estilo::vermelho);
+        Estilo::aplicar(ui->label_recepcao, Estilo::vermelho);
         avisar("Mensagem", "Erro no Broker para recepção de pedidos");
         refazerRecepcao();
     } else {
-        ui->label_recepcao->setStyleSheet(Estilo::verde);
+        Estilo::aplicar(ui->label_recepcao, Estilo::verde);
         if (reconectado) {
             atualizarlista();
             reconectado = false;

@@ -15,6 +15,7 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,6 +130,7 @@ private slots:
     void internetVoltaPedeLista();
     void relogioERestOcupado();
     void alarmeEConsulta();
+    void ticksGuardamAPaleta();
 
 private:
     std::unique_ptr<DeskFixture> fx;
@@ -1105,6 +1107,45 @@ void TestMainWindow::alarmeEConsulta()
     QCOMPARE(s.proximaConsulta(), em(QTime(10, 20, 15, 400)));
     s.widget<QPushButton>("pushButton_stop")->click();
     QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
+}
+
+// Every setStyleSheet, the same text again included, gives the widget a new
+// palette, and the style keeps each painted button face in the pixmap cache
+// under the palette's key. The timers repaint an unchanged screen on every
+// tick: the palettes must stay as they are then, or the cache gains a copy per
+// tick. A real change still restyles.
+void TestMainWindow::ticksGuardamAPaleta()
+{
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+    s.taskPrior();
+    s.task();
+    // label_recepcao is left out: the receiver may come up between ticks.
+    const QStringList nomes = {"label_api", "label_conexaoIinternet", "label_conexao",
+                               "label_usuario", "pushButton_status"};
+    QMap<QString, qint64> chaves;
+    for (const QString &nome : nomes)
+        chaves[nome] = s.widget<QWidget>(qPrintable(nome))->palette().cacheKey();
+
+    for (int i = 0; i < 3; ++i) {
+        s.taskPrior();
+        s.task();
+    }
+    for (const QString &nome : nomes)
+        QVERIFY2(s.widget<QWidget>(qPrintable(nome))->palette().cacheKey() == chaves[nome], qPrintable(nome));
+
+    auto *botao = s.widget<QPushButton>("pushButton_status");
+    const QString antes = botao->styleSheet();
+    s.modo() = 1;
+    s.status() = s.status() == 0 ? 1 : 0;
+    s.task();
+    QVERIFY(botao->styleSheet() != antes);
+    QCOMPARE(botao->styleSheet(), s.status() == 1 ? QString("QPushButton{ background-color: green }")
+                                                  : QString("QPushButton{ background-color: red }"));
+    QVERIFY(botao->palette().cacheKey() != chaves["pushButton_status"]);
 }
 
 QTEST_MAIN(TestMainWindow)

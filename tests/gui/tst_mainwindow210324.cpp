@@ -402,6 +402,33 @@ private slots:
         QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 35);
     }
 
+    // A new style sheet, the same text included, is a new palette, and the
+    // style caches every painted button face under the palette's key: ticks
+    // over an unchanged screen keep the palettes, or the cache grows by a
+    // copy every second. (label_recepcao is left out: the receiver may come
+    // up between ticks.)
+    void unchangedScreenKeepsItsPalettes()
+    {
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        s.task();
+        auto *internet = s.widget<QLabel>("label_conexaoIinternet");
+        auto *botao = s.widget<QPushButton>("pushButton_status");
+        const qint64 chaveInternet = internet->palette().cacheKey();
+        const qint64 chaveBotao = botao->palette().cacheKey();
+        for (int i = 0; i < 3; ++i)
+            s.task();
+        QCOMPARE(internet->palette().cacheKey(), chaveInternet);
+        QCOMPARE(botao->palette().cacheKey(), chaveBotao);
+
+        fx->desk().sondaInternet = FakeRest::Reply::raw(QByteArray(), 200);
+        s.task();
+        QCOMPARE(internet->styleSheet(), QStringLiteral("QLabel{ background-color: red }"));
+        QVERIFY(internet->palette().cacheKey() != chaveInternet);
+    }
+
     // Every refresh decides the alarm; opening an order dialog silences it
     // even when the order is only looked at, and the refresh after the dialog
     // turns it on again while a new order is listed.
