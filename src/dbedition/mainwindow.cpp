@@ -10,7 +10,6 @@
 #include <QSqlQueryModel>
 
 #include "alarme.h"
-#include "amqpclient.h"
 #include "bancodados.h"
 #include "brokerlogs.h"
 #include "configarquivo.h"
@@ -104,8 +103,6 @@ MainWindow::~MainWindow()
 {
     AtualizaStatus(id_pizzaria, 0);
     delete ui;
-    delete clienteFechar;
-    delete clienteSite;
 }
 
 // ---------------------------------------------------------------- receiving
@@ -345,52 +342,39 @@ int MainWindow::LerOAUser()
 
 // --------------------------------------------------------------- publishers
 
-// A publisher is made for each message, in place of the previous one of its
-// kind. One that has not published yet can go with it: the texts are read
-// when the exchange is declared, so the new one sends what the old one would
-// have sent.
-void MainWindow::novoPublicador(Amqp::Client **atual, const char *slotConectado)
-{
-    delete *atual;
-    *atual = BrokerLogs::novoPublicador(conexaoBroker(), this, slotConectado);
-}
-
+// Both publishers hand their texts to the window's one publisher, so a
+// status and a close go out once each and in the order they were made.
 void MainWindow::enviarFecharLoja()
 {
-    novoPublicador(&clienteFechar, SLOT(closeConnected()));
+    publicarFecharLoja();
 }
 
+// The publisher runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::closeConnected()
 {
-    if (auto *cliente = qobject_cast<Amqp::Client *>(sender()))
-        BrokerLogs::declararExchange(cliente, this, SLOT(exchangeCloseDeclared()));
+    envio.aoConectar();
 }
 
 void MainWindow::exchangeCloseDeclared()
 {
-    publicar(BrokerLogs::textoFecharLoja(id_pizzaria), " [x] Sent close");
+    exchangeFecharOuSiteDeclarada(sender());
 }
 
 void MainWindow::enviarSite(int statusSite)
 {
     this->statusSite = statusSite;
-    novoPublicador(&clienteSite, SLOT(siteConnected()));
+    publicarStatusSite(statusSite);
 }
 
 void MainWindow::siteConnected()
 {
-    if (auto *cliente = qobject_cast<Amqp::Client *>(sender()))
-        BrokerLogs::declararExchange(cliente, this, SLOT(exchangeSiteDeclared()));
+    envio.aoConectar();
 }
 
 void MainWindow::exchangeSiteDeclared()
 {
-    publicar(BrokerLogs::textoStatusSite(id_pizzaria, statusSite), " [x] Sent close site");
-}
-
-void MainWindow::publicar(const QString &texto, const char *registro)
-{
-    BrokerLogs::publicarRegistrando(sender(), texto, registro);
+    exchangeFecharOuSiteDeclarada(sender());
 }
 
 // ---------------------------------------------------------- store controls

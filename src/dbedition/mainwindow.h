@@ -16,10 +16,6 @@ namespace Ui {
 class MainWindowBanco;
 }
 
-namespace Amqp {
-class Client;
-}
-
 namespace Banco {
 
 // The database edition's one window: the desk's form, tray icon, alarm sound
@@ -90,13 +86,12 @@ private:
     // order (tratarMensagem acts on one).
     void tratarMensagens();
     void tratarMensagem(const QStringList &campos);
-    void novoPublicador(Amqp::Client **atual, const char *slotConectado);
-    void publicar(const QString &texto, const char *registro);
     // Walks the opening windows of `modelo` placed on `dia`: the first that
     // holds the clock, in automatic mode, opens the store (and ends the walk).
     bool janelaAtual(QSqlQueryModel *modelo, const QDate &dia);
 
-    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
+    // Settings, store state, alarm pieces, the receiver and the publisher
+    // are JanelaComum's.
     Ui::MainWindowBanco *ui;
     int ultimoStatus = -1;     // last status written to the database
     bool statusPendente = false; // the write of status failed; the next tick retries
@@ -110,8 +105,6 @@ private:
     QSqlDatabase dbStatus;     // "statusloja"
     QSqlDatabase dbDiario;     // "dbDiario"
     QString linhaImpressoras;
-    Amqp::Client *clienteFechar = nullptr;
-    Amqp::Client *clienteSite = nullptr;
     bool silencio = true;      // no listed order is new
     QTimer timer;
     bool emTask = false;       // a tick is running

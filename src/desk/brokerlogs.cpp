@@ -1,12 +1,8 @@
 #include "brokerlogs.h"
 
-#include <QDebug>
-
 #include <deque>
 
 #include "amqpclient.h"
-#include "amqpexchange.h"
-#include "amqpqueue.h"
 #include "relogio.h"
 
 namespace BrokerLogs {
@@ -31,48 +27,6 @@ Amqp::Client *novoCliente(const Conexao &conexao)
     auto *cliente = new Amqp::Client;
     configurar(cliente, conexao);
     return cliente;
-}
-
-void declararExchange(Amqp::Client *cliente, QObject *receptor, const char *slotDeclarado)
-{
-    Amqp::Exchange *logs = cliente->createExchange(exchange());
-    // After an automatic reconnect the client hands out the same exchange
-    // again; one connection is enough.
-    QObject::connect(logs, SIGNAL(declared()), receptor, slotDeclarado, Qt::UniqueConnection);
-    logs->declare(Amqp::Exchange::FanOut);
-}
-
-Amqp::Client *novoPublicador(const Conexao &conexao, QObject *receptor, const char *slotConectado)
-{
-    Amqp::Client *cliente = novoCliente(conexao);
-    QObject::connect(cliente, SIGNAL(connected()), receptor, slotConectado);
-    QObject::connect(cliente, &Amqp::Client::disconnected, cliente,
-                     [] { qWarning() << "publicador do broker desconectado"; });
-    cliente->connectToHost();
-    return cliente;
-}
-
-bool publicar(QObject *remetente, const QString &texto)
-{
-    auto *logs = qobject_cast<Amqp::Exchange *>(remetente);
-    if (!logs)
-        return false;
-    logs->publish(texto, QString());
-    return true;
-}
-
-bool publicarRegistrando(QObject *remetente, const QString &texto, const char *registro)
-{
-    if (!publicar(remetente, texto)) {
-        qDebug() << "aqui close";
-        return false;
-    }
-    qDebug() << registro;
-    // A publisher carries one message: when its client reconnects by itself
-    // later, the chain must not run again and repeat an old text.
-    if (QObject *cliente = remetente->parent())
-        QObject::disconnect(cliente, SIGNAL(connected()), nullptr, nullptr);
-    return true;
 }
 
 QString textoFecharLoja(int idLoja)

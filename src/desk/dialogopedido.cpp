@@ -8,19 +8,13 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
-#include "amqpclient.h"
 #include "amqpexchange.h"
 #include "brokerlogs.h"
+#include "enviologs.h"
 #include "frase.h"
 #include "funcoes.h"
 #include "globals.h"
 #include "impressao.h"
-
-namespace {
-
-const QString exchangeLogs = QStringLiteral("logs");
-
-} // namespace
 
 DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos)
     : QDialog(parent), marcaStatus(BrokerLogs::marcaStatus()), margemFixa(margemFixaPontos)
@@ -102,13 +96,8 @@ void DialogoPedido::configurarBroker(QString host, QString virtualHost, QString 
                                      QString user, QString password)
 {
     soltarCliente();
-    client = new Amqp::Client;
-    client->setHost(host);
-    client->setVirtualHost(virtualHost);
-    client->setPort(static_cast<quint16>(port.toInt()));
-    client->setAutoReconnect(true, 0);
-    client->setUsername(user);
-    client->setPassword(password);
+    envio = new EnvioLogs;
+    envio->configurar(BrokerLogs::Conexao{host, virtualHost, port, user, password});
 }
 
 bool DialogoPedido::comInternet()
@@ -150,45 +139,36 @@ void DialogoPedido::imprimirRecibo()
 void DialogoPedido::anunciarStatus(int novoStatus)
 {
     message = QStringLiteral("status:%1:%2:%3").arg(id_pizzaria).arg(numpedido).arg(novoStatus);
+    mensagemPorEnviar = true;
     start();
 }
 
 void DialogoPedido::soltarCliente()
 {
-    if (!client)
+    if (!envio)
         return;
-    // Nothing of the old client may reach this dialog any more.
-    QObject::disconnect(client, nullptr, nullptr, nullptr);
-    delete client;
-    client = nullptr;
+    // The publisher outlives the dialog until its texts are out: the other
+    // desks' dialogs of the order close on it.
+    envio->soltar();
+    envio = nullptr;
 }
 
 // ----------------------------------------------------------------- broker
 
 void DialogoPedido::start()
 {
-    if (!client) {
-        qWarning() << "sem broker configurado; mensagem não enviada:" << message;
+    if (!envio) {
+        if (mensagemPorEnviar)
+            qWarning() << "sem broker configurado; mensagem não enviada:" << message;
+        mensagemPorEnviar = false;
         return;
     }
-    mensagemPorEnviar = true;
-
-    // Wired afresh on every action, so a second action does not double them.
-    QObject::disconnect(client, nullptr, this, nullptr);
-    connect(client, SIGNAL(connected()), this, SLOT(clientConnected()));
-    // A broker that drops must not take the desk down with it (the store
-    // would stop hearing about new orders); only an unsent text is lost.
-    connect(client, &Amqp::Client::disconnected, this, [this]() {
-        if (mensagemPorEnviar)
-            qWarning() << "mensagem não enviada:" << message;
-        else
-            qDebug() << "broker do pedido desconectado";
-    });
-
-    if (client->isConnected())
-        clientConnected();
-    else
-        client->connectToHost();
+    if (!mensagemPorEnviar) {
+        envio->conectar();
+        return;
+    }
+    mensagemPorEnviar = false;
+    envio->enviar(message);
 }
 
 void DialogoPedido::spoolerTimeout()
@@ -201,24 +181,20 @@ void DialogoPedido::spoolerTimeout()
     close();
 }
 
+// The publisher runs its chain itself; these steps can be asked again at any
+// time without effect.
 void DialogoPedido::clientConnected()
 {
-    Amqp::Exchange *exchange = client->createExchange(exchangeLogs);
-    // The client hands out the same exchange again on later actions.
-    connect(exchange, SIGNAL(declared()), this, SLOT(exchangeDeclared()), Qt::UniqueConnection);
-    exchange->declare(Amqp::Exchange::FanOut);
+    if (envio)
+        envio->aoConectar();
 }
 
 void DialogoPedido::exchangeDeclared()
 {
-    auto *exchange = qobject_cast<Amqp::Exchange *>(sender());
-    if (!exchange) {
+    if (!qobject_cast<Amqp::Exchange *>(sender())) {
         qDebug() << "aqui";
         return;
     }
-    if (!mensagemPorEnviar)
-        return;
-    // Not carried now: stays pending for the next connected().
-    if (exchange->publish(message, QString()))
-        mensagemPorEnviar = false;
+    if (envio)
+        envio->aoDeclararExchange(sender());
 }

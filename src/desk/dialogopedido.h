@@ -11,14 +11,12 @@ class QPushButton;
 class QTableWidget;
 class QTextEdit;
 
-namespace Amqp {
-class Client;
-}
+class EnvioLogs;
 
 // What every order dialog does the same way, whatever it reads the order
 // from (the service's REST API or its database): the 5000 ms check that
 // closes the dialog once a "status" text named its order after it opened
-// (BrokerLogs::statusDesde), the broker client that announces a status change as
+// (BrokerLogs::statusDesde), the publisher that announces a status change as
 // "status:<store>:<order>:<status>" on "logs", and printing the receipt.
 //
 // The forms of all order dialogs share their widgets' names, and the header
@@ -34,7 +32,8 @@ class DialogoPedido : public QDialog
 public:
     ~DialogoPedido() override;
 
-    // The dialog's own broker client, made here; an earlier one is released.
+    // The dialog's own publisher and its client, made here (not connected);
+    // an earlier one is released.
     void configurarBroker(QString host, QString virtualHost, QString port, QString user,
                           QString password);
 
@@ -119,16 +118,19 @@ protected:
     void imprimirRecibo();
     // Publishes "status:<id_pizzaria>:<numpedido>:<novoStatus>".
     void anunciarStatus(int novoStatus);
+    // Lets the publisher go: a text still on its way goes out first.
     void soltarCliente();
 
 protected slots:
+    // Hands the status text just made (message) to the publisher, once; with
+    // none waiting, only connects.
     void start();
     void spoolerTimeout();
     void clientConnected();
     void exchangeDeclared();
 
 protected:
-    Amqp::Client *client = nullptr;
+    EnvioLogs *envio = nullptr;
     int numpedido = 0;
     int id_pizzaria = 0;
     QString receipt;
@@ -136,8 +138,8 @@ protected:
     QTimer timer;
     // The "status" texts received before the dialog opened do not close it.
     quint64 marcaStatus = 0;
-    // message is waiting for the exchange: each action's text goes out once,
-    // also when the client connects again later or a second action reuses it.
+    // message is made and not yet handed over: each action's text goes out
+    // once.
     bool mensagemPorEnviar = false;
 
 private:

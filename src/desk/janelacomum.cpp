@@ -78,6 +78,29 @@ void JanelaComum::refazerRecepcao()
     reconectado = true;
 }
 
+void JanelaComum::publicar(const QString &texto, std::function<void()> aoSair)
+{
+    envio.configurar(conexaoBroker());
+    envio.enviar(texto, std::move(aoSair));
+}
+
+void JanelaComum::publicarFecharLoja()
+{
+    publicar(BrokerLogs::textoFecharLoja(id_pizzaria), [] { qDebug() << " [x] Sent close"; });
+}
+
+void JanelaComum::publicarStatusSite(int statusSite)
+{
+    publicar(BrokerLogs::textoStatusSite(id_pizzaria, statusSite),
+             [] { qDebug() << " [x] Sent close site"; });
+}
+
+void JanelaComum::exchangeFecharOuSiteDeclarada(QObject *remetente)
+{
+    if (!envio.aoDeclararExchange(remetente))
+        qDebug() << "aqui close";
+}
+
 void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
 {
     delete clienteAmqp;

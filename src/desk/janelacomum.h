@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "brokerlogs.h"
+#include "enviologs.h"
 #include "recepcaologs.h"
 
 class QLabel;
@@ -79,6 +80,17 @@ protected:
     // and a new one started with the settings as they are now. Either way
     // the order list is due once it is connected again (reconectado).
     void refazerRecepcao();
+    // Publishes `texto` with the settings as they are now; `aoSair` runs once
+    // it went out.
+    void publicar(const QString &texto, std::function<void()> aoSair = {});
+    // The close and site publishers of the database edition and the build
+    // 210324: "closeloja" and that builds' "statussite" of the store.
+    void publicarFecharLoja();
+    void publicarStatusSite(int statusSite);
+    // Their chain's declared() step: "aqui close" when `remetente` is no
+    // exchange.
+    void exchangeFecharOuSiteDeclarada(QObject *remetente);
+
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
@@ -126,6 +138,7 @@ protected:
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
     RecepcaoLogs recepcao{[this] { return id_pizzaria; }};
+    EnvioLogs envio;
     Amqp::Client *clienteAmqp = nullptr;
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected

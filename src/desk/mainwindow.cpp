@@ -10,7 +10,6 @@
 #include <QMessageBox>
 
 #include "alarme.h"
-#include "amqpclient.h"
 #include "apiloja.h"
 #include "configarquivo.h"
 #include "configuracao.h"
@@ -41,7 +40,8 @@ MainWindow::MainWindow(QWidget *parent)
       proximaConsulta(agora().addSecs(300))
 {
     ui->setupUi(this);
-    clienteEnvio = new Amqp::Client;
+    // The sending client is the publisher's (JanelaComum), made with the
+    // settings by defMsdg().
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
     // Tells the counter staff the desk is starting, also while a first run's
@@ -76,7 +76,6 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete ui;
-    delete clienteEnvio;
 }
 
 // ---------------------------------------------------------------- receiving
@@ -375,40 +374,29 @@ bool MainWindow::LerConf()
 
 void MainWindow::defMsdg()
 {
-    delete clienteEnvio;
-    clienteEnvio = BrokerLogs::novoCliente(conexaoBroker());
+    envio.configurar(conexaoBroker());
 }
 
+// One client and one outgoing queue for every text: a heartbeat in the same
+// tick as a staff action no longer throws the action's text away.
 void MainWindow::enviarMsg(QString msg)
 {
     textoEnviar = msg;
-    textoEnviado = false;
     defMsdg();
-    connect(clienteEnvio, SIGNAL(connected()), this, SLOT(sendMsgConnected()));
-    // A broker that drops or refuses the sender must not end the desk (the
-    // store would stop hearing about orders); the text is only lost.
-    connect(clienteEnvio, &Amqp::Client::disconnected, this, [this, avisado = false]() mutable {
-        if (!textoEnviado && !avisado) {
-            avisado = true;
-            qWarning() << "mensagem não enviada:" << textoEnviar;
-        }
-    });
-    clienteEnvio->connectToHost();
+    envio.enviar(msg, [msg] { qDebug() << " [x] Message Sent - " << msg; });
 }
 
+// The publisher runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::sendMsgConnected()
 {
-    BrokerLogs::declararExchange(clienteEnvio, this, SLOT(exchangeSendMsgDeclared()));
+    envio.aoConectar();
 }
 
 void MainWindow::exchangeSendMsgDeclared()
 {
-    if (!BrokerLogs::publicar(sender(), textoEnviar)) {
+    if (!envio.aoDeclararExchange(sender()))
         qDebug() << "aqui sendMsg";
-        return;
-    }
-    textoEnviado = true;
-    qDebug() << " [x] Message Sent - " << textoEnviar;
 }
 
 // ---------------------------------------------------------- store controls

@@ -15,10 +15,6 @@ namespace Ui {
 class MainWindow;
 }
 
-namespace Amqp {
-class Client;
-}
-
 // The desk's one window. Two timers drive everything on the GUI thread:
 // taskPrior (the fast loop: clock, heartbeat, new-order poll, alarm, broker
 // message) and task (the supervisor: Internet, broker receiver, list refresh,
@@ -98,8 +94,8 @@ private:
     bool lerStatusLoja();
     void editarTempo(int *tempo, bool (*enviar)(int, int));
 
-    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
-    Amqp::Client *clienteEnvio = nullptr;
+    // Settings, store state, alarm pieces, the receiver and the publisher
+    // are JanelaComum's.
     Ui::MainWindow *ui;
     QString textoModo;
     int takeoff = 0;
@@ -110,7 +106,7 @@ private:
     QDateTime proximaConsulta;
     QTimer timerTask;
     QTimer timerTaskPrior;
-    QString textoEnviar;
+    QString textoEnviar;        // the last text handed to the publisher
     bool logado = false;
     bool atualizarLista = true;
     bool botoesLiberados = false;
@@ -123,7 +119,4 @@ private:
     QJsonDocument pedidosDoc;
     QJsonTableModel *modelo = nullptr;
     bool alarme = false;
-    // Whether the current sending client has published textoEnviar, so that
-    // a drop before that is logged as a message not sent.
-    bool textoEnviado = false;
 };

@@ -6,7 +6,6 @@
 #include <QScopedValueRollback>
 
 #include "alarme.h"
-#include "amqpclient.h"
 #include "apiloja.h"
 #include "configarquivo.h"
 #include "configuracaor210324.h"
@@ -89,8 +88,6 @@ MainWindow::~MainWindow()
     timerTask.stop();
     atualizaStatusApi(id_pizzaria, 0);
     delete ui;
-    delete clienteFechar;
-    delete clienteSite;
 }
 
 // ---------------------------------------------------------------- receiving
@@ -254,40 +251,39 @@ int MainWindow::LerOAUser()
 
 // --------------------------------------------------------------- publishers
 
+// Both publishers hand their texts to the window's one publisher, so a
+// status and a close go out once each and in the order they were made.
 void MainWindow::enviarFecharLoja()
 {
-    // One publisher at a time: a newer text replaces one not yet sent.
-    delete clienteFechar;
-    clienteFechar = BrokerLogs::novoPublicador(conexaoBroker(), this, SLOT(closeConnected()));
+    publicarFecharLoja();
 }
 
+// The publisher runs its chain itself; these steps can be asked again at any
+// time without effect.
 void MainWindow::closeConnected()
 {
-    BrokerLogs::declararExchange(clienteFechar, this, SLOT(exchangeCloseDeclared()));
+    envio.aoConectar();
 }
 
 void MainWindow::exchangeCloseDeclared()
 {
-    BrokerLogs::publicarRegistrando(sender(), BrokerLogs::textoFecharLoja(id_pizzaria),
-                                    " [x] Sent close");
+    exchangeFecharOuSiteDeclarada(sender());
 }
 
 void MainWindow::enviarSite(int statusSite)
 {
     this->statusSite = statusSite;
-    delete clienteSite;
-    clienteSite = BrokerLogs::novoPublicador(conexaoBroker(), this, SLOT(siteConnected()));
+    publicarStatusSite(statusSite);
 }
 
 void MainWindow::siteConnected()
 {
-    BrokerLogs::declararExchange(clienteSite, this, SLOT(exchangeSiteDeclared()));
+    envio.aoConectar();
 }
 
 void MainWindow::exchangeSiteDeclared()
 {
-    BrokerLogs::publicarRegistrando(sender(), BrokerLogs::textoStatusSite(id_pizzaria, statusSite),
-                                    " [x] Sent close site");
+    exchangeFecharOuSiteDeclarada(sender());
 }
 
 // ------------------------------------------------------------------ controls

@@ -15,10 +15,6 @@ namespace Ui {
 class MainWindowR210324;
 }
 
-namespace Amqp {
-class Client;
-}
-
 class MainWindowR210324Sonda;
 
 namespace R210324 {
@@ -95,7 +91,8 @@ private:
     // statusLojaDoc from the service; a failed read keeps the last answer.
     void lerStatusLoja();
 
-    // Settings, store state, alarm pieces and the receiver are JanelaComum's.
+    // Settings, store state, alarm pieces, the receiver and the publisher
+    // are JanelaComum's.
     Ui::MainWindowR210324 *ui;
     QString textoModo;
     int ultimoStatusEnviado = -1;
@@ -103,8 +100,6 @@ private:
     QDateTime abertura;
     QDateTime fechamento;
     QTimer timerTask;
-    Amqp::Client *clienteFechar = nullptr;
-    Amqp::Client *clienteSite = nullptr;
     bool iniciado = false;
     QJsonDocument diario;
     QJsonDocument diarioOntem;   // the day before's shifts, for one that runs past midnight

@@ -788,7 +788,7 @@ void TestBancoJanela::botaoStatus()
     const QString texto = QString("statussite:%1:1:5").arg(fx->idLoja);
     if (!manual) {
         QCOMPARE(s.status(), 0);
-        QVERIFY(!s.clienteSite());
+        QVERIFY(!s.clienteEnvio());
         espiao.coletar(500);
         QVERIFY(!espiao.recebidas().contains(texto));
         return;
@@ -814,7 +814,7 @@ void TestBancoJanela::radios()
     s.widget<QRadioButton>("radioButton_auto")->click();
     QCOMPARE(s.modo(), 0);
     QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isChecked());
-    QVERIFY(!s.clienteSite());
+    QVERIFY(!s.clienteEnvio());
 }
 
 // Each tick: the Internet probe and the receiver, with a list refresh once

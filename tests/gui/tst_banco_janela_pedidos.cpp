@@ -348,55 +348,62 @@ void TestBancoJanelaPedidos::fecharLojaPorMensagem()
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
 }
 
-// Each publisher's text, seen on "logs" by an independent consumer once,
-// and nothing else published.
+// Both publishers' texts, seen on "logs" by an independent consumer: two
+// texts handed over at once go out once each, in the order they were made,
+// and nothing else is published.
 void TestBancoJanelaPedidos::publicadores_data()
 {
     QTest::addColumn<QString>("qual");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("textos");
 
-    QTest::newRow("site aberto") << "site1" << "statussite:%1:1:5";
-    QTest::newRow("site fechado") << "site0" << "statussite:%1:0:5";
-    QTest::newRow("fechar") << "fechar" << "closeloja:%1:0:4";
+    QTest::newRow("site aberto") << "site1" << QStringList{"statussite:%1:0:5", "statussite:%1:1:5"};
+    QTest::newRow("site fechado") << "site0" << QStringList{"statussite:%1:1:5", "statussite:%1:0:5"};
+    QTest::newRow("fechar") << "fechar" << QStringList{"closeloja:%1:0:4", "closeloja:%1:0:4"};
+    QTest::newRow("site, depois fechar") << "ambos" << QStringList{"statussite:%1:1:5", "closeloja:%1:0:4"};
 }
 
 void TestBancoJanelaPedidos::publicadores()
 {
     QFETCH(QString, qual);
-    QFETCH(QString, texto);
+    QFETCH(QStringList, textos);
 
     auto w = fx->criarJanela();
     MainWindowSonda s(w.get());
-    // A second message of a kind before the first went out replaces it: the
-    // text goes once, with the newest status.
     if (qual == "fechar") {
         s.enviarFecharLoja();
+        s.enviarFecharLoja();
+    } else if (qual == "ambos") {
+        s.enviarSite(1);
         s.enviarFecharLoja();
     } else {
         s.enviarSite(qual == "site1" ? 0 : 1);
         s.enviarSite(qual == "site1" ? 1 : 0);
     }
-    const QString esperado = texto.arg(fx->idLoja);
-    QVERIFY(espiao->esperarTexto(esperado));
+    QStringList esperados;
+    for (const QString &t : textos)
+        esperados << t.arg(fx->idLoja);
+    auto daLoja = [&] {
+        QStringList l;
+        for (const QString &t : espiao->recebidas()) {
+            if (t.section(':', 1, 1) == QString::number(fx->idLoja))
+                l << t;
+        }
+        return l;
+    };
+    QVERIFY(QTest::qWaitFor([&] {
+        espiao->coletar(50);
+        return daLoja().size() >= esperados.size();
+    }, 10000));
     espiao->coletar(300);
-    QStringList daLoja;
-    for (const QString &t : espiao->recebidas()) {
-        if (t.section(':', 1, 1) == QString::number(fx->idLoja))
-            daLoja << t;
-    }
-    QCOMPARE(daLoja, QStringList{esperado});
+    QCOMPARE(daLoja(), esperados);
 
-    // The client stays after its message; the next one of its kind takes
-    // its place and publishes on its own.
-    const QPointer<Amqp::Client> anterior = qual == "fechar" ? s.clienteFechar() : s.clienteSite();
-    QVERIFY(anterior);
+    // The client stays after its texts and carries the next one.
+    const QPointer<Amqp::Client> cliente = s.clienteEnvio();
+    QVERIFY(cliente && cliente->isConnected());
     espiao->limpar();
-    if (qual == "fechar")
-        s.enviarFecharLoja();
-    else
-        s.enviarSite(1);
-    QVERIFY(anterior.isNull());
-    QVERIFY(espiao->esperarPrefixo(esperado.section(':', 0, 1)));
+    s.enviarSite(1);
+    QVERIFY(espiao->esperarTexto(QString("statussite:%1:1:5").arg(fx->idLoja)));
+    QCOMPARE(s.clienteEnvio(), cliente.data());
 }
 
 // The number field: empty reloads the list only; a number that is not an

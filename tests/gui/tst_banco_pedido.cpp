@@ -32,6 +32,7 @@
 #include "globals.h"
 #include "modal.h"
 #include "dbedition/pedido.h"
+#include "enviologs.h"
 #include "pedidofixture.h"
 #include "tela.h"
 #include "testenv.h"
@@ -46,7 +47,7 @@ class PedidoBancoSonda
 public:
     explicit PedidoBancoSonda(Banco::Pedido *dialogo) : p(dialogo) {}
 
-    Amqp::Client *client() const { return p->client; }
+    Amqp::Client *client() const { return p->envio ? p->envio->cliente() : nullptr; }
     int status() const { return p->status; }
     QString receipt() const { return p->receipt; }
     QString message() const { return p->message; }

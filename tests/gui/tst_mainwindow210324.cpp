@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), enviado >= 0 ? 1 : 0);
         QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), enviado >= 0 ? enviado : 25);
         QVERIFY(s.widget<QPushButton>("pushButton_espera")->isEnabled());
-        QVERIFY(!s.clienteSite());
+        QVERIFY(!s.clienteEnvio());
     }
 
     // A refused log-in after an earlier success still reports the start.
@@ -726,15 +726,15 @@ private slots:
         MainWindowR210324Sonda s(janela.get());
         s.VerificaPeriodoAbertura();
         s.widget<QPushButton>("pushButton_status")->click();
-        QVERIFY(!s.clienteSite());
+        QVERIFY(!s.clienteEnvio());
 
         s.widget<QRadioButton>("radioButton_manual")->click();
         QCOMPARE(s.modo(), 1);
-        QVERIFY(!s.clienteSite());
+        QVERIFY(!s.clienteEnvio());
         s.widget<QPushButton>("pushButton_status")->click();
         QCOMPARE(s.status(), 1);
         QCOMPARE(s.statusSite(), 1);
-        QVERIFY(s.clienteSite());
+        QVERIFY(s.clienteEnvio());
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
         s.VerificaPeriodoAbertura();
         QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN"}));

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(espiao->esperarTexto(QString("statussite:%1:0:5").arg(loja)));
 
         // A publisher that drops after its text went out ends nothing.
-        s.clienteSite()->disconnectFromHost();
+        s.clienteEnvio()->disconnectFromHost();
         QVERIFY(naoEncerra(500));
     }
 

@@ -19,6 +19,7 @@
 #include "brokerespiao.h"
 #include "brokerlogs.h"
 #include "deskfixture.h"
+#include "fakerest.h"
 #include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
@@ -66,6 +67,9 @@ private slots:
     void duasInstancias();
     void fecharSite();
     void envioCaiSemEncerrar();
+    void acaoNoTiqueDoBatimento();
+    void envioComBrokerFora();
+    void envioSemConfirmacao();
     void recepcaoReconstruida();
     void recepcaoLentaNaoRefeita();
 
@@ -400,27 +404,127 @@ void TestMainWindowBroker::fecharSite()
     QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "CLOSED"}));
 }
 
+// A drop of the sending client ends nothing: the client comes back by
+// itself (the old desk tied its disconnected() to quit()).
 void TestMainWindowBroker::envioCaiSemEncerrar()
 {
     auto janela = desk();
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
-
-    // A drop before the text went out: logged, the desk keeps running.
-    s.passbroker() = "senha-errada";
-    s.enviarMsg(QString("status:%1:1:1").arg(loja));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mensagem não enviada"));
-    QTimer::singleShot(0, s.clienteEnvio(), [c = s.clienteEnvio()] { emit c->disconnected(); });
-    QVERIFY(naoEncerra(500));
-
-    // A drop after the text went out: nothing to report, and still running.
-    s.passbroker() = TestEnv::amqpPassword();
     const QString texto = QString("status:%1:2:1").arg(loja);
     s.enviarMsg(texto);
     QVERIFY(espiao->esperarTexto(texto));
     s.clienteEnvio()->disconnectFromHost();
     QVERIFY(naoEncerra(1000));
     QVERIFY(!s.clienteEnvio()->isConnected());
+}
+
+// A staff action and the heartbeat in the same tick (second 0 of a minute):
+// both reach an independent consumer, once each, the action first.
+void TestMainWindowBroker::acaoNoTiqueDoBatimento()
+{
+    auto janela = desk(false);   // manual mode: the status button acts
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    s.task();                    // the waiting time read back: 25
+    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000));
+
+    fixarRelogio(em(QTime(10, 21, 0)));
+    espiao->limpar();
+    s.widget<QPushButton>("pushButton_status")->click();
+    s.taskPrior();
+    const QString acao = QString("statussite:%1:1:1:25").arg(loja);
+    const QString batimento = QString("instancia:%1:%2:%3")
+                                  .arg(loja)
+                                  .arg(QHostInfo::localHostName())
+                                  .arg(s.inicioMs());
+    QVERIFY(espiao->esperarTexto(batimento));
+    espiao->coletar(500);
+    QStringList daLoja;
+    for (const QString &t : espiao->recebidas()) {
+        if (t.section(':', 1, 1) == QString::number(loja) && !t.startsWith("sonda:"))
+            daLoja << t;
+    }
+    QCOMPARE(daLoja, (QStringList{acao, batimento}));
+}
+
+// With the broker away (a relay that is taken down), a text handed over
+// goes out once when the broker is back within 30 s; one whose 30 s pass
+// first is reported once as not sent and never goes out.
+void TestMainWindowBroker::envioComBrokerFora()
+{
+    ProxyBroker rele;
+    QVERIFY(rele.escutando());
+    QVERIFY(fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(rele.porta())}}));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    // The log-in's own text goes out through the relay.
+    QVERIFY(espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)));
+    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000));
+    DebugLog log;
+
+    rele.derrubar();
+    QVERIFY(QTest::qWaitFor([&] { return !s.clienteEnvio()->isConnected(); }, 10000));
+    const QString aTempo = QString("status:%1:11:1").arg(loja);
+    s.enviarMsg(aTempo);
+    espiao->coletar(1500);
+    QVERIFY(!espiao->recebidas().contains(aTempo));
+    avancarRelogio(25 * 1000);
+    QVERIFY(rele.religar());
+    QVERIFY(espiao->esperarTexto(aTempo, 15000));
+
+    rele.derrubar();
+    QVERIFY(QTest::qWaitFor([&] { return !s.clienteEnvio()->isConnected(); }, 10000));
+    const QString vencido = QString("status:%1:12:1").arg(loja);
+    s.enviarMsg(vencido);
+    avancarRelogio(31 * 1000);
+    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 3000));
+    QVERIFY(rele.religar());
+    const QString depois = QString("status:%1:13:1").arg(loja);
+    s.enviarMsg(depois);
+    QVERIFY(espiao->esperarTexto(depois, 15000));
+    espiao->coletar(500);
+
+    QCOMPARE(espiao->recebidas().count(aTempo), 1);
+    QVERIFY(!espiao->recebidas().contains(vencido));
+    const QStringList naoEnviadas = log.warnings().filter("mensagem não enviada");
+    QCOMPARE(naoEnviadas.size(), 1);
+    QVERIFY(naoEnviadas.first().contains(vencido));
+}
+
+// A text the broker routed but whose confirmation never came back (the
+// connection went first) is reported once and never sent again: the other
+// desks may already have acted on it.
+void TestMainWindowBroker::envioSemConfirmacao()
+{
+    ProxyBroker rele;
+    QVERIFY(rele.escutando());
+    QVERIFY(fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(rele.porta())}}));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    QVERIFY(espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)));
+    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000));
+    DebugLog log;
+
+    rele.setSegurarRespostas(true);
+    const QString texto = QString("status:%1:21:1").arg(loja);
+    s.enviarMsg(texto);
+    QVERIFY(espiao->esperarTexto(texto));
+    rele.derrubar();
+    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 15000));
+    rele.setSegurarRespostas(false);
+    QVERIFY(rele.religar());
+    const QString depois = QString("status:%1:22:1").arg(loja);
+    s.enviarMsg(depois);
+    QVERIFY(espiao->esperarTexto(depois, 15000));
+    espiao->coletar(500);
+
+    QCOMPARE(espiao->recebidas().count(texto), 1);
+    const QStringList semConfirmacao = log.warnings().filter("sem confirmação");
+    QCOMPARE(semConfirmacao.size(), 1);
+    QVERIFY(semConfirmacao.first().contains(texto));
 }
 
 void TestMainWindowBroker::recepcaoReconstruida()

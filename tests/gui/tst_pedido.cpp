@@ -67,6 +67,7 @@ private slots:
     void fechamento();
     void exchangeDeclaredDeOutroObjeto();
     void brokerCaiSemEncerrar();
+    void textoSaiDepoisDeFechar();
 
 private:
     std::unique_ptr<Pedido> abrir(bool pendente = false, bool comBroker = false);
@@ -675,16 +676,17 @@ void TestPedido::exchangeDeclaredDeOutroObjeto()
 void TestPedido::brokerCaiSemEncerrar()
 {
     QVERIFY(conectarEspiao(espiao));
-    // A drop before the text went out: logged, the desk keeps running.
+    // A drop before the text went out: the text waits for the broker, the
+    // desk keeps running.
     auto p = abrir(true, false);
     QVERIFY(p);
     usarBrokerDeTeste(*p, "senha-errada");
     PedidoSonda s(p.get());
     Modal::clicarBotao("Sim");
     s.widget<QPushButton>("pushButton_aprovar")->click();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("mensagem não enviada"));
     emit s.client()->disconnected();
     QVERIFY(naoEncerra(500));
+    QCOMPARE(s.envio()->pendentes(), 1);
 
     // A drop after the text went out: still running.
     auto q = abrir(true, true);
@@ -696,6 +698,22 @@ void TestPedido::brokerCaiSemEncerrar()
     t.client()->disconnectFromHost();
     QVERIFY(naoEncerra(1500));
     QVERIFY(!t.client()->isConnected());
+}
+
+// The dialog closed right after its action: the status text still goes
+// out, once, so the other desks' dialogs of the order close.
+void TestPedido::textoSaiDepoisDeFechar()
+{
+    QVERIFY(conectarEspiao(espiao));
+    auto p = abrir(true, true);
+    QVERIFY(p);
+    Modal::clicarBotao("Sim");
+    PedidoSonda(p.get()).widget<QPushButton>("pushButton_aprovar")->click();
+    p.reset();
+    const QString texto = QString("status:%1:%2:1").arg(loja).arg(numero);
+    QVERIFY(espiao->esperarTexto(texto, 15000));
+    espiao->coletar(500);
+    QCOMPARE(espiao->recebidas().count(texto), 1);
 }
 
 QTEST_MAIN(TestPedido)

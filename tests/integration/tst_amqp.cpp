@@ -251,6 +251,38 @@ private slots:
         QVERIFY(!c->createExchange(QStringLiteral("x"))->publish("x"));
     }
 
+    // With confirms on, the broker settles every publish: taken ones come
+    // back confirmed, in order; one to an exchange that is not there comes
+    // back unconfirmed when the broker closes the channel over it.
+    void confirmsSettleEveryPublish()
+    {
+        QScopedPointer<Amqp::Client> c(newClient());
+        Amqp::Exchange *e = c->createExchange(privateName(QStringLiteral("confirms")));
+        e->enableConfirms();
+        QSignalSpy declared(e, &Amqp::Exchange::declared);
+        connect(c.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });
+        c->connectToHost();
+        QVERIFY(declared.wait(10000));
+        QSignalSpy confirmed(e, &Amqp::Exchange::confirmed);
+        QSignalSpy unconfirmed(e, &Amqp::Exchange::unconfirmed);
+        for (quint64 id : {11, 12, 13})
+            QVERIFY(e->publish(QByteArray("x"), QString(), id));
+        QTRY_COMPARE(confirmed.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(confirmed.at(i).at(0).value<quint64>(), quint64(11 + i));
+
+        Amqp::Exchange *missing = c->createExchange(privateName(QStringLiteral("missing")));
+        missing->enableConfirms();
+        QSignalSpy missingConfirmed(missing, &Amqp::Exchange::confirmed);
+        QSignalSpy missingUnconfirmed(missing, &Amqp::Exchange::unconfirmed);
+        QVERIFY(missing->publish(QByteArray("y"), QString(), 21));
+        QTRY_COMPARE(missingUnconfirmed.count(), 1);
+        QCOMPARE(missingUnconfirmed.at(0).at(0).value<quint64>(), quint64(21));
+        QVERIFY(missingConfirmed.isEmpty());
+        QVERIFY(unconfirmed.isEmpty());
+        QVERIFY(c->isConnected());
+    }
+
     // isConnecting() holds while an attempt or its log-in is under way, and
     // not once it has ended, well or badly.
     void isConnectingFollowsTheAttempt()

@@ -317,13 +317,18 @@ private slots:
 
     // The broker stopped and started again under a running desk, once with
     // the receiver coming back by itself and once through the supervisor:
-    // afterwards the desk holds one queue with one consumer, and a new order
-    // announced once is acted on once.
+    // afterwards the desk holds one queue with one consumer, publishes
+    // nothing it sent before again, and acts once on a new order announced
+    // once.
     void brokerReiniciado()
     {
         ProgramaDesk p;
         QVERIFY(p.preparar(espiao.get()));
         MainWindowSonda &s = *p.s;
+        // What the desk sent before: its log-in's "statussite" and this.
+        const QString enviado = QString("status:%1:%2:1").arg(p.loja).arg(p.numero);
+        s.enviarMsg(enviado);
+        QVERIFY(espiao->esperarTexto(enviado));
 
         for (int volta = 1; volta <= 2; ++volta) {
             const QPointer<Amqp::Client> receptor = s.clienteRecepcao();
@@ -347,9 +352,12 @@ private slots:
                 }
                 QVERIFY(conectada);
             }
-            // Whatever the desk would declare on being connected has had
-            // its time.
-            QTest::qWait(1000);
+            // The sending client is back as well; whatever the desk would
+            // declare or publish on being connected again has had its time.
+            QVERIFY(QTest::qWaitFor([&] { return s.clienteEnvio()->isConnected(); }, 20000));
+            espiao->coletar(1000);
+            for (const QString &t : espiao->recebidas())
+                QVERIFY2(t.section(':', 1, 1) != QString::number(p.loja), qPrintable(t));
 
             QMap<QString, int> doDesk = filas();
             QVERIFY(doDesk.remove(espiao->nomeFila()) == 1);

@@ -34,8 +34,6 @@ public:
     QSqlQueryModel *modeloDiario() { return w->modeloDiario; }
     QSqlQueryModel *modeloPedidos() { return w->modeloPedidos; }
     QTimer &timer() { return w->timer; }
-    Amqp::Client *clienteFechar() { return w->clienteFechar; }
-    Amqp::Client *clienteSite() { return w->clienteSite; }
 
     // task() with the timer stopped afterwards, so that nothing runs behind
     // the test's back; the interval the slot asked for is kept.

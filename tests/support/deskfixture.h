@@ -34,7 +34,6 @@ public:
     bool &logado() { return w->logado; }
     QTimer &timerTask() { return w->timerTask; }
     QTimer &timerTaskPrior() { return w->timerTaskPrior; }
-    Amqp::Client *clienteEnvio() { return w->clienteEnvio; }
 
     // The timers are stopped after every driven slot, so that nothing runs
     // behind the test's back; each slot restarts its own timer, which the

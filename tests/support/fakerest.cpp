@@ -559,6 +559,8 @@ void DebugLog::handler(QtMsgType type, const QMessageLogContext &context, const 
     for (DebugLog *log = logAtual; log; log = log->m_outer) {
         if (type == QtDebugMsg)
             log->m_lines.append(msg);
+        else if (type == QtWarningMsg)
+            log->m_warnings.append(msg);
         anterior = log->m_previous;
     }
     if (anterior)

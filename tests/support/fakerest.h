@@ -145,8 +145,9 @@ private:
     int m_generation = 0;   // bumped by clearRequests so late answers find no stale index
 };
 
-// Collects the debug lines written while it lives (they still reach the
-// previous handler, so QTest::ignoreMessage keeps working).
+// Collects the debug lines, and apart from them the warnings, written while
+// it lives (they still reach the previous handler, so QTest::ignoreMessage
+// keeps working).
 class DebugLog
 {
 public:
@@ -157,11 +158,17 @@ public:
 
     QStringList lines() const { return m_lines; }
     QStringList linesStartingWith(const QString &start) const;
-    void clear() { m_lines.clear(); }
+    QStringList warnings() const { return m_warnings; }
+    void clear()
+    {
+        m_lines.clear();
+        m_warnings.clear();
+    }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg);
     QStringList m_lines;
+    QStringList m_warnings;
     QtMessageHandler m_previous = nullptr;
     DebugLog *m_outer = nullptr;
 };

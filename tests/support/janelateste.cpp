@@ -25,6 +25,8 @@ QMediaPlayer *SondaJanela::player() { return m_comum->player; }
 Amqp::Client *SondaJanela::clienteRecepcao() { return m_comum->recepcao.cliente(); }
 Amqp::Client *SondaJanela::clienteAmqp() { return m_comum->clienteAmqp; }
 RecepcaoLogs &SondaJanela::recepcao() { return m_comum->recepcao; }
+EnvioLogs &SondaJanela::envio() { return m_comum->envio; }
+Amqp::Client *SondaJanela::clienteEnvio() { return m_comum->envio.cliente(); }
 
 QStringList SondaJanela::recebidos()
 {

@@ -8,6 +8,7 @@
 #include "configarquivo.h"
 
 class BrokerEspiao;
+class EnvioLogs;
 class JanelaComum;
 class RecepcaoLogs;
 class QMediaPlayer;
@@ -39,6 +40,9 @@ public:
     QMediaPlayer *player();
     Amqp::Client *clienteRecepcao();
     Amqp::Client *clienteAmqp();
+    // The window's publisher and its client (null before the first text).
+    EnvioLogs &envio();
+    Amqp::Client *clienteEnvio();
 
     // The window's receiver, and the texts of its store waiting for the
     // message step.

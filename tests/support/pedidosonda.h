@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "amqpclient.h"
+#include "enviologs.h"
 #include "pedido.h"
 
 // A look inside an order dialog for tests (the dialog names it as a friend).
@@ -14,7 +15,9 @@ class PedidoSonda
 public:
     explicit PedidoSonda(Pedido *dialogo) : p(dialogo) {}
 
-    Amqp::Client *client() const { return p->client; }
+    // The dialog's publisher and its client.
+    EnvioLogs *envio() const { return p->envio; }
+    Amqp::Client *client() const { return p->envio ? p->envio->cliente() : nullptr; }
     int numpedido() const { return p->numpedido; }
     int idPizzaria() const { return p->id_pizzaria; }
     int status() const { return p->status; }

@@ -38,10 +38,10 @@ void ProxyBroker::novaConexao()
         auto *broker = new QTcpSocket(cliente);
         m_sockets << cliente << broker;
         // Bytes wait in the sockets until the relay starts.
-        auto repassar = [cliente, broker] {
+        auto repassar = [this, cliente, broker] {
             if (cliente->bytesAvailable() && broker->state() == QAbstractSocket::ConnectedState)
                 broker->write(cliente->readAll());
-            if (broker->bytesAvailable())
+            if (broker->bytesAvailable() && !m_segurar)
                 cliente->write(broker->readAll());
         };
         auto iniciar = [this, cliente, broker, repassar] {

@@ -10,8 +10,9 @@
 class QTcpSocket;
 
 // A TCP relay on 127.0.0.1 between a desk and the test broker, which the test
-// can make slow (the broker answers only after `atrasoMs`) or take down and
-// bring back on the same port (as a broker that stops and starts).
+// can make slow (the broker answers only after `atrasoMs`), hard of hearing
+// (the broker's answers held back) or take down and bring back on the same
+// port (as a broker that stops and starts).
 class ProxyBroker : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     // ways, so a log-in takes at least that long.
     void setAtraso(int ms) { m_atrasoMs = ms; }
 
+    // While set, what the broker says goes no further (the desk's bytes still
+    // reach it): a publish is routed, and its confirmation never arrives.
+    void setSegurarRespostas(bool segurar) { m_segurar = segurar; }
+
     // Cuts every connection and refuses new ones, until religar().
     void derrubar();
     bool religar();
@@ -38,5 +43,6 @@ private:
     quint16 m_porta = 0;
     int m_portaBroker;
     int m_atrasoMs = 0;
+    bool m_segurar = false;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

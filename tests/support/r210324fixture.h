@@ -30,8 +30,6 @@ public:
     QJsonDocument &statusLojaDoc() { return w->statusLojaDoc; }
     QTimer &timerTask() { return w->timerTask; }
     QAbstractItemModel *modelo() { return w->modelo; }
-    Amqp::Client *clienteFechar() { return w->clienteFechar; }
-    Amqp::Client *clienteSite() { return w->clienteSite; }
 
     // Runs one tick now; the timer is stopped afterwards so that nothing runs
     // behind the test's back. ultimoIntervalo() tells how the tick left it.

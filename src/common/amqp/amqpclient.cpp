@@ -134,7 +134,15 @@ void Client::handleEvent(const detail::Event &event)
         return;
     case Event::PublishFailed:
         if (auto *e = qobject_cast<Exchange *>(channel.data()))
-            emit e->publishFailed(event.payload);
+            emit e->publishFailed(event.payload, event.id);
+        return;
+    case Event::Confirmed:
+        if (auto *e = qobject_cast<Exchange *>(channel.data()))
+            emit e->confirmed(event.id);
+        return;
+    case Event::Unconfirmed:
+        if (auto *e = qobject_cast<Exchange *>(channel.data()))
+            emit e->unconfirmed(event.id);
         return;
     case Event::QueueDeclared:
         if (auto *q = qobject_cast<Queue *>(channel.data())) {
@@ -210,7 +218,14 @@ void Exchange::declare(ExchangeType type, ExchangeOptions options)
     post(std::move(c));
 }
 
-bool Exchange::publish(const QByteArray &payload, const QString &routingKey)
+void Exchange::enableConfirms()
+{
+    detail::Command c;
+    c.kind = detail::Command::Confirm;
+    post(std::move(c));
+}
+
+bool Exchange::publish(const QByteArray &payload, const QString &routingKey, quint64 id)
 {
     if (!clientConnected())
         return false;
@@ -219,6 +234,7 @@ bool Exchange::publish(const QByteArray &payload, const QString &routingKey)
     c.name = m_name.toUtf8();
     c.key = routingKey.toUtf8();
     c.payload = payload;
+    c.id = id;
     post(std::move(c));
     return true;
 }

@@ -27,16 +27,26 @@ public:
     // comes once per call.
     void declare(ExchangeType type = Direct, ExchangeOptions options = NoOptions);
 
+    // Publisher confirms on this exchange's channel, from now on and after
+    // every reconnect: the broker says of each publish whether it took it.
+    void enableConfirms();
+
     // Publishes without properties. False at once when the client is not
     // connected: nothing is queued or sent then. A publish accepted here that
-    // the connection could not carry any more is reported by publishFailed().
-    bool publish(const QByteArray &payload, const QString &routingKey = QString());
+    // never reached the connection (it was gone) is reported by
+    // publishFailed(), and may be tried again. With confirms on, `id` comes
+    // back with confirmed() once the broker took the message, or with
+    // unconfirmed() when the broker refused it or the connection went before
+    // it said either: such a message may or may not have been routed.
+    bool publish(const QByteArray &payload, const QString &routingKey = QString(), quint64 id = 0);
     bool publish(const QString &message, const QString &routingKey = QString());  // UTF-8
     bool publish(const char *message, const QString &routingKey = QString());     // UTF-8
 
 signals:
     void declared();
-    void publishFailed(const QByteArray &payload);
+    void publishFailed(const QByteArray &payload, quint64 id);
+    void confirmed(quint64 id);
+    void unconfirmed(quint64 id);
 
 private:
     Exchange(Client *client, int channelNumber, const QString &name);

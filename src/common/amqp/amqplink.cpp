@@ -167,6 +167,12 @@ private:
         std::vector<Binding> bindings;
         bool consumeWanted = false, consumeDone = false;
         int consumeOptions = 0;
+        // Publisher confirms: the broker numbers the publishes of the channel
+        // from 1 after confirm.select; the caller's id of each one not yet
+        // settled, by that number.
+        bool confirmWanted = false;
+        uint64_t nextTag = 1;
+        std::deque<std::pair<uint64_t, quint64>> unsettled;
 
         // What bindings and the consumer name: the broker's name once declared.
         QByteArray queue() const { return qName.isEmpty() ? qRequested : qName; }
@@ -179,6 +185,9 @@ private:
     void closeConnection();
     bool catchUp();
     Rpc ensureOpen(int n, Chan &c);
+    Rpc selectConfirms(int n, Chan &c);
+    void settle(int n, uint64_t tag, bool multiple, bool taken);
+    void abandonUnsettled(int n, Chan &c);
     Rpc check(int n, const char *what);
     bool channelClosed(int n, const QString &reason);
     void connectionClosed(const QString &reason);
@@ -186,6 +195,7 @@ private:
     Drain drain();
     bool handleFrame(const amqp_frame_t &frame);
     void post(Event::Kind kind, int channel = 0, const QString &text = QString());
+    void postId(Event::Kind kind, int channel, quint64 id);
     int pollTimeout() const;
 
     std::shared_ptr<Link> m_link;
@@ -206,6 +216,15 @@ void Worker::post(Event::Kind kind, int channel, const QString &text)
     e.kind = kind;
     e.channel = channel;
     e.text = text;
+    m_link->emitEvent(std::move(e));
+}
+
+void Worker::postId(Event::Kind kind, int channel, quint64 id)
+{
+    Event e;
+    e.kind = kind;
+    e.channel = channel;
+    e.id = id;
     m_link->emitEvent(std::move(e));
 }
 
@@ -345,6 +364,16 @@ void Worker::handle(Command &c)
     case Command::Publish:
         publish(c);
         return;
+    case Command::Confirm: {
+        Chan &ch = m_channels[c.channel];
+        if (ch.confirmWanted)
+            return;
+        ch.confirmWanted = true;
+        // A channel not open yet selects them when it opens.
+        if (m_state == State::Connected && ch.open)
+            selectConfirms(c.channel, ch);
+        return;
+    }
     case Command::Forget: {
         auto it = m_channels.find(c.channel);
         if (it == m_channels.end())
@@ -370,6 +399,7 @@ void Worker::publish(Command &c)
         e.kind = Event::PublishFailed;
         e.channel = c.channel;
         e.payload = c.payload;
+        e.id = c.id;
         m_link->emitEvent(std::move(e));
     };
     if (m_state != State::Connected) {
@@ -385,9 +415,14 @@ void Worker::publish(Command &c)
     const int status = amqp_basic_publish(m_conn, amqp_channel_t(c.channel), bytes(c.name), bytes(c.key),
                                           0, 0, nullptr, bytes(c.payload));
     if (status != AMQP_STATUS_OK) {
+        // Not all of it went out: the broker drops a message cut short with
+        // the connection, so it may be tried again.
         failed();
         lose(QStringLiteral("publish: %1").arg(QString::fromUtf8(amqp_error_string2(status))));
+        return;
     }
+    if (ch.confirmWanted)
+        ch.unsettled.emplace_back(ch.nextTag++, c.id);
 }
 
 void Worker::attempt()
@@ -518,6 +553,7 @@ void Worker::closeConnection()
     m_conn = nullptr;
     for (auto &it : m_channels) {
         Chan &c = it.second;
+        abandonUnsettled(it.first, c);
         c.open = c.exDone = c.qDone = c.qLive = c.consumeDone = false;
         for (Binding &b : c.bindings)
             b.done = false;
@@ -576,8 +612,10 @@ bool Worker::channelClosed(int n, const QString &reason)
         return false;
     }
     auto it = m_channels.find(n);
-    if (it != m_channels.end())
+    if (it != m_channels.end()) {
         it->second.open = false;
+        abandonUnsettled(n, it->second);
+    }
     post(Event::Failed, n, reason);
     return true;
 }
@@ -596,9 +634,46 @@ Worker::Rpc Worker::ensureOpen(int n, Chan &c)
         return Rpc::Ok;
     amqp_channel_open(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "channel.open");
+    if (r != Rpc::Ok)
+        return r;
+    c.open = true;
+    return c.confirmWanted ? selectConfirms(n, c) : Rpc::Ok;
+}
+
+Worker::Rpc Worker::selectConfirms(int n, Chan &c)
+{
+    amqp_confirm_select(m_conn, amqp_channel_t(n));
+    const Rpc r = check(n, "confirm.select");
     if (r == Rpc::Ok)
-        c.open = true;
+        c.nextTag = 1;
     return r;
+}
+
+// The broker's word on the publishes numbered `tag` (and, with `multiple`,
+// on every one before it).
+void Worker::settle(int n, uint64_t tag, bool multiple, bool taken)
+{
+    auto it = m_channels.find(n);
+    if (it == m_channels.end())
+        return;
+    auto &q = it->second.unsettled;
+    for (auto i = q.begin(); i != q.end() && i->first <= tag;) {
+        if (i->first == tag || multiple) {
+            postId(taken ? Event::Confirmed : Event::Unconfirmed, n, i->second);
+            i = q.erase(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The channel or the connection went before the broker said anything of
+// these publishes.
+void Worker::abandonUnsettled(int n, Chan &c)
+{
+    for (const auto &p : c.unsettled)
+        postId(Event::Unconfirmed, n, p.second);
+    c.unsettled.clear();
 }
 
 // Brings the broker in line with what was asked: exchanges first, then
@@ -788,6 +863,16 @@ bool Worker::handleFrame(const amqp_frame_t &frame)
         const auto *m = static_cast<const amqp_connection_close_t *>(frame.payload.method.decoded);
         connectionClosed(closeReason("connection", m->reply_code, m->reply_text));
         return false;
+    }
+    case AMQP_BASIC_ACK_METHOD: {
+        const auto *m = static_cast<const amqp_basic_ack_t *>(frame.payload.method.decoded);
+        settle(n, m->delivery_tag, m->multiple != 0, true);
+        return true;
+    }
+    case AMQP_BASIC_NACK_METHOD: {
+        const auto *m = static_cast<const amqp_basic_nack_t *>(frame.payload.method.decoded);
+        settle(n, m->delivery_tag, m->multiple != 0, false);
+        return true;
     }
     case AMQP_BASIC_CANCEL_METHOD: {
         auto it = m_channels.find(n);

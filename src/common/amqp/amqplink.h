@@ -32,7 +32,7 @@ struct Settings
 // GUI thread -> worker.
 struct Command
 {
-    enum Kind { Connect, Disconnect, Reconnect, DeclareExchange, DeclareQueue, Bind, Consume, Publish, Forget };
+    enum Kind { Connect, Disconnect, Reconnect, DeclareExchange, DeclareQueue, Bind, Consume, Publish, Confirm, Forget };
     Kind kind = Connect;
     int channel = 0;
     Settings settings;          // Connect
@@ -41,6 +41,7 @@ struct Command
     QByteArray name;            // exchange or queue name; Bind, Publish: the exchange
     QByteArray key;             // routing or binding key
     QByteArray payload;         // Publish
+    quint64 id = 0;             // Publish: the caller's number for it
     int type = 0;               // DeclareExchange: Exchange::ExchangeType
     int options = 0;            // option flags of the declare or consume
 };
@@ -48,11 +49,13 @@ struct Command
 // Worker -> GUI thread.
 struct Event
 {
-    enum Kind { Connecting, Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages, PublishFailed };
+    enum Kind { Connecting, Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages,
+                PublishFailed, Confirmed, Unconfirmed };
     Kind kind = Failed;
     int channel = 0;
     QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
     QByteArray payload;         // PublishFailed
+    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed
     QVector<Message> messages;  // Messages
 };
 

@@ -1,0 +1,193 @@
+#include "enviologs.h"
+
+#include <QDebug>
+
+#include "amqpclient.h"
+#include "amqpexchange.h"
+#include "relogio.h"
+
+namespace {
+
+// While texts wait, their time limits are looked at this often, and a text
+// whose publish did not reach the connection is tried again.
+const int msRevisao = 1000;
+
+} // namespace
+
+EnvioLogs::EnvioLogs(QObject *parent) : QObject(parent)
+{
+    m_relogio.setInterval(msRevisao);
+    connect(&m_relogio, &QTimer::timeout, this, &EnvioLogs::despachar);
+}
+
+EnvioLogs::~EnvioLogs()
+{
+    for (int i = 0; i < m_fila.size(); ++i) {
+        if (i == 0 && m_emVoo)
+            qWarning() << "mensagem sem confirmação do broker:" << m_fila.at(i).texto;
+        else
+            qWarning() << "mensagem não enviada:" << m_fila.at(i).texto;
+    }
+    if (m_cliente)
+        QObject::disconnect(m_cliente, nullptr, this, nullptr);
+    delete m_cliente;
+}
+
+void EnvioLogs::configurar(const BrokerLogs::Conexao &conexao)
+{
+    if (m_cliente && conexao == m_conexao)
+        return;
+    m_conexao = conexao;
+    novoCliente();
+}
+
+void EnvioLogs::novoCliente()
+{
+    if (m_cliente) {
+        QObject::disconnect(m_cliente, nullptr, this, nullptr);
+        delete m_cliente;
+        m_cliente = nullptr;
+    }
+    m_exchange = nullptr;
+    m_declarada = false;
+    // Whatever the old client had on its way is beyond knowing now.
+    if (m_emVoo)
+        descartarEmVoo();
+    m_cliente = BrokerLogs::novoCliente(m_conexao);
+    connect(m_cliente, &Amqp::Client::connected, this, &EnvioLogs::aoConectar);
+    // A broker that drops must not take the desk down with it (the store
+    // would stop hearing about orders): the client comes back by itself.
+    connect(m_cliente, &Amqp::Client::disconnected, this,
+            [] { qDebug() << "publicador do broker desconectado"; });
+    if (!m_fila.isEmpty())
+        m_cliente->connectToHost();
+}
+
+void EnvioLogs::enviar(const QString &texto, std::function<void()> aoSair)
+{
+    m_fila.enqueue(Texto{texto, std::move(aoSair), agora().addSecs(segundosLimite), ++m_ultimoId});
+    conectar();
+    despachar();
+}
+
+void EnvioLogs::conectar()
+{
+    if (!m_cliente)
+        novoCliente();
+    if (!m_cliente->isConnected())
+        m_cliente->connectToHost();
+}
+
+bool EnvioLogs::conectado() const
+{
+    return m_cliente && m_cliente->isConnected();
+}
+
+void EnvioLogs::aoConectar()
+{
+    if (!m_cliente)
+        return;
+    // After an automatic reconnect the client has declared the exchange
+    // again by itself; only a text that waits has anything to do.
+    if (m_exchange) {
+        despachar();
+        return;
+    }
+    m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
+    m_exchange->enableConfirms();
+    connect(m_exchange, &Amqp::Exchange::declared, this,
+            [this] { aoDeclararExchange(m_exchange); });
+    connect(m_exchange, &Amqp::Exchange::confirmed, this, &EnvioLogs::confirmado);
+    connect(m_exchange, &Amqp::Exchange::unconfirmed, this, &EnvioLogs::naoConfirmado);
+    connect(m_exchange, &Amqp::Exchange::publishFailed, this, &EnvioLogs::falhou);
+    m_exchange->declare(Amqp::Exchange::FanOut);
+}
+
+bool EnvioLogs::aoDeclararExchange(QObject *remetente)
+{
+    auto *exchange = qobject_cast<Amqp::Exchange *>(remetente);
+    if (!exchange)
+        return false;
+    if (exchange == m_exchange) {
+        m_declarada = true;
+        despachar();
+    }
+    return true;
+}
+
+void EnvioLogs::soltar()
+{
+    m_solto = true;
+    terminarSeSolto();
+}
+
+void EnvioLogs::despachar()
+{
+    vencer();
+    if (m_fila.isEmpty()) {
+        m_relogio.stop();
+        terminarSeSolto();
+        return;
+    }
+    if (!m_relogio.isActive())
+        m_relogio.start();
+    if (m_emVoo || !m_declarada || !conectado())
+        return;
+    const Texto &t = m_fila.head();
+    m_emVoo = m_exchange->publish(t.texto.toUtf8(), QString(), t.id);
+}
+
+void EnvioLogs::confirmado(quint64 id)
+{
+    if (!m_emVoo || m_fila.isEmpty() || m_fila.head().id != id)
+        return;
+    const Texto t = m_fila.dequeue();
+    m_emVoo = false;
+    if (t.aoSair)
+        t.aoSair();
+    despachar();
+}
+
+void EnvioLogs::naoConfirmado(quint64 id)
+{
+    if (!m_emVoo || m_fila.isEmpty() || m_fila.head().id != id)
+        return;
+    descartarEmVoo();
+    despachar();
+}
+
+void EnvioLogs::descartarEmVoo()
+{
+    // It may have gone out: sending it again could make every desk act on
+    // it twice.
+    qWarning() << "mensagem sem confirmação do broker:" << m_fila.dequeue().texto;
+    m_emVoo = false;
+}
+
+void EnvioLogs::falhou(const QByteArray &, quint64 id)
+{
+    // It never reached the connection: it goes again once there is one (the
+    // next connected(), or the next look at the queue).
+    if (m_emVoo && !m_fila.isEmpty() && m_fila.head().id == id)
+        m_emVoo = false;
+}
+
+void EnvioLogs::vencer()
+{
+    const QDateTime agoraEnvio = agora();
+    // The text with the broker waits for its answer.
+    for (int i = m_emVoo ? 1 : 0; i < m_fila.size();) {
+        if (m_fila.at(i).limite <= agoraEnvio) {
+            qWarning() << "mensagem não enviada:" << m_fila.at(i).texto;
+            m_fila.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void EnvioLogs::terminarSeSolto()
+{
+    if (m_solto && m_fila.isEmpty())
+        deleteLater();
+}
