@@ -40,16 +40,13 @@ std::function<void(QSqlDatabase &)> &antesDeConfirmar()
 
 } // namespace
 
-void lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 {
     QSqlQuery query(QString(), db);
-    if (!query.prepare(texto)) {
-        qDebug() << "banco:" << query.lastError().text();
-        return;
-    }
-    query.bindValue(QStringLiteral(":id_pizzaria"), idPizzaria, QSql::In);
-    if (executarSql(query))
-        model->setQuery(query);
+    if (!executarSql(query, texto, {{":id_pizzaria", idPizzaria}}))
+        return false;
+    model->setQuery(query);
+    return true;
 }
 
 bool conectarBanco(const QString &nome, QSqlDatabase &db)
@@ -101,6 +98,18 @@ bool executarSql(QSqlQuery &query)
         return true;
     qDebug() << "banco:" << query.lastError().text();
     return false;
+}
+
+bool executarSql(QSqlQuery &query, const QString &texto,
+                 std::initializer_list<std::pair<const char *, QVariant>> valores)
+{
+    if (!query.prepare(texto)) {
+        qDebug() << "banco:" << query.lastError().text();
+        return false;
+    }
+    for (const auto &valor : valores)
+        query.bindValue(QLatin1String(valor.first), valor.second, QSql::In);
+    return executarSql(query);
 }
 
 bool executarSqlLote(QSqlQuery &query)

@@ -2,8 +2,11 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QSqlQuery;
 class QSqlQueryModel;
@@ -25,8 +28,9 @@ void fecharBanco(QSqlDatabase &db);
 void fecharServidor();
 
 // The rows a statement with the single bind :id_pizzaria selects for a store,
-// into `model`; the model is left as it was when the statement fails.
-void lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
+// into `model`; false, with the model left as it was, when the statement
+// fails.
+bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
 
 // Item types and sizes of a store, text column first and id second. The
 // model is left as it was when the statement fails.
@@ -38,6 +42,12 @@ void lerTamanhoSql(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
 // database edition go through these two, so their failures read alike.
 bool executarSql(QSqlQuery &query);
 bool executarSqlLote(QSqlQuery &query);
+
+// Prepares `texto` on `query`, binds each value as an input value under its
+// placeholder name and runs it with executarSql. A statement the server
+// will not prepare is logged and never run.
+bool executarSql(QSqlQuery &query, const QString &texto,
+                 std::initializer_list<std::pair<const char *, QVariant>> valores);
 
 // A transaction on `db` for writes that stand or fall together. Begin: false
 // (logged) when the server does not start one; nothing of the writes may then

@@ -4,17 +4,15 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
-#include "apimenu.h"
 #include "bancodados.h"
 #include "delegates.h"
 #include "editaritem.h"
 #include "formitem.h"
 #include "keypad.h"
+#include "sqlmenu.h"
 
 namespace Banco {
 
@@ -35,11 +33,6 @@ enum Coluna {
     ColMascara = 10,
     ColIdItemCardapio = 11,
 };
-
-QString like(const QString &texto)
-{
-    return QLatin1Char('%') + texto + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -114,61 +107,23 @@ void Gerenciar::AtualizarTela()
 
 void Gerenciar::LerMenu(int id, QSqlQueryModel *model)
 {
-    lerListaSql(QStringLiteral("select item_menu, id_menu from menu where id_pizzaria=:id_pizzaria"),
-                id, model, banco);
+    SqlMenu::lerMenu(id, model, banco);
 }
 
 void Gerenciar::LerItens(int id, QString filtro, QString menu, QString tipo, QString tamanho,
                          QSqlQueryModel *model, int ativo)
 {
-    QSqlQuery query(QString(), banco);
-    query.prepare(QStringLiteral(
-            "select id_cardapio, "
-            "menu.id_menu,precoitem.id_precoitem,precoitem.id,item_cardapio.nome_item,"
-            "item_cardapio.descricao_item, "
-            "tipocardapio.tipocardapio,item_menu,tamanho.nome,precoitem.preco,"
-            "cardapio.mask_cardapio,precoitem.id_itemcardapio from cardapio inner join menu on "
-            "cardapio.id_menu=menu.id_menu inner join precoitem on "
-            "cardapio.id_precoitem=precoitem.id_precoitem inner join tamanho on "
-            "precoitem.id_tamanho=tamanho.id_tamanho inner join item_cardapio on "
-            "precoitem.id_itemcardapio=item_cardapio.id_itemcardapio inner join tipocardapio on "
-            "item_cardapio.id_tipocardapio=tipocardapio.id_tipocardapio where "
-            "cardapio.id_pizzaria=:id_pizzaria and       cardapio.ativo=:ativo and       "
-            "menu.item_menu like :menu and       tamanho.nome like :tamanho and       "
-            "tipocardapio.tipocardapio like :tipo and       item_cardapio.nome_item like "
-            ":filtro "));
-    query.bindValue(QStringLiteral(":id_pizzaria"), id, QSql::In);
-    query.bindValue(QStringLiteral(":ativo"), ativo, QSql::In);
-    query.bindValue(QStringLiteral(":menu"), like(menu), QSql::In);
-    query.bindValue(QStringLiteral(":tamanho"), like(tamanho), QSql::In);
-    query.bindValue(QStringLiteral(":tipo"), like(tipo), QSql::In);
-    query.bindValue(QStringLiteral(":filtro"), like(filtro), QSql::In);
-    if (executarSql(query)) {
-        model->setQuery(query);
-        qDebug() << "itens:" << query.lastError().text();
-    }
+    SqlMenu::lerItens(id, filtro, menu, tipo, tamanho, ativo, model, banco);
 }
 
 bool Gerenciar::AtualizaPreco(int id, float preco)
 {
-    QSqlQuery query(QString(), banco);
-    if (!query.prepare(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id")))
-        return false;
-    // Rounded to cents and bound as a double: a float's 12.3 is
-    // 12.300000190734863, which a floating-point column would keep.
-    query.bindValue(QStringLiteral(":preco"), precoEmCentavos(preco), QSql::In);
-    query.bindValue(QStringLiteral(":id"), id, QSql::In);
-    return executarSql(query);
+    return SqlMenu::atualizaPreco(id, preco, banco);
 }
 
 bool Gerenciar::AtualizaAtivo(QVariantList id, QVariantList ativo)
 {
-    QSqlQuery query(QString(), banco);
-    if (!query.prepare(QStringLiteral("update cardapio set ativo=:ativo where id_cardapio=:id")))
-        return false;
-    query.bindValue(QStringLiteral(":ativo"), ativo, QSql::In);
-    query.bindValue(QStringLiteral(":id"), id, QSql::In);
-    return executarSqlLote(query);
+    return SqlMenu::atualizaAtivo(id, ativo, banco);
 }
 
 void Gerenciar::on_pushButton_pausar_clicked()
