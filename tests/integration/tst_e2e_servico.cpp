@@ -8,6 +8,10 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "apiloja.h"
 #include "apimenu.h"
 #include "apirest.h"
@@ -24,43 +28,15 @@ class TstE2eServico : public QObject
 {
     Q_OBJECT
 
-    struct Resposta {
-        int status = 0;
-        QByteArray cabecalhos;
-        QByteArray corpo;
-    };
+    using Resposta = ServicoLocal::Resposta;
 
-    // One request on a plain socket, so the test sees exactly what the
-    // stand-in answers (no client-side authentication dance).
     Resposta pedir(const QByteArray &metodo, const QByteArray &caminho,
                    const QList<QPair<QByteArray, QByteArray>> &cabecalhos, const QByteArray &corpo = {})
     {
-        Resposta r;
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, quint16(servico->porta()));
-        if (!s.waitForConnected(3000))
-            return r;
-        QByteArray req = metodo + ' ' + caminho + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-        for (const auto &c : cabecalhos)
-            req += c.first + ": " + c.second + "\r\n";
-        req += "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
-        s.write(req);
-        QByteArray tudo;
-        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(3000))
-            tudo += s.readAll();
-        tudo += s.readAll();
-        const int fim = tudo.indexOf("\r\n\r\n");
-        r.cabecalhos = tudo.left(fim);
-        r.corpo = tudo.mid(fim + 4);
-        r.status = tudo.mid(9, 3).toInt();
-        return r;
+        return servico->pedir(metodo, caminho, cabecalhos, corpo);
     }
 
-    QList<QPair<QByteArray, QByteArray>> credenciais() const
-    {
-        return {{"Authorization", "Basic " + (servico->usuario + ':' + servico->senha).toUtf8().toBase64()},
-                {"X-API-KEY", servico->chaveApi.toUtf8()}};
-    }
+    QList<QPair<QByteArray, QByteArray>> credenciais() const { return servico->credenciais(); }
 
     QJsonDocument get(const QString &caminho) { return apiNetworkGet(caminho, chaveApi); }
 
@@ -120,6 +96,12 @@ private slots:
         QTest::newRow("usuário errado") << menu << QByteArray("root") << s << k << 401 << false;
         QTest::newRow("sem chave") << menu << u << s << QByteArray() << 401 << false;
         QTest::newRow("chave errada") << menu << u << s << QByteArray("x") << 401 << false;
+        // Every byte counts: what follows a zero byte is part of the credential.
+        QTest::newRow("senha, zero e lixo")
+            << menu << u << s + QByteArray("\0lixo", 5) << k << 401 << false;
+        QTest::newRow("usuário, zero e lixo")
+            << menu << u + QByteArray("\0", 1) << s << k << 401 << false;
+        QTest::newRow("chave, zero e lixo") << menu << u << s << k + QByteArray("\0x", 2) << 401 << false;
         QTest::newRow("tudo certo") << menu << u << s << k << 200 << false;
         QTest::newRow("página da sonda, sem credenciais")
             << QByteArray("/") << QByteArray() << QByteArray() << QByteArray() << 200 << false;
@@ -146,6 +128,10 @@ private slots:
         QCOMPARE(r.cabecalhos.contains("WWW-Authenticate: Basic"), desafio);
         if (status == 401)
             QVERIFY(!r.corpo.contains("Pizzas"));
+        // One text for whichever credential is wrong.
+        if (status == 401 && !desafio)
+            QCOMPARE(QJsonDocument::fromJson(r.corpo).object().value("message").toString(),
+                     QStringLiteral("credenciais da API incorretas"));
     }
 
     // The desk's log-in: the user name as typed, the password as MD5 hex.
@@ -605,6 +591,30 @@ private slots:
             << QByteArray(R"({"status":"ABERTO","id_pizzaria":7})") << 400;
         QTest::newRow("corpo que não é JSON")
             << QByteArray("PUT") << QByteArray("/prj/api/merchants/wait") << QByteArray("espera=5") << 400;
+        // Whole numbers past their type's range, never bound as something else.
+        QTest::newRow("espera 5e9")
+            << QByteArray("PUT") << QByteArray("/prj/api/merchants/wait") << QByteArray(R"({"id":7,"espera":5e9})")
+            << 400;
+        QTest::newRow("espera 2^31")
+            << QByteArray("PUT") << QByteArray("/prj/api/merchants/wait")
+            << QByteArray(R"({"id":7,"espera":2147483648})") << 400;
+        QTest::newRow("pedido 1e48")
+            << QByteArray("PUT") << QByteArray("/prj/api/orders/orderstatus")
+            << QByteArray(R"({"id_pedido":1e48,"status":1,"info_final":""})") << 400;
+        QTest::newRow("início 1e300")
+            << QByteArray("PUT") << QByteArray("/prj/api/itens/happyhourbyidpreco/7")
+            << QByteArray(R"({"id_preco":7011,"preco":"25","start":1e300,"end":1e300,"diasemana":1})") << 400;
+        QTest::newRow("fim 2^63")
+            << QByteArray("PUT") << QByteArray("/prj/api/itens/happyhourbyidpreco/7")
+            << QByteArray(R"({"id_preco":7011,"preco":"25","start":0,"end":9223372036854775808,"diasemana":1})")
+            << 400;
+        // A text longer than its column is the request's fault.
+        QTest::newRow("descrição longa demais")
+            << QByteArray("POST") << QByteArray("/prj/api/itens/feriado/7")
+            << (R"({"data":"07/09","descricao":")" + QByteArray(129, 'x') + R"("})") << 400;
+        QTest::newRow("preço fora do campo")
+            << QByteArray("PUT") << QByteArray("/prj/api/itens/pricebyid")
+            << QByteArray(R"({"preco":"1e20","id_precoitem":7011})") << 400;
     }
 
     void pedidosInvalidos()
@@ -620,6 +630,71 @@ private slots:
         QCOMPARE(o.value("status"), QJsonValue(false));
         QVERIFY(!o.value("message").toString().isEmpty());
         QCOMPARE(servico->valor("select status from pedido where id_pedido=1004").toInt(), 0);
+    }
+
+    // The stand-in reconnects between requests when the server has dropped
+    // its connection (a restart, a night's idle time-out).
+    void reconectaEntrePedidos()
+    {
+        QVERIFY(!lerStatusLoja2Api(7).isNull());
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec(QStringLiteral("select id from information_schema.processlist "
+                                      "where db='%1' and id<>connection_id()")
+                           .arg(servico->nomeBanco)));
+        int derrubadas = 0;
+        while (q.next()) {
+            QSqlQuery kill(servico->banco());
+            derrubadas += kill.exec(QStringLiteral("kill %1").arg(q.value(0).toLongLong()));
+        }
+        QVERIFY(derrubadas > 0);
+        QCOMPARE(lerStatusLoja2Api(7).object().value("espera").toString(), QStringLiteral("40"));
+    }
+
+    // A request without the right credentials is answered from its head and
+    // the connection closed: its body is never waited for.
+    void corpoSemCredenciaisNaoELido_data()
+    {
+        QTest::addColumn<bool>("comUsuario");
+        QTest::newRow("sem credenciais") << false;
+        QTest::newRow("chave errada") << true;
+    }
+    void corpoSemCredenciaisNaoELido()
+    {
+        QFETCH(bool, comUsuario);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(servico->porta()));
+        QVERIFY(s.waitForConnected(3000));
+        QByteArray cabeca = "PUT /prj/api/merchants/wait HTTP/1.1\r\nHost: x\r\n"
+                            "Content-Length: 4194304\r\nX-API-KEY: x\r\n";
+        if (comUsuario)
+            cabeca += credenciais().at(0).first + ": " + credenciais().at(0).second + "\r\n";
+        s.write(cabeca + "\r\n" + QByteArray(1000, '{'));
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
+        const QByteArray resposta = s.readAll();
+        QVERIFY2(resposta.startsWith("HTTP/1.1 401 "), resposta.constData());
+        QVERIFY(resposta.contains("\r\nConnection: close\r\n"));
+    }
+
+    // Idle connections beyond the cap make room for a client that asks: the
+    // quietest are closed, and the client is served.
+    void conexoesOciosasNaoParamOServico()
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+        for (int i = 0; i < 300; ++i) {
+            ociosas.push_back(std::make_unique<QTcpSocket>());
+            ociosas.back()->connectToHost(QHostAddress::LocalHost, quint16(servico->porta()));
+            QVERIFY(ociosas.back()->waitForConnected(5000));
+        }
+        QCOMPARE(pedir("GET", "/prj/api/itens/menu/7", credenciais()).status, 200);
+        auto fechadas = [&ociosas] {
+            return std::count_if(ociosas.begin(), ociosas.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        // 256 at most: the 45 opened first went.
+        QTRY_VERIFY_WITH_TIMEOUT(fechadas() >= 300 + 1 - 256, 10000);
+        for (int i = 0; i < 300 + 1 - 256; ++i)
+            QCOMPARE(ociosas.at(i)->state(), QAbstractSocket::UnconnectedState);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -165,6 +166,46 @@ public:
         return ok;
     }
 
+    struct Resposta {
+        int status = 0;
+        QByteArray cabecalhos;
+        QByteArray corpo;
+    };
+
+    // One request on a plain socket, so the test sees exactly what the
+    // stand-in answers (no client-side authentication dance).
+    Resposta pedir(const QByteArray &metodo, const QByteArray &caminho,
+                   const QList<QPair<QByteArray, QByteArray>> &cabecalhos, const QByteArray &corpo = {})
+    {
+        Resposta r;
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(m_porta));
+        if (!s.waitForConnected(3000))
+            return r;
+        QByteArray req = metodo + ' ' + caminho + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        for (const auto &c : cabecalhos)
+            req += c.first + ": " + c.second + "\r\n";
+        req += "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+        s.write(req);
+        QByteArray tudo;
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(3000))
+            tudo += s.readAll();
+        tudo += s.readAll();
+        const int fim = tudo.indexOf("\r\n\r\n");
+        r.cabecalhos = tudo.left(fim);
+        r.corpo = tudo.mid(fim + 4);
+        r.status = tudo.mid(9, 3).toInt();
+        return r;
+    }
+
+    QList<QPair<QByteArray, QByteArray>> credenciais() const
+    {
+        return {{"Authorization", "Basic " + (usuario + ':' + senha).toUtf8().toBase64()},
+                {"X-API-KEY", chaveApi.toUtf8()}};
+    }
+
+    qint64 pid() const { return m_processo.processId(); }
+
     // The test's own look at the database.
     QSqlDatabase banco()
     {
@@ -201,6 +242,7 @@ public:
     QString chaveApi;
     QString usuario = QStringLiteral("admin");
     QString senha = QStringLiteral("Senha-De-Teste-42");
+    int prazoHttp = 0;   // s a connection has for each request; 0: the stand-in's own
 
 private:
     bool escreverIni(const QString &arquivo, const QString &senhaRest, int atrasoAvisoMs)
@@ -210,8 +252,10 @@ private:
             return false;
         QTextStream s(&f);
         s.setCodec("UTF-8");
-        s << "[http]\nendereco=127.0.0.1\nporta=" << m_porta << "\nbase=/prj\n"
-          << "[acesso]\nusuario=" << usuario << "\nsenha=" << senhaRest << "\nchaveApi=" << chaveApi << "\n"
+        s << "[http]\nendereco=127.0.0.1\nporta=" << m_porta << "\nbase=/prj\n";
+        if (prazoHttp > 0)
+            s << "prazo=" << prazoHttp << "\n";
+        s << "[acesso]\nusuario=" << usuario << "\nsenha=" << senhaRest << "\nchaveApi=" << chaveApi << "\n"
           << "[banco]\nhost=" << TestEnv::dbHost() << "\nporta=" << TestEnv::dbPort() << "\nnome=" << nomeBanco
           << "\nusuario=" << TestEnv::dbUser() << "\nsenha=" << TestEnv::dbPassword() << "\n"
           << "[broker]\nhost=" << TestEnv::amqpHost() << "\nporta=" << m_portaBroker

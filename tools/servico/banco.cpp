@@ -49,8 +49,10 @@ bool abrir(const ConfigServico &cfg, const QString &nomeConexao, QString *erro, 
     db.setUserName(cfg.usuarioBanco);
     db.setPassword(cfg.senhaBanco);
     db.setDatabaseName(semBanco ? QString() : cfg.nomeBanco);
-    // A stand-in that waited a whole night still answers the next morning.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    // No automatic reconnect: after one, the statements left of a
+    // transaction would run on their own. The service reconnects between
+    // requests instead.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
     if (!db.open()) {
         *erro = QStringLiteral("banco %1:%2/%3: %4")
                     .arg(cfg.hostBanco)

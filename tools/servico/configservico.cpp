@@ -17,6 +17,7 @@ bool ConfigServico::ler(const QString &arquivo, QStringList *erros)
     base = s.value(QStringLiteral("http/base"), base).toString();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
+    prazoHttp = qMax(1, s.value(QStringLiteral("http/prazo"), prazoHttp).toInt());
 
     usuario = s.value(QStringLiteral("acesso/usuario")).toString();
     senha = s.value(QStringLiteral("acesso/senha")).toString();

@@ -8,6 +8,7 @@
 // in: a missing credential makes the program refuse to start.
 //
 //   [http]    endereco=127.0.0.1  porta=8080  base=/prj
+//             prazo=30   (s a connection has for each whole request)
 //   [acesso]  usuario=...  senha=...  chaveApi=...     (what requests must carry)
 //   [banco]   host=127.0.0.1  porta=3307  nome=desk_demo  usuario=...  senha=...
 //   [broker]  host=127.0.0.1  porta=5672  vhost=desk  usuario=...  senha=...
@@ -16,6 +17,7 @@ struct ConfigServico {
     QString enderecoHttp = QStringLiteral("127.0.0.1");
     int portaHttp = 8080;
     QString base = QStringLiteral("/prj");
+    int prazoHttp = 30;
 
     QString usuario;
     QString senha;

@@ -35,7 +35,9 @@ int servir(const ConfigServico &cfg)
     Avisos avisos(cfg);
     avisos.conectar();
     Servico servico(cfg, &avisos);
-    ServidorHttp http([&servico](const RequisicaoHttp &r) { return servico.tratar(r); });
+    ServidorHttp http([&servico](const RequisicaoHttp &r) { return servico.tratar(r); },
+                      [&servico](const RequisicaoHttp &r) { return servico.podeLerCorpo(r); });
+    http.definirPrazo(cfg.prazoHttp * 1000);
     if (!http.escutar(cfg.enderecoHttp, quint16(cfg.portaHttp))) {
         erros() << "http " << cfg.enderecoHttp << ':' << cfg.portaHttp << ": " << http.erro() << Qt::endl;
         return 1;

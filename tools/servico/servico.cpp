@@ -5,6 +5,7 @@
 #include "registro.h"
 #include "relogio.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 using CamposJson::Tipo;
@@ -63,6 +66,13 @@ RespostaHttp naoEncontrado(const QString &mensagem)
 RespostaHttp falhaBanco(const QSqlError &erro)
 {
     erros() << "banco: " << erro.text() << Qt::endl;
+    // The server's strict mode refuses a text longer than its column (1406)
+    // and a number out of its column's range (1264): the request's fault.
+    const QString codigo = erro.nativeErrorCode();
+    if (codigo == QLatin1String("1406"))
+        return invalido(QStringLiteral("texto longo demais para o campo"));
+    if (codigo == QLatin1String("1264"))
+        return invalido(QStringLiteral("número fora do intervalo do campo"));
     return resultado(false, QStringLiteral("erro no banco de dados"), 500);
 }
 
@@ -143,23 +153,45 @@ bool soNumeros(const QStringList &args, T *...valores)
     return args.size() == int(sizeof...(valores)) && numeros(args, valores...);
 }
 
-// Body values, with the JSON types the desk sends.
-bool campoInt(const QJsonObject &o, const char *chave, int *valor)
+// Equal bytes, in a time that depends neither on where they differ nor on
+// their lengths (both sides are hashed first). Every byte counts, a zero
+// byte included.
+bool mesmosBytes(const QByteArray &a, const QByteArray &b)
 {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
-        return false;
-    *valor = v.toInt();
-    return true;
+    const QByteArray ha = QCryptographicHash::hash(a, QCryptographicHash::Sha256);
+    const QByteArray hb = QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+    uint diferenca = 0;
+    for (int i = 0; i < ha.size(); ++i)
+        diferenca |= uint(uchar(ha.at(i)) ^ uchar(hb.at(i)));
+    return diferenca == 0;
 }
 
-bool campoInt64(const QJsonObject &o, const char *chave, qint64 *valor)
+// Body values, with the JSON types the desk sends. A whole number is taken
+// only within the range of its type: 5e9 is no int, and casting 1e300 to an
+// integer is undefined.
+template<class T>
+bool campoInteiro(const QJsonObject &o, const char *chave, T *valor)
 {
     const QJsonValue v = o.value(QLatin1String(chave));
     if (!v.isDouble())
         return false;
-    *valor = qint64(v.toDouble());
-    return double(*valor) == v.toDouble();
+    const double d = v.toDouble();
+    // -min is the first power of two past max, exact as a double.
+    const double minimo = double(std::numeric_limits<T>::min());
+    if (!(d >= minimo && d < -minimo) || d != std::floor(d))
+        return false;
+    *valor = T(d);
+    return true;
+}
+
+bool campoInt(const QJsonObject &o, const char *chave, int *valor)
+{
+    return campoInteiro(o, chave, valor);
+}
+
+bool campoInt64(const QJsonObject &o, const char *chave, qint64 *valor)
+{
+    return campoInteiro(o, chave, valor);
 }
 
 bool campoTexto(const QJsonObject &o, const char *chave, QString *valor)
@@ -342,6 +374,7 @@ RespostaHttp Servico::tratar(const RequisicaoHttp &req)
                 r = invalido(QStringLiteral("corpo JSON inválido"));
             else {
                 c.corpo = d.object();
+                garantirConexao();
                 r = (*t)(c);
             }
         }
@@ -349,6 +382,13 @@ RespostaHttp Servico::tratar(const RequisicaoHttp &req)
     // The log-in path carries the hash that is the store's password.
     saida() << req.metodo << ' ' << textoParaRegistro(caminho) << ' ' << r.status << Qt::endl;
     return r;
+}
+
+bool Servico::podeLerCorpo(const RequisicaoHttp &cabecalho) const
+{
+    RespostaHttp r;
+    return QString::fromUtf8(cabecalho.caminho).startsWith(m_cfg.base + QStringLiteral("/api/"))
+           && !acessoRecusado(cabecalho, &r);
 }
 
 bool Servico::acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const
@@ -363,30 +403,33 @@ bool Servico::acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const
     const QByteArray credenciais = auth.startsWith("Basic ")
                                        ? QByteArray::fromBase64(auth.mid(6).trimmed())
                                        : QByteArray();
-    const int dp = credenciais.indexOf(':');
-    const QString usuario = QString::fromUtf8(credenciais.left(dp));
-    const QString senha = QString::fromUtf8(credenciais.mid(dp + 1));
-    if (dp < 0 || usuario != m_cfg.usuario || senha != m_cfg.senha) {
-        r->corpo = R"({"status":false,"message":"usuário ou senha da API incorretos"})";
-        return true;
-    }
-    if (QString::fromUtf8(req.cabecalho("X-API-KEY")) != m_cfg.chaveApi) {
-        r->corpo = R"({"status":false,"message":"chave da API inválida"})";
+    // Both are compared whatever the first gave, and any wrong part gets the
+    // same answer: neither the time taken nor the text tells which was wrong.
+    const bool certo = mesmosBytes(credenciais, m_cfg.usuario.toUtf8() + ':' + m_cfg.senha.toUtf8())
+                       & mesmosBytes(req.cabecalho("X-API-KEY"), m_cfg.chaveApi.toUtf8());
+    if (!certo) {
+        r->corpo = R"({"status":false,"message":"credenciais da API incorretas"})";
         return true;
     }
     return false;
 }
 
-QSqlQuery Servico::consulta(const QString &sql, Banco::Valores valores)
+void Servico::garantirConexao()
 {
     QSqlDatabase db = conexao();
-    if (!db.isOpen()) {
-        QString erro;
-        if (!Banco::abrir(m_cfg, kConexao, &erro))
-            erros() << erro << Qt::endl;
-        db = conexao();
+    if (db.isOpen()) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select 1")))
+            return;
     }
-    QSqlQuery q(db);
+    QString erro;
+    if (!Banco::abrir(m_cfg, kConexao, &erro))
+        erros() << erro << Qt::endl;
+}
+
+QSqlQuery Servico::consulta(const QString &sql, Banco::Valores valores)
+{
+    QSqlQuery q(conexao());
     q.prepare(sql);
     Banco::vincular(q, valores);
     return q;

@@ -38,6 +38,9 @@ public:
     Servico(const ConfigServico &cfg, Avisos *avisos, QObject *parent = nullptr);
 
     RespostaHttp tratar(const RequisicaoHttp &req);
+    // The server's gate: a body is read only for a request under the base
+    // that carries the right credentials.
+    bool podeLerCorpo(const RequisicaoHttp &cabecalho) const;
 
 private:
     struct Chamada {
@@ -57,8 +60,11 @@ private:
                     const QString &semLinha = QString());
     // True, with the 401 answer in `r`, when the credentials or the key are wrong.
     bool acessoRecusado(const RequisicaoHttp &req, RespostaHttp *r) const;
-    // A statement prepared on the service's connection (reopened when it
-    // has dropped), its placeholders bound.
+    // Between requests: the connection reopened when the server has dropped
+    // it. Never within a request, where a reconnect could leave half of a
+    // transaction applied.
+    void garantirConexao();
+    // A statement prepared on the service's connection, its placeholders bound.
     QSqlQuery consulta(const QString &sql, Banco::Valores valores = {});
 
     // merchants
