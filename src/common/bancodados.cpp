@@ -1,6 +1,7 @@
 #include "bancodados.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -15,6 +16,16 @@ std::function<void(const QSqlQuery &)> &espiaoSql()
     return espiao;
 }
 
+// Opening blocks the GUI thread; a host that drops packets or never answers
+// must not hold it (and the alarm) for minutes. Limits in seconds.
+const char *const limitesConexao =
+    "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;MYSQL_OPT_WRITE_TIMEOUT=10";
+
+// A connection is being opened. Whatever runs meanwhile (from an event loop
+// the driver may turn) must not add or open another one: adding one under
+// the same name would take the first away in the middle of its open.
+bool abrindo = false;
+
 // Settings in the order the driver is given them, then open.
 bool abrir(QSqlDatabase &db)
 {
@@ -23,6 +34,7 @@ bool abrir(QSqlDatabase &db)
     db.setPort(portaBanco.toInt());
     db.setUserName(usuarioBanco);
     db.setPassword(senhaBanco);
+    db.setConnectOptions(QString::fromLatin1(limitesConexao));
     if (!db.open()) {
         qDebug() << "banco:" << db.connectionName() << db.lastError().text();
         return false;
@@ -51,12 +63,22 @@ bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QS
 
 bool conectarBanco(const QString &nome, QSqlDatabase &db)
 {
+    if (abrindo) {
+        qDebug() << "banco:" << nome << "não aberta: outra conexão está sendo aberta";
+        return false;
+    }
+    const QScopedValueRollback<bool> emCurso(abrindo, true);
     db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
     return abrir(db);
 }
 
 bool conectarServidor()
 {
+    if (abrindo) {
+        qDebug() << "banco: conexão padrão não aberta: outra conexão está sendo aberta";
+        return false;
+    }
+    const QScopedValueRollback<bool> emCurso(abrindo, true);
     mensagemConexao = QStringLiteral("Servidor não conectado!");
     bancoDados = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
     if (abrir(bancoDados)) {

@@ -13,7 +13,9 @@ class QSqlQueryModel;
 
 // Direct access to the service's MySQL database (database edition). Every
 // connection takes its settings from the globals servidorHost, portaBanco,
-// nomeBanco, usuarioBanco and senhaBanco (globals.h).
+// nomeBanco, usuarioBanco and senhaBanco (globals.h), and waits at most 5 s
+// to connect and 10 s for each read or write. While one connection is being
+// opened, a call to open another fails at once.
 
 // Adds a "QMYSQL" connection called `nome` into `db` (an earlier connection
 // of that name is replaced) and opens it. True when it opened and nomeBanco

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLCDNumber>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include "modal.h"
 #include "pedidofixture.h"
 #include "relogio.h"
+#include "servidormudo.h"
 #include "testenv.h"
 
 namespace {
@@ -79,6 +81,7 @@ private slots:
     void radios();
     void supervisor();
     void tickNaoReentra();
+    void hostMudoNaoPrendeAJanela();
     void fecharPrograma();
     void destruirFechaLoja();
     void setAmqp();
@@ -863,6 +866,40 @@ void TestBancoJanela::supervisor()
 
 // A tick that waits longer than the timer's interval (a slow Internet
 // probe) does not run the next tick inside itself.
+// A database host that takes connections and never answers: each write the
+// tick tries gives up within its limit, so the window's timer keeps firing
+// (and the write is tried again on every tick).
+void TestBancoJanela::hostMudoNaoPrendeAJanela()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.task();
+    QCOMPARE(s.modo(), 1);
+    ServidorMudo mudo;
+    QVERIFY(mudo.escutando());
+    portaBanco = QString::number(mudo.porta());
+    s.status() ^= 1;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    QList<qint64> fins;   // the end of each tick
+    connect(&s.timer(), &QTimer::timeout, w.get(), [&] { fins << relogio.elapsed(); });
+    s.timer().start(1000);
+    const bool tresTicks = QTest::qWaitFor([&] { return fins.size() >= 3; }, 60000);
+    s.timer().stop();
+    fx->banco.apontarGlobais();
+
+    QVERIFY2(tresTicks, qPrintable(QString::number(fins.size())));
+    qint64 maior = fins.first();
+    for (int i = 1; i < fins.size(); ++i)
+        maior = qMax(maior, fins.at(i) - fins.at(i - 1));
+    // Each tick waits 5 s for the host, far below the 45 s after which the
+    // host hangs up.
+    QVERIFY2(maior < 15000, qPrintable(QString::number(maior)));
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+    QCOMPARE(s.status(), 1);
+}
+
 void TestBancoJanela::tickNaoReentra()
 {
     auto w = janela();
