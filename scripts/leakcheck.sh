@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Leak check of the desk's fast loop: runs tests/bench/bench_ticks (a logged-in
-# main window, receiver up, a heartbeat on a fresh sending client every tick,
+# main window, receiver up, a heartbeat handed to the publisher every tick,
 # the supervisor every 17th tick) for a few ticks and for many, and compares
 # what the leak checker finds at exit. Memory that Qt, GStreamer or fontconfig
 # keep for the whole process is the same in both runs; memory that grows with

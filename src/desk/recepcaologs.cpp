@@ -29,6 +29,7 @@ bool RecepcaoLogs::conectando() const
 void RecepcaoLogs::iniciar(const BrokerLogs::Conexao &conexao)
 {
     BrokerLogs::configurar(m_cliente, conexao);
+    m_cliente->setMaxMessageSize(tamanhoMaximo);
     connect(m_cliente, &Amqp::Client::connected, this, &RecepcaoLogs::aoConectar,
             Qt::UniqueConnection);
     m_cliente->connectToHost();
@@ -59,6 +60,7 @@ void RecepcaoLogs::aoDeclararExchange()
     connect(m_fila, &Amqp::Queue::declared, this, &RecepcaoLogs::aoDeclararFila);
     connect(m_fila, &Amqp::Queue::bound, this, &RecepcaoLogs::aoLigarFila);
     connect(m_fila, &Amqp::Queue::messageReceived, this, &RecepcaoLogs::aoChegarMensagem);
+    connect(m_fila, &Amqp::Queue::messageDropped, this, &RecepcaoLogs::aoDescartarMensagem);
     m_fila->declare(Amqp::Queue::Exclusive);
 }
 
@@ -81,6 +83,11 @@ void RecepcaoLogs::aoChegarMensagem()
 {
     while (m_fila && !m_fila->isEmpty())
         receber(m_fila->dequeue().payload());
+}
+
+void RecepcaoLogs::aoDescartarMensagem(qint64 tamanho)
+{
+    qWarning() << "mensagem de" << tamanho << "bytes descartada: o limite é" << tamanhoMaximo;
 }
 
 void RecepcaoLogs::receber(QByteArray corpo)

@@ -31,6 +31,11 @@ class RecepcaoLogs : public QObject
     Q_OBJECT
 
 public:
+    // A body longer than this is dropped unread and logged: the texts are a
+    // few dozen bytes, and one huge body must not make every desk of every
+    // store copy and log it.
+    static constexpr int tamanhoMaximo = 64 * 1024;
+
     // `loja` answers the desk's store id at the moment a text arrives.
     explicit RecepcaoLogs(std::function<int()> loja, QObject *parent = nullptr);
     ~RecepcaoLogs() override;
@@ -58,6 +63,7 @@ public:
     void aoDeclararFila();
     void aoLigarFila();
     void aoChegarMensagem();
+    void aoDescartarMensagem(qint64 tamanho);
 
     // One delivered body: read as UTF-8 up to its first zero byte, kept when
     // field 1 names this store; a "status" text of four fields or more names

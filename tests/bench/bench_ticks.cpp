@@ -1,9 +1,9 @@
 // Runs the desk's fast loop for many ticks on a logged-in window with its
 // broker receiver up, as scripts/leakcheck.sh needs it: every tick falls in a
-// minute's second 0, so each one publishes a heartbeat on a fresh sending
-// client (the path that makes and drops the most objects), handles a broker
-// text, and every 17th tick also runs the supervisor (Internet probe, status
-// synchronisation). Prints the time per tick.
+// minute's second 0, so each one hands a heartbeat to the publisher's
+// outgoing queue, handles a broker text, and every 17th tick also runs the
+// supervisor (Internet probe, status synchronisation). Prints the time per
+// tick.
 //   ./tests/bench_ticks [ticks]        (1000 by default)
 // Needs the test broker (scripts/services.sh start rabbitmq).
 
@@ -15,6 +15,7 @@
 
 #include "amqpclient.h"
 #include "deskfixture.h"
+#include "enviologs.h"
 #include "relogio.h"
 
 int main(int argc, char *argv[])
@@ -51,6 +52,9 @@ int main(int argc, char *argv[])
             return 1;
         }
 
+        // The log-in's text out before the clock jumps past its 30 s.
+        if (!QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000))
+            out << "bench_ticks: o texto do log-in não saiu\n";
         fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(10, 21, 0)));
         tempo.start();
         for (int i = 0; i < ticks; ++i) {
@@ -61,7 +65,7 @@ int main(int argc, char *argv[])
             QTest::qWait(5);
         }
         const qint64 ms = tempo.elapsed();
-        // Let the last sending client and the workers wind down.
+        // Let the heartbeats still queued go out and the workers wind down.
         QTest::qWait(1500);
         out << ticks << " ticks em " << ms << " ms (" << double(ms) / ticks
             << " ms por tick, com 5 ms de espera)\n";

@@ -24,6 +24,7 @@
 #include "modal.h"
 #include "pedidofixture.h"
 #include "proxybroker.h"
+#include "recepcaologs.h"
 #include "relogio.h"
 #include "testenv.h"
 
@@ -70,6 +71,7 @@ private slots:
     void acaoNoTiqueDoBatimento();
     void envioComBrokerFora();
     void envioSemConfirmacao();
+    void corpoGrandeDescartado();
     void recepcaoReconstruida();
     void recepcaoLentaNaoRefeita();
 
@@ -525,6 +527,37 @@ void TestMainWindowBroker::envioSemConfirmacao()
     const QStringList semConfirmacao = log.warnings().filter("sem confirmação");
     QCOMPARE(semConfirmacao.size(), 1);
     QVERIFY(semConfirmacao.first().contains(texto));
+}
+
+// A 1 MiB body is dropped unread and logged once, without harm: the desk
+// keeps running and acts on the texts after it; a body at the limit counts.
+void TestMainWindowBroker::corpoGrandeDescartado()
+{
+    auto janela = desk(false);
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    s.alarme() = false;
+    s.atualizarLista() = false;
+    DebugLog log;
+
+    const QByteArray grande = "pedido_novo:" + QByteArray::number(loja) + ":" + QByteArray(1024 * 1024, 'x');
+    QByteArray noLimite = "aprovado:" + QByteArray::number(loja) + ":";
+    noLimite += QByteArray(RecepcaoLogs::tamanhoMaximo - noLimite.size(), 'y');
+    const QString novo = QString("pedido_novo:%1").arg(loja);
+    QVERIFY(espiao->publicar(grande));
+    QVERIFY(espiao->publicar(noLimite));
+    QVERIFY(espiao->publicar(novo.toUtf8()));
+    QVERIFY(s.esperarRecebido(novo));
+    QCOMPARE(s.recebidos(), (QStringList{QString::fromUtf8(noLimite), novo}));
+    s.taskPrior();
+    QVERIFY(s.alarme());
+    QVERIFY(s.atualizarLista());
+
+    const QStringList descartes = log.warnings().filter("descartada");
+    QCOMPARE(descartes.size(), 1);
+    QVERIFY(descartes.first().contains(QString::number(grande.size())));
+    for (const QString &linha : log.lines())
+        QVERIFY(linha.size() <= RecepcaoLogs::tamanhoMaximo + 100);
 }
 
 void TestMainWindowBroker::recepcaoReconstruida()

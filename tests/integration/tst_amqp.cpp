@@ -283,6 +283,26 @@ private slots:
         QVERIFY(c->isConnected());
     }
 
+    // A body longer than the client's limit is dropped before it reaches the
+    // queue object and only its size is told; one at the limit, and the
+    // messages after, come through.
+    void longerThanTheLimitIsDropped()
+    {
+        Receiver r(privateName(QStringLiteral("limite")));
+        r.client->setMaxMessageSize(1000);
+        QVERIFY(r.start());
+        QSignalSpy dropped(r.queue, &Amqp::Queue::messageDropped);
+        QVERIFY(publishOnce(r.exchange->name(), QByteArray(1001, 'x')));
+        QVERIFY(publishOnce(r.exchange->name(), QByteArray(1000, 'y')));
+        QVERIFY(publishOnce(r.exchange->name(), QByteArray(1024 * 1024, 'z')));
+        QVERIFY(publishOnce(r.exchange->name(), "after"));
+        QVERIFY(r.waitFor("after"));
+        QCOMPARE(r.received, (QList<QByteArray>{QByteArray(1000, 'y'), "after"}));
+        QCOMPARE(dropped.count(), 2);
+        QCOMPARE(dropped.at(0).at(0).value<qint64>(), qint64(1001));
+        QCOMPARE(dropped.at(1).at(0).value<qint64>(), qint64(1024 * 1024));
+    }
+
     // isConnecting() holds while an attempt or its log-in is under way, and
     // not once it has ended, well or badly.
     void isConnectingFollowsTheAttempt()

@@ -61,6 +61,7 @@ void Enxurrada::Estado::rodar()
                 const QByteArray t = inseridos.front();
                 inseridos.pop_front();
                 publicar(t);
+                ++publicados;
                 quando.insert(t, QDateTime::currentMSecsSinceEpoch());
             }
         }
@@ -155,7 +156,14 @@ quint64 Enxurrada::publicados() const
 
 double Enxurrada::segundosCpu() const
 {
-    return d->segundosCpu;
+    if (!d->linha.joinable())
+        return d->segundosCpu;
+    clockid_t relogio;
+    timespec t{};
+    if (pthread_getcpuclockid(const_cast<std::thread &>(d->linha).native_handle(), &relogio) != 0
+        || clock_gettime(relogio, &t) != 0)
+        return d->segundosCpu;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 QByteArray Enxurrada::textoAlheio(quint64 n, int lojaEvitada)

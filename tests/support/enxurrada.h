@@ -31,8 +31,9 @@ public:
     void inserir(const QByteArray &texto);
     qint64 publicadoEm(const QByteArray &texto) const;
 
+    // Every text published so far, those of inserir() included.
     quint64 publicados() const;
-    // Processor time the publishing thread used, in seconds.
+    // Processor time the publishing thread has used so far, in seconds.
     double segundosCpu() const;
 
     // Other stores' texts of every kind, four fields and more (each would

@@ -43,6 +43,7 @@ void Client::connectToHost()
     c.settings.username = m_username.toUtf8();
     c.settings.password = m_password.toUtf8();
     c.settings.heartbeat = qMax<int>(0, m_heartbeat);
+    c.settings.maxMessageSize = m_maxMessageSize;
     c.autoReconnect = m_autoReconnect;
     c.reconnectDelay = m_reconnectDelay;
     m_link->post(std::move(c));
@@ -157,6 +158,10 @@ void Client::handleEvent(const detail::Event &event)
     case Event::Bound:
         if (auto *q = qobject_cast<Queue *>(channel.data()))
             emit q->bound();
+        return;
+    case Event::Dropped:
+        if (auto *q = qobject_cast<Queue *>(channel.data()))
+            emit q->messageDropped(qint64(event.id));
         return;
     case Event::Messages: {
         // A slot may delete the queue or this client: check before each

@@ -41,6 +41,11 @@ public:
     // link that stays silent for two intervals counts as lost.
     qint16 heartbeatDelay() const { return m_heartbeat; }
     void setHeartbeatDelay(qint16 seconds) { m_heartbeat = seconds; }
+    // Deliveries with a longer body are dropped before they reach the queue
+    // objects; each is reported by its queue's messageDropped(). 0 (the
+    // default): any size. Taken up by the next connectToHost().
+    qint64 maxMessageSize() const { return m_maxMessageSize; }
+    void setMaxMessageSize(qint64 bytes) { m_maxMessageSize = qMax<qint64>(0, bytes); }
 
     // After a lost connection (and after a failed attempt) try again: the
     // first time after `delay` ms (0: at once), then backing off up to 5 s
@@ -87,6 +92,7 @@ private:
     QString m_username;
     QString m_password;
     qint16 m_heartbeat = 10;
+    qint64 m_maxMessageSize = 0;
     bool m_autoReconnect = false;
     int m_reconnectDelay = 0;
     bool m_connected = false;

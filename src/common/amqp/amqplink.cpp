@@ -813,7 +813,12 @@ Worker::Drain Worker::drain()
         const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &env, &tv, 0);
         if (r.reply_type == AMQP_RESPONSE_NORMAL) {
             auto it = m_channels.find(int(env.channel));
-            if (it != m_channels.end()) {
+            const qint64 size = qint64(env.message.body.len);
+            if (it != m_channels.end() && m_settings.maxMessageSize > 0 && size > m_settings.maxMessageSize) {
+                // Not copied, not handed on: only its size is told.
+                flush();
+                postId(Event::Dropped, int(env.channel), quint64(size));
+            } else if (it != m_channels.end()) {
                 if (batch.channel != int(env.channel) || batch.messages.size() >= kBatch)
                     flush();
                 batch.channel = int(env.channel);

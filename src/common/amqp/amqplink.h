@@ -27,6 +27,7 @@ struct Settings
     QByteArray username;
     QByteArray password;
     int heartbeat = 10;
+    qint64 maxMessageSize = 0;  // 0: any size
 };
 
 // GUI thread -> worker.
@@ -50,12 +51,12 @@ struct Command
 struct Event
 {
     enum Kind { Connecting, Connected, Disconnected, Failed, ExchangeDeclared, QueueDeclared, QueueRenamed, Bound, Messages,
-                PublishFailed, Confirmed, Unconfirmed };
+                PublishFailed, Confirmed, Unconfirmed, Dropped };
     Kind kind = Failed;
     int channel = 0;
     QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
     QByteArray payload;         // PublishFailed
-    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed
+    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed; Dropped: the body's size
     QVector<Message> messages;  // Messages
 };
 

@@ -51,6 +51,8 @@ signals:
     void declared();
     void bound();
     void messageReceived();
+    // A delivery over the client's maxMessageSize(), dropped unread.
+    void messageDropped(qint64 size);
 
 private:
     Queue(Client *client, int channelNumber, const QString &name);
