@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 
 #include "alarme.h"
@@ -22,6 +21,7 @@
 #include "pedido.h"
 #include "relogio.h"
 #include "sondainternet.h"
+#include "sqlloja.h"
 #include "turnos.h"
 
 namespace Banco {
@@ -218,41 +218,20 @@ bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
 
 bool MainWindow::LerUltimosPedidos(int id, QSqlQueryModel *model)
 {
-    const qint64 desde = agora().addDays(-2).toSecsSinceEpoch();
-    QSqlQuery query(QString(), bancoDados);
-    query.prepare("select id_pedido, data, valor, desconto, status from pedido where "
-                  "id_pizzaria=:id and data > :data order by id_pedido desc");
-    query.bindValue(":id", id, QSql::In);
-    query.bindValue(":data", desde, QSql::In);
-    if (!executarSql(query)) {
-        qDebug() << "LerUltimosPedidos" << query.lastError().text() << desde;
-        return false;
-    }
-    model->setQuery(query);
-    return true;
+    return SqlLoja::lerUltimosPedidos(id, agora().addDays(-2).toSecsSinceEpoch(), model,
+                                      bancoDados);
 }
 
 QString MainWindow::LerTokenTelegram(int id)
 {
-    QSqlQuery query(QString(), bancoDados);
-    query.prepare("select twitter from pizzaria where id_pizzaria=:id ");
-    query.bindValue(":id", id, QSql::In);
-    if (!executarSql(query) || !query.first())
-        return QString();
-    return query.value(0).toString();
+    return SqlLoja::lerTokenTelegram(id, bancoDados);
 }
 
 bool MainWindow::AtualizaEspera(int id, int tempo)
 {
     QSqlDatabase db2;
     conectarBanco("db2", db2);
-    {
-        QSqlQuery query(QString(), db2);
-        query.prepare("update status set espera=:espera where id_pizzaria=:id ");
-        query.bindValue(":id", id, QSql::In);
-        query.bindValue(":espera", tempo, QSql::In);
-        executarSql(query);
-    }
+    SqlLoja::atualizaEspera(id, tempo, db2);
     fecharBanco(db2);
     return true;
 }
@@ -260,16 +239,8 @@ bool MainWindow::AtualizaEspera(int id, int tempo)
 bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 {
     conectarBanco("dbDiario", dbDiario);
-    QSqlQuery query(QString(), dbDiario);
-    query.prepare("select hora_inicio, hora_final from funcionamento where id_pizzaria=:id and "
-                  "dia_semana=:dia order by hora_inicio asc");
-    query.bindValue(":id", id, QSql::In);
     // QDate counts Sunday as 7; the table counts it as 0.
-    query.bindValue(":dia", dia == 7 ? 0 : dia, QSql::In);
-    if (!executarSql(query))
-        return false;
-    model->setQuery(query);
-    return true;
+    return SqlLoja::lerDiario(id, dia == 7 ? 0 : dia, model, dbDiario);
 }
 
 bool MainWindow::AtualizaStatus(int id, int status)
@@ -277,19 +248,7 @@ bool MainWindow::AtualizaStatus(int id, int status)
     QSqlDatabase db2;
     const bool conectou = conectarBanco("db2", db2);
     qDebug() << "AtualizaStatus";
-    bool gravou = false;
-    {
-        QSqlQuery query(QString(), db2);
-        if (status != 0)
-            query.prepare("update status set status=:status, ts_open=:hora where id_pizzaria=:id ");
-        else
-            query.prepare("update status set status=:status, ts_close=:hora where id_pizzaria=:id ");
-        query.bindValue(":id", id, QSql::In);
-        query.bindValue(":status", status, QSql::In);
-        query.bindValue(":hora", agoraSecsSinceEpoch(), QSql::In);
-        gravou = conectou && executarSql(query);
-        qDebug() << query.lastError().text();
-    }
+    const bool gravou = conectou && SqlLoja::atualizaStatus(id, status, agoraSecsSinceEpoch(), db2);
     fecharBanco(db2);
     return gravou;
 }
@@ -297,13 +256,7 @@ bool MainWindow::AtualizaStatus(int id, int status)
 bool MainWindow::LerStatus(int id, QSqlQueryModel *model)
 {
     conectarBanco("statusloja", dbStatus);
-    QSqlQuery query(QString(), dbStatus);
-    query.prepare("select status, espera from status where id_pizzaria=:id ");
-    query.bindValue(":id", id, QSql::In);
-    if (!executarSql(query))
-        return false;
-    model->setQuery(query);
-    return true;
+    return SqlLoja::lerStatus(id, model, dbStatus);
 }
 
 bool MainWindow::LerConf()
@@ -320,24 +273,11 @@ int MainWindow::LerOAUser()
 {
     conectarServidor();
     mensagemApi = "Usuário ou senha errados!";
-    const QString hash = md5Hex(senha);
-
-    QSqlQuery query(QString(), bancoDados);
-    query.prepare("select pizzaria.id_pizzaria from usuarios inner join pizzaria on "
-                  "usuarios.id_user=pizzaria.owner_pizzaria where login=:login and "
-                  "senha=:senha and nivel=2 ");
-    query.bindValue(":login", usuario, QSql::In);
-    query.bindValue(":senha", hash, QSql::In);
-    const bool ok = executarSql(query);
-    qDebug() << query.size() << query.lastError().text();
-    if (!ok || query.size() <= 0 || !query.first()) {
-        qDebug() << " ferrou" << query.lastError().text();
+    const std::optional<int> id = SqlLoja::lerIdLoja(usuario, md5Hex(senha), bancoDados);
+    if (!id)
         return 0;
-    }
     mensagemApi = "Usuário logado!";
-    const int id = query.value(0).toInt();
-    qDebug() << " achou" << id;
-    return id;
+    return *id;
 }
 
 // --------------------------------------------------------------- publishers

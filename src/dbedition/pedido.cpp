@@ -5,8 +5,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QMediaPlayer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QUrl>
@@ -15,38 +13,11 @@
 #include "globals.h"
 #include "impressao.h"
 #include "recibo.h"
+#include "sqlloja.h"
 
 namespace Banco {
 
 namespace {
-
-const QString sqlCabecalho = QStringLiteral(
-    "select nome_user, usuarios.fone, nome_endereco, rua, numero, apto_num, bairro, complemento, "
-    "cidade, referencia, valor, taxa_entrega, modo_pag, cartao, troco_txt, pedido.status, "
-    "pedido.info_final, descricao, cpf,endereco.fone, pedido.desconto from pedido left join "
-    "usuarios on pedido.id_user=usuarios.id_user left join endereco on "
-    "pedido.id_endereco=endereco.id_endereco left join bandeirascartao on "
-    "pedido.codcartao=bandeirascartao.codigo where pedido.id_pizzaria=:id and "
-    "pedido.id_pedido=:id_pedido");
-
-const QString sqlItens = QStringLiteral(
-    "select qty, item_menu, tamanho.nome, nome_item, max_item, info, pedido_detalhe.tipo, "
-    "pedido.status, pedido_detalhe.time, pedido.data from pedido left join pedido_detalhe on "
-    "pedido.id_pedido=pedido_detalhe.id_pedido left join cardapio on "
-    "pedido_detalhe.id_cardapio=cardapio.id_cardapio left join menu on "
-    "cardapio.id_menu=menu.id_menu left join precoitem on "
-    "cardapio.id_precoitem=precoitem.id_precoitem left join item_cardapio on "
-    "precoitem.id_itemcardapio=item_cardapio.id_itemcardapio left join tamanho on "
-    "precoitem.id_tamanho=tamanho.id_tamanho where pedido.id_pizzaria=:id and "
-    "pedido.id_pedido=:id_pedido order by time asc, id_detalhe asc");
-
-const QString sqlStatus = QStringLiteral(
-    "update pedido set status=:status where pedido.id_pedido=:id and "
-    "pedido.id_pizzaria=:idpizzaria");
-
-const QString sqlCancelamento = QStringLiteral(
-    "update pedido set status=:status, info_final=:motivo where pedido.id_pedido=:id and "
-    "pedido.id_pizzaria=:idpizzaria");
 
 // Columns of the header record.
 enum Cabecalho {
@@ -83,14 +54,6 @@ enum Linha {
     lTime = 8,
     lData = 9,
 };
-
-void prepararConsulta(QSqlQuery &query, const QString &texto, int numpedido, int id_pizzaria)
-{
-    if (!query.prepare(texto))
-        qDebug() << "banco:" << query.lastError().text();
-    query.bindValue(QStringLiteral(":id"), id_pizzaria, QSql::In);
-    query.bindValue(QStringLiteral(":id_pedido"), numpedido, QSql::In);
-}
 
 } // namespace
 
@@ -220,37 +183,23 @@ void Pedido::on_pushButton_aprovar_clicked()
 bool Pedido::AtualStatusPedido(int status, int numpedido, int id_pizzaria, QString motivo)
 {
     const bool conectou = conectarBanco(QStringLiteral("db2"), db2);
-    QSqlQuery query(QString(), db2);
-    const bool cancelamento = status == statusCancelado;
-    if (!query.prepare(cancelamento ? sqlCancelamento : sqlStatus))
-        qDebug() << "banco:" << query.lastError().text();
-    query.bindValue(QStringLiteral(":status"), status, QSql::In);
-    if (cancelamento)
-        query.bindValue(QStringLiteral(":motivo"), motivo, QSql::In);
-    query.bindValue(QStringLiteral(":id"), numpedido, QSql::In);
-    query.bindValue(QStringLiteral(":idpizzaria"), id_pizzaria, QSql::In);
-    return conectou && executarSql(query);
+    // Only a cancellation writes its reason.
+    const std::optional<QString> infoFinal =
+            status == statusCancelado ? std::optional<QString>(motivo) : std::nullopt;
+    return conectou && SqlLoja::atualizaStatusPedido(id_pizzaria, numpedido, status, infoFinal, db2);
 }
 
 void Pedido::LerCliente(int numpedido, int id_pizzaria, QSqlQueryModel *model)
 {
     conectarBanco(QStringLiteral("cliente"), cliente);
-    QSqlQuery query(QString(), cliente);
-    prepararConsulta(query, sqlCabecalho, numpedido, id_pizzaria);
-    if (executarSql(query))
-        model->setQuery(query);
+    SqlLoja::lerCliente(id_pizzaria, numpedido, model, cliente);
 }
 
 void Pedido::LerPedido(int numpedido, int id_pizzaria, QSqlQueryModel *model)
 {
     QSqlDatabase db;
     conectarBanco(QStringLiteral("db2"), db);
-    QSqlQuery query(QString(), db);
-    prepararConsulta(query, sqlItens, numpedido, id_pizzaria);
-    const bool ok = executarSql(query);
-    qDebug() << "LerPedido" << query.lastError().text();
-    if (ok)
-        model->setQuery(query);
+    SqlLoja::lerPedido(id_pizzaria, numpedido, model, db);
 }
 
 void Pedido::on_pushButton_cancelar_clicked()

@@ -1,5 +1,6 @@
 #include "bancoteste.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -185,4 +186,32 @@ QList<EspiaoSql::Comando> EspiaoSql::comecandoCom(const QString &inicio) const
         if (c.texto.startsWith(inicio))
             r << c;
     return r;
+}
+
+Recusa Recusa::semTabela(const QString &tabela)
+{
+    const QString fora = tabela + QStringLiteral("_fora");
+    return {QStringLiteral("RENAME TABLE %1 TO %2").arg(tabela, fora),
+            QStringLiteral("RENAME TABLE %1 TO %2").arg(fora, tabela)};
+}
+
+Recusa Recusa::gatilho(const QString &momento)
+{
+    return {QStringLiteral("CREATE TRIGGER recusa %1 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                           "MESSAGE_TEXT = 'recusado'")
+                    .arg(momento),
+            QStringLiteral("DROP TRIGGER recusa")};
+}
+
+QString textoDoModelo(const QAbstractItemModel &model)
+{
+    QStringList linhas;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        QStringList celulas;
+        for (int c = 0; c < model.columnCount(); ++c)
+            celulas << model.index(i, c).data().toString();
+        linhas << celulas.join(QLatin1Char(','));
+    }
+    linhas.sort();
+    return linhas.join(QLatin1Char(';'));
 }

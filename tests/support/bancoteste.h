@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractItemModel;
+
 // A database of its own for one test program on the test MariaDB
 // (TestEnv::db*), so tests running side by side never share rows.
 //
@@ -87,3 +89,23 @@ public:
     // The statements whose text starts with `inicio`.
     QList<Comando> comecandoCom(const QString &inicio) const;
 };
+
+// Has the test server refuse statements, and take them again: `recusar` and
+// `aceitar` are run with BancoTeste::executar around the statement under test.
+struct Recusa {
+    QString recusar;
+    QString aceitar;
+
+    // The table is moved out of the way: a statement naming it does not even
+    // prepare.
+    static Recusa semTabela(const QString &tabela);
+    // A trigger refuses each row of a write; `momento` as "BEFORE UPDATE ON
+    // status". Only one at a time: it is called "recusa".
+    static Recusa gatilho(const QString &momento);
+};
+Q_DECLARE_METATYPE(Recusa)
+
+// The rows of a model as text, cells joined by "," and rows by ";", to see
+// that a model kept its rows. The rows are sorted: the server gives rows of
+// a select without "order by" in no fixed order.
+QString textoDoModelo(const QAbstractItemModel &model);
