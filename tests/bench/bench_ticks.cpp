@@ -9,27 +9,24 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTest>
 #include <QTextStream>
 
 #include "amqpclient.h"
+#include "bancada.h"
 #include "deskfixture.h"
 #include "enviologs.h"
 #include "relogio.h"
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_GSTREAMER_PLAYBIN_AUDIOSINK"))
-        qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    prepararBancada();
     QApplication app(argc, argv);
     const int ticks = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000;
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     // The desk logs every tick; only the figures matter here.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    silenciarDesk(true);
 
     QElapsedTimer tempo;
     {

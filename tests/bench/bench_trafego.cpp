@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTest>
 #include <QTextStream>
 
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "amqpclient.h"
+#include "bancada.h"
 #include "amqpqueue.h"
 #include "deskfixture.h"
 #include "enxurrada.h"
@@ -53,16 +53,13 @@ struct Resultado {
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_GSTREAMER_PLAYBIN_AUDIOSINK"))
-        qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    prepararBancada();
     QApplication app(argc, argv);
     const int segundos = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     // The desk logs what it does; only the figures matter here.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.warning=false"));
+    silenciarDesk(false);
 
     DeskFixture fx;
     if (!fx.pronto()) {

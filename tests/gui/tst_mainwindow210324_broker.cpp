@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "amqpclient.h"
 #include "brokerespiao.h"
+#include "globaisr210324.h"
 #include "globals.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
@@ -108,6 +110,35 @@ private slots:
         QCOMPARE(s.status(), 1);
         QVERIFY(s.widget<QRadioButton>("radioButton_manual")->isChecked());
         QCOMPARE(s.modo(), 0);
+    }
+
+    // A text that arrives while the message step waits on the service (a
+    // "statussite" reads the store status again) is kept for the next tick,
+    // not lost.
+    void textoDuranteUmaEsperaNaoSePerde()
+    {
+        auto janela = janelaOuvindo();
+        QVERIFY(janela);
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();
+        fx->listaPedidos = QJsonArray{linhaPedido(1, "PEDIDO NOVO")};
+        fx->rest().responderPrefix("GET", "/prj/api/merchants/getstatus/", [this](const FakeRest::Request &) {
+            return FakeRest::Reply::json(fx->statusLoja, 200, 800);
+        });
+        const QString status = QString("statussite:%1:1:5").arg(loja);
+        const QString novo = QString("pedido_novo:%1").arg(loja);
+        QVERIFY(espiao->publicar(status.toUtf8()));
+        QVERIFY(s.esperarRecebido(status));
+        fx->rest().clearRequests();
+
+        QTimer::singleShot(200, [&] { QVERIFY(espiao->publicar(novo.toUtf8())); });
+        s.task();
+        QCOMPARE(s.recebidos(), QStringList{novo});
+        QVERIFY(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").isEmpty());
+        s.task();
+        QVERIFY(s.recebidos().isEmpty());
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size(), 1);
+        QVERIFY(R210324::alarme);
     }
 };
 

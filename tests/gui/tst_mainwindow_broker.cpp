@@ -79,6 +79,9 @@ private:
     // A logged-in desk whose receiver consumes from "logs".
     std::unique_ptr<MainWindow> desk(bool comTurnos = true);
     bool entregar(MainWindowSonda &s, const QString &texto);
+    // A logged-in desk whose broker is reached through `rele`, its log-in's
+    // text out (its receiver not started).
+    std::unique_ptr<MainWindow> deskPeloRele(ProxyBroker &rele);
 
     int loja = 0;
     std::unique_ptr<DeskFixture> fx;
@@ -120,6 +123,20 @@ std::unique_ptr<MainWindow> TestMainWindowBroker::desk(bool comTurnos)
         return nullptr;
     s.startReceiver();
     return s.receptorOuvindo(espiao.get(), loja) ? std::move(janela) : nullptr;
+}
+
+std::unique_ptr<MainWindow> TestMainWindowBroker::deskPeloRele(ProxyBroker &rele)
+{
+    if (!rele.escutando()
+        || !fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(rele.porta())}}))
+        return nullptr;
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    // The log-in's own text goes out through the relay.
+    if (!s.logar(1) || !espiao->esperarPrefixo(QString("statussite:%1:").arg(loja))
+        || !QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000))
+        return nullptr;
+    return janela;
 }
 
 bool TestMainWindowBroker::entregar(MainWindowSonda &s, const QString &texto)
@@ -456,14 +473,9 @@ void TestMainWindowBroker::acaoNoTiqueDoBatimento()
 void TestMainWindowBroker::envioComBrokerFora()
 {
     ProxyBroker rele;
-    QVERIFY(rele.escutando());
-    QVERIFY(fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(rele.porta())}}));
-    auto janela = fx->criarJanela();
+    auto janela = deskPeloRele(rele);
+    QVERIFY(janela);
     MainWindowSonda s(janela.get());
-    QVERIFY(s.logar(1));
-    // The log-in's own text goes out through the relay.
-    QVERIFY(espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)));
-    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000));
     DebugLog log;
 
     rele.derrubar();
@@ -501,13 +513,9 @@ void TestMainWindowBroker::envioComBrokerFora()
 void TestMainWindowBroker::envioSemConfirmacao()
 {
     ProxyBroker rele;
-    QVERIFY(rele.escutando());
-    QVERIFY(fx->escreverConfig({{CampoConfig::PortaBroker, QString::number(rele.porta())}}));
-    auto janela = fx->criarJanela();
+    auto janela = deskPeloRele(rele);
+    QVERIFY(janela);
     MainWindowSonda s(janela.get());
-    QVERIFY(s.logar(1));
-    QVERIFY(espiao->esperarPrefixo(QString("statussite:%1:").arg(loja)));
-    QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 5000));
     DebugLog log;
 
     rele.setSegurarRespostas(true);

@@ -227,6 +227,26 @@ class TstTrafegoBroker : public QObject
         return false;
     }
 
+    std::unique_ptr<Enxurrada> enxurrada;
+
+    // The program's main window logged in and listening on "logs", and other
+    // stores' texts at 1000 a second (enxurrada), none of its store.
+    std::unique_ptr<Programa> programaNaEnxurrada(const QString &nome)
+    {
+        auto p = programa(nome);
+        if (!p->preparar(espiao.get()))
+            return nullptr;
+        const int loja = p->loja;
+        enxurrada = std::make_unique<Enxurrada>(
+            kTextosPorSegundo, [loja](quint64 n) { return Enxurrada::textoAlheio(n, loja); });
+        QString erro;
+        if (!enxurrada->iniciar(&erro)) {
+            qWarning().noquote() << erro;
+            return nullptr;
+        }
+        return p;
+    }
+
     static void linhasProgramas()
     {
         QTest::addColumn<QString>("nome");
@@ -250,7 +270,11 @@ private slots:
     void cleanupTestCase() { QVERIFY(broker("stop")); }
 
     void init() { QVERIFY(conectarEspiao()); }
-    void cleanup() { espiao.reset(); }
+    void cleanup()
+    {
+        enxurrada.reset();
+        espiao.reset();
+    }
 
     // A "pedido_novo" for the desk's store amid 1000 texts a second of
     // other stores is acted on by the next tick that runs the message step,
@@ -259,19 +283,15 @@ private slots:
     void enxurradaComPedidoNovo()
     {
         QFETCH(QString, nome);
-        auto p = programa(nome);
-        QVERIFY(p->preparar(espiao.get()));
-        Enxurrada enxurrada(kTextosPorSegundo,
-                            [loja = p->loja](quint64 n) { return Enxurrada::textoAlheio(n, loja); });
-        QString erro;
-        QVERIFY2(enxurrada.iniciar(&erro), qPrintable(erro));
+        auto p = programaNaEnxurrada(nome);
+        QVERIFY(p);
 
         for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
             p->antesDoPedidoNovo();
             QTest::qWait(300);
             p->tique();
             QVERIFY2(!p->pedidoNovoTratado(), "tratado antes do aviso");
-            enxurrada.inserir(QString("pedido_novo:%1").arg(p->loja).toUtf8());
+            enxurrada->inserir(QString("pedido_novo:%1").arg(p->loja).toUtf8());
             bool tratado = false;
             for (int i = 0; i < 20 && !tratado; ++i) {
                 QTest::qWait(300);
@@ -280,7 +300,7 @@ private slots:
             }
             QVERIFY2(tratado, qPrintable(QString("tentativa %1").arg(tentativa)));
         }
-        QVERIFY(enxurrada.publicados() > quint64(kTextosPorSegundo));
+        QVERIFY(enxurrada->publicados() > quint64(kTextosPorSegundo));
     }
 
     // A "status" text naming an open order, amid the same flood, closes the
@@ -289,12 +309,8 @@ private slots:
     void enxurradaComStatusFechaDialogo()
     {
         QFETCH(QString, nome);
-        auto p = programa(nome);
-        QVERIFY(p->preparar(espiao.get()));
-        Enxurrada enxurrada(kTextosPorSegundo,
-                            [loja = p->loja](quint64 n) { return Enxurrada::textoAlheio(n, loja); });
-        QString erro;
-        QVERIFY2(enxurrada.iniciar(&erro), qPrintable(erro));
+        auto p = programaNaEnxurrada(nome);
+        QVERIFY(p);
 
         for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
             std::unique_ptr<QDialog> dialogo = p->abrirPedido();
@@ -304,7 +320,7 @@ private slots:
             QMetaObject::invokeMethod(dialogo.get(), "spoolerTimeout");
             QVERIFY(dialogo->isVisible());
             // Another desk of the store approved it.
-            enxurrada.inserir(QString("status:%1:%2:1").arg(p->loja).arg(p->numero).toUtf8());
+            enxurrada->inserir(QString("status:%1:%2:1").arg(p->loja).arg(p->numero).toUtf8());
             QTest::ignoreMessage(QtDebugMsg, "fechando...");
             // The dialog's own check comes every 5 s; here it is asked often.
             QVERIFY2(QTest::qWaitFor([&] {
