@@ -44,6 +44,18 @@ bool abrir(QSqlDatabase &db)
     return !nomeBanco.isEmpty();
 }
 
+// A connection name is used again on every open. Qt replaces a connection
+// that some handle still holds (the caller's own, the default one in
+// bancoDados) by dropping its driver without closing it, which leaves the
+// client library's session and its socket here, and the session on the
+// server until its idle timeout hours later: one more on every list refresh.
+// Closing the earlier one first lets the replacement leave nothing.
+void fecharAnterior(const QString &nome)
+{
+    if (QSqlDatabase::contains(nome))
+        QSqlDatabase::database(nome, false).close();
+}
+
 std::function<void(QSqlDatabase &)> &antesDeConfirmar()
 {
     static std::function<void(QSqlDatabase &)> antes;
@@ -68,6 +80,7 @@ bool conectarBanco(const QString &nome, QSqlDatabase &db)
         return false;
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
+    fecharAnterior(nome);
     db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
     return abrir(db);
 }
@@ -80,6 +93,7 @@ bool conectarServidor()
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
     mensagemConexao = QStringLiteral("Servidor não conectado!");
+    fecharAnterior(QLatin1String(QSqlDatabase::defaultConnection));
     bancoDados = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
     if (abrir(bancoDados)) {
         mensagemConexao = QStringLiteral("Servidor Conectado!");

@@ -3,6 +3,7 @@
 // the exact text and bound values of every menu statement.
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void conectar();
     void conectarServidorDeNovo();
     void conectarBancoSubstituiConexao();
+    void substituidaSaiDoServidor_data();
+    void substituidaSaiDoServidor();
     void fechar();
     void listas_data();
     void listas();
@@ -152,6 +155,38 @@ void TstBancoMenuSql::conectarBancoSubstituiConexao()
     QVERIFY(!primeira.isOpen());
     QVERIFY(segunda.isOpen());
     QCOMPARE(QSqlDatabase::connectionNames().count(QStringLiteral("repetida")), 1);
+}
+
+// The edition opens its connections again on every list refresh, with a
+// handle of the earlier one still held (bancoDados, a member, a model's
+// query). The replaced connection must end on the server as well, or each
+// refresh leaves a session there, and a socket here, until the server's
+// connection limit.
+void TstBancoMenuSql::substituidaSaiDoServidor_data()
+{
+    QTest::addColumn<bool>("padrao");
+    QTest::newRow("conectarServidor") << true;
+    QTest::newRow("conectarBanco") << false;
+}
+
+void TstBancoMenuSql::substituidaSaiDoServidor()
+{
+    QFETCH(bool, padrao);
+    QSqlDatabase nomeada;
+    const auto conectar = [&] {
+        return padrao ? conectarServidor() : conectarBanco(QStringLiteral("sessao"), nomeada);
+    };
+    QVERIFY(conectar());
+    const QSqlDatabase anterior = padrao ? bancoDados : nomeada;
+    QSqlQuery consulta(anterior);
+    QVERIFY(consulta.exec(QStringLiteral("SELECT CONNECTION_ID()")) && consulta.next());
+    const QString sessao = consulta.value(0).toString();
+    const QString naLista =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1").arg(sessao);
+    QCOMPARE(banco.valor(naLista).toInt(), 1);
+
+    QVERIFY(conectar());
+    QTRY_COMPARE_WITH_TIMEOUT(banco.valor(naLista).toInt(), 0, 10000);
 }
 
 void TstBancoMenuSql::fechar()
