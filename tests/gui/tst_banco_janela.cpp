@@ -561,11 +561,7 @@ void TestBancoJanela::janelaPelaMeiaNoite()
     EspiaoSql espiao;
 
     const QString noite = "Automático (Abertura: 18:00 Fechamento: 02:00)";
-    const struct {
-        QDateTime instante;
-        int status;
-        QString texto;
-    } passos[] = {
+    const PassoTurno passos[] = {
         {quarta(QTime(23, 50, 7)), 1, noite},
         {quarta(QTime(0, 0, 4)).addDays(1), 1, noite},
         {quarta(QTime(1, 59, 59)).addDays(1), 1, noite},

@@ -693,11 +693,7 @@ void TestMainWindow::turnoPelaMeiaNoite()
 
     const QString noite = "Automático (Abertura: 18:00 Fechamento: 02:00)";
     const QString dia = "Automático (Abertura: 11:00 Fechamento: 14:00)";
-    const struct {
-        QDateTime instante;
-        int status;
-        QString texto;
-    } passos[] = {
+    const PassoTurno passos[] = {
         {em(QTime(23, 50, 7)), 1, noite},    {em(QTime(23, 59, 59)), 1, noite},
         {em(QTime(0, 0, 4), 1), 1, noite},   {em(QTime(1, 59, 59), 1), 1, noite},
         {em(QTime(2, 0, 0), 1), 0, noite},   {em(QTime(10, 59, 59), 1), 0, noite},

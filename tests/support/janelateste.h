@@ -17,6 +17,14 @@ namespace Amqp {
 class Client;
 }
 
+// One instant of a test that follows the opening shifts through the day: the
+// clock, and the store status and mode caption expected then.
+struct PassoTurno {
+    QDateTime instante;
+    int status;
+    QString texto;
+};
+
 // What the probes of the three main windows read alike: the settings, the
 // store state, the alarm pieces and the receiver every window keeps, and its
 // widgets. Each window's probe adds its own members on top. State comes back
