@@ -5,6 +5,10 @@ pid_running() { [[ -f "$1" ]] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
 pid_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# True while the pid file <pidfile> names a running stand-in of the local
+# stack (a stale file may name a process that reused the id).
+servico_running() { pid_running "$1" && [[ "$(cat "/proc/$(cat "$1")/comm" 2>/dev/null)" == desk-servico ]]; }
+
 # wait_until <tries> <pause> <command...>: runs the command until it succeeds,
 # <pause> seconds apart, <tries> times and once more at the end; its status
 # is that of the last run.

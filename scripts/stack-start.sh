@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Starts the local stack the desk runs against: MariaDB, RabbitMQ and CUPS on
 # loopback (scripts/service-*.sh), the demo database, the stand-in of the
-# ordering service (desk-servico) and a working folder for the demo store's
-# desk with its config.conf and desk.ini. Run again to start over with fresh
-# demo data.
+# ordering service (desk-servico) and, for the demo store, a working folder
+# per program with its config.conf (in that program's layout) and desk.ini.
+# Run again to start over with fresh demo data.
 #
 # Folders: $DESK_RUN_DIR (default /tmp/desk-run)/stack holds servico.ini,
-# servico.log and the desk's working folder "desk"; receipts land as PDF
-# files in $DESK_RUN_DIR/cups/out. The programs come from $BUILD_DIR
-# (default <repo>/build).
+# servico.log and the working folders "desk", "db" (desk-db) and "r210324"
+# (desk-r210324); receipts land as PDF files in $DESK_RUN_DIR/cups/out. The
+# programs come from $BUILD_DIR (default <repo>/build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/lib.sh"
@@ -83,15 +83,17 @@ if ! servico_pronto; then
   exit 1
 fi
 
-# The desk reads config.conf, desk.ini, images/ and sound/ from its working
-# folder.
-DESK="$STACK/desk"
-rm -rf "$DESK"
-"$SERVICO" --config "$STACK/servico.ini" --gravar-config "$DESK" \
-  --usuario "$LOJA_USUARIO" --senha "$LOJA_SENHA" --impressoras "Recibo1:"
-cp -r "$ROOT/images" "$ROOT/sound" "$DESK/"
+# Each program reads config.conf, desk.ini, images/ and sound/ from its
+# working folder.
+for PROGRAMA in desk db r210324; do
+  PASTA="$STACK/$PROGRAMA"
+  rm -rf "$PASTA"
+  "$SERVICO" --config "$STACK/servico.ini" --gravar-config "$PASTA" --programa "$PROGRAMA" \
+    --usuario "$LOJA_USUARIO" --senha "$LOJA_SENHA" --impressoras "Recibo1:"
+  cp -r "$ROOT/images" "$ROOT/sound" "$PASTA/"
+done
 
 echo "stack: ready"
 echo "  service:  http://127.0.0.1:$PORT/prj (log: $STACK/servico.log)"
-echo "  desk:     working folder $DESK (store 7, user $LOJA_USUARIO, password $LOJA_SENHA)"
+echo "  programs: working folders $STACK/{desk,db,r210324} (store 7, user $LOJA_USUARIO, password $LOJA_SENHA)"
 echo "  receipts: $RUN/cups/out/Recibo1.pdf"

@@ -9,8 +9,7 @@ STACK="${DESK_RUN_DIR:-/tmp/desk-run}/stack"
 source "$ROOT/scripts/lib.sh"
 
 PIDF="$STACK/servico.pid"
-# Only our program: a stale file may name a process that reused the id.
-if [[ -f "$PIDF" && "$(cat "/proc/$(cat "$PIDF")/comm" 2>/dev/null)" == desk-servico ]]; then
+if servico_running "$PIDF"; then
   stop_pidfile "$PIDF" 0.1
 fi
 rm -f "$PIDF"

@@ -8,10 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTableView>
-
-#include <unistd.h>
 
 #include "brokerespiao.h"
 #include "brokerlogs.h"
@@ -20,6 +17,7 @@
 #include "mainwindow.h"
 #include "pedido.h"
 #include "pedidosonda.h"
+#include "processodesk.h"
 #include "relogio.h"
 #include "tst_e2efixture.h"
 
@@ -47,43 +45,17 @@ QString pastaExecucao()
 
 // ------------------------------------------------------------- desk side
 
-// One desk, run in its own process and driven over stdin/stdout: one
-// command per line, one JSON line back.
+// One desk, run in its own process and driven over stdin/stdout.
 class Agente : public QObject
 {
     Q_OBJECT
 public:
     explicit Agente(MainWindow *janela)
-        : w(janela), s(janela), m_entrada(STDIN_FILENO, QSocketNotifier::Read)
+        : w(janela), s(janela), m_entrada([this](const QString &verbo, const QString &arg) { comando(verbo, arg); })
     {
-        connect(&m_entrada, &QSocketNotifier::activated, this, &Agente::ler);
-    }
-
-    void responder(const QJsonObject &o)
-    {
-        const QByteArray linha = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
-        ::write(STDOUT_FILENO, linha.constData(), size_t(linha.size()));
     }
 
 private:
-    void ler()
-    {
-        char bloco[4096];
-        const ssize_t n = ::read(STDIN_FILENO, bloco, sizeof bloco);
-        if (n <= 0) {
-            m_entrada.setEnabled(false);
-            QCoreApplication::exit(0);
-            return;
-        }
-        m_buffer.append(bloco, int(n));
-        int fim;
-        while ((fim = m_buffer.indexOf('\n')) >= 0) {
-            const QString linha = QString::fromUtf8(m_buffer.left(fim)).trimmed();
-            m_buffer.remove(0, fim + 1);
-            comando(linha);
-        }
-    }
-
     Pedido *dialogo() const
     {
         for (QWidget *t : QApplication::topLevelWidgets()) {
@@ -107,10 +79,10 @@ private:
             QTimer::singleShot(10, this, [this, tentativas] { confirmarAprovacao(tentativas - 1); });
     }
 
-    void comando(const QString &linha)
+    static void responder(const QJsonObject &o) { AgenteStdin::responder(o); }
+
+    void comando(const QString &verbo, const QString &arg)
     {
-        const QString verbo = linha.section(QLatin1Char(' '), 0, 0);
-        const QString arg = linha.section(QLatin1Char(' '), 1);
         if (verbo == QLatin1String("prior")) {
             s.taskPrior();
         } else if (verbo == QLatin1String("task")) {
@@ -147,7 +119,7 @@ private:
             QCoreApplication::exit(0);
             return;
         } else if (verbo != QLatin1String("estado")) {
-            responder({{"erro", "comando desconhecido: " + linha}});
+            responder({{"erro", "comando desconhecido: " + verbo}});
             return;
         }
         responder(estado());
@@ -155,15 +127,6 @@ private:
 
     QJsonObject estado()
     {
-        QJsonArray linhas;
-        if (QAbstractItemModel *m = s.widget<QTableView>("tableView_pedidos")->model()) {
-            for (int r = 0; r < m->rowCount(); ++r) {
-                QJsonArray l;
-                for (int c = 0; c < m->columnCount(); ++c)
-                    l.append(m->index(r, c).data().toString());
-                linhas.append(l);
-            }
-        }
         Pedido *p = dialogo();
         return QJsonObject{
             {"iniciado", s.iniciado()},
@@ -175,15 +138,14 @@ private:
             {"gerenciar", s.widget<QPushButton>("pushButton_gerenciar")->isEnabled()},
             {"intervaloPrior", s.ultimoIntervaloTaskPrior()},
             {"recepcao", s.clienteRecepcao() && s.clienteRecepcao()->isConnected()},
-            {"linhas", linhas},
+            {"linhas", AgenteStdin::linhas(s.widget<QTableView>("tableView_pedidos")->model())},
             {"dialogo", p ? PedidoSonda(p).numpedido() : 0},
         };
     }
 
     MainWindow *w;
     MainWindowSonda s;
-    QSocketNotifier m_entrada;
-    QByteArray m_buffer;
+    AgenteStdin m_entrada;
 };
 
 int rodarDesk(int argc, char *argv[])
@@ -198,99 +160,23 @@ int rodarDesk(int argc, char *argv[])
     w.startReceiver();
     w.show();
     Agente agente(&w);
-    agente.responder({{"pronto", true}});
+    AgenteStdin::responder({{"pronto", true}});
     return QApplication::exec();
 }
 
 // ------------------------------------------------------------- test side
 
-// A desk process as the test sees it.
-class Desk
+// A desk process as the test sees it; its list shows the status text in
+// column 5.
+class Desk : public ProcessoDesk
 {
 public:
-    ~Desk() { parar(); }
-
     bool iniciar(const QString &pasta, qint64 relogioMs, QString *erro)
     {
-        m_pasta = pasta;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
-        m_p.setProcessEnvironment(env);
-        m_p.setStandardErrorFile(pasta + "/desk.log");
-        m_p.start(QCoreApplication::applicationFilePath(),
-                  {"--desk", pasta, QString::number(relogioMs)});
-        const QJsonObject r = resposta(30000);
-        if (!r.value("pronto").toBool()) {
-            *erro = "o desk não iniciou: " + log();
-            return false;
-        }
-        return true;
+        return ProcessoDesk::iniciar(pasta, {"--desk", pasta, QString::number(relogioMs)}, erro);
     }
 
-    void parar()
-    {
-        if (m_p.state() == QProcess::NotRunning)
-            return;
-        m_p.write("sair\n");
-        if (!m_p.waitForFinished(5000)) {
-            m_p.kill();
-            m_p.waitForFinished(2000);
-        }
-    }
-
-    QJsonObject comando(const QString &c)
-    {
-        m_p.write(c.toUtf8() + '\n');
-        return resposta(30000);
-    }
-
-    QJsonObject estado() { return comando("estado"); }
-
-    // Sends `c` (by default a plain state read) until the condition holds
-    // on its answer.
-    bool esperar(const std::function<bool(const QJsonObject &)> &condicao, int timeoutMs,
-                 const QString &c = QStringLiteral("estado"))
-    {
-        QElapsedTimer t;
-        t.start();
-        do {
-            if (condicao(comando(c)))
-                return true;
-            QTest::qWait(50);
-        } while (t.elapsed() < timeoutMs);
-        return false;
-    }
-
-    // Order number -> status text, as the desk's list shows them.
-    static QMap<int, QString> lista(const QJsonObject &e)
-    {
-        QMap<int, QString> m;
-        for (const QJsonValue &l : e.value("linhas").toArray())
-            m.insert(l.toArray().at(0).toString().toInt(), l.toArray().at(5).toString());
-        return m;
-    }
-
-    QString log() const
-    {
-        QFile f(m_pasta + "/desk.log");
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(3000)) : QString();
-    }
-
-private:
-    QJsonObject resposta(int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_p.canReadLine() && m_p.state() != QProcess::NotRunning && t.elapsed() < timeoutMs)
-            QTest::qWait(5);
-        if (!m_p.canReadLine())
-            return QJsonObject{{"erro", "sem resposta"}};
-        return QJsonDocument::fromJson(m_p.readLine()).object();
-    }
-
-    QProcess m_p;
-    QString m_pasta;
+    static QMap<int, QString> lista(const QJsonObject &e) { return ProcessoDesk::lista(e, 5); }
 };
 
 bool broker(const QString &comando)
@@ -310,16 +196,6 @@ bool broker(const QString &comando)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool copiarPasta(const QString &de, const QString &para)
-{
-    QDir().mkpath(para);
-    for (const QString &f : QDir(de).entryList(QDir::Files)) {
-        if (!QFile::copy(de + '/' + f, para + '/' + f))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class TstE2e : public QObject
@@ -333,50 +209,19 @@ class TstE2e : public QObject
     qint64 relogio = 0;   // the desks' pinned clock, in ms
     int pedidoNovo = 0;
 
-    bool prepararPasta(const QString &pasta, QString *erro, const QString &senha = {}, const QString &chave = {})
-    {
-        return servico->gravarConfigDesk(pasta, erro, senha, chave)
-               && copiarPasta(TestEnv::sourceDir() + "/images", pasta + "/images")
-               && copiarPasta(TestEnv::sourceDir() + "/sound", pasta + "/sound");
-    }
-
     // Both desks hold `texto` as received and not yet handled.
     bool ambosReceberam(const QString &texto)
     {
         for (Desk *d : desks) {
-            if (!d->esperar([&](const QJsonObject &e) { return recebeu(e, texto); }, 10000))
+            if (!d->esperarRecebido(texto, 10000))
                 return false;
         }
         return true;
     }
 
-    static bool recebeu(const QJsonObject &e, const QString &texto)
-    {
-        return e.value("recebidos").toArray().contains(texto);
-    }
-
-    // Publishes a probe until both receivers hear it (their queues are
-    // bound), then lets each desk's message step consume it.
-    bool receptoresProntos()
-    {
-        for (int i = 0; i < 40; ++i) {
-            const QString sonda = QStringLiteral("sonda:7:%1").arg(i);
-            espiao->publicar(sonda.toUtf8());
-            bool todos = true;
-            for (Desk *d : desks)
-                todos = todos && d->esperar([&](const QJsonObject &e) { return recebeu(e, sonda); }, 500);
-            if (todos) {
-                for (Desk *d : desks)
-                    d->comando("prior");
-                return true;
-            }
-        }
-        for (Desk *d : desks) {
-            qWarning().noquote() << "estado:" << QJsonDocument(d->estado()).toJson(QJsonDocument::Compact);
-            qWarning().noquote() << "log:" << d->log();
-        }
-        return false;
-    }
+    // Both receivers hear "logs" (their queues are bound) and hold nothing
+    // more to handle.
+    bool receptoresProntos() { return receptoresOuvindo(espiao.get(), {&desk1, &desk2}, 7, "prior"); }
 
 private slots:
     void initTestCase()
@@ -403,7 +248,7 @@ private slots:
 
         for (int i = 0; i < 2; ++i) {
             const QString pasta = servico->pasta() + QStringLiteral("/desk%1").arg(i + 1);
-            QVERIFY2(prepararPasta(pasta, &erro), qPrintable(erro));
+            QVERIFY2(servico->prepararPasta(pasta, &erro), qPrintable(erro));
             QVERIFY2(desks[i]->iniciar(pasta, relogio, &erro), qPrintable(erro));
             QVERIFY(desks[i]->esperar([](const QJsonObject &e) { return e.value("iniciado").toBool(); }, 10000,
                                       "prior"));
@@ -563,7 +408,7 @@ private slots:
         static int n = 0;
         const QString pasta = servico->pasta() + QStringLiteral("/recusado%1").arg(++n);
         QString erro;
-        QVERIFY2(prepararPasta(pasta, &erro, senha, chave), qPrintable(erro));
+        QVERIFY2(servico->prepararPasta(pasta, &erro, senha, chave), qPrintable(erro));
         Desk d;
         QVERIFY2(d.iniciar(pasta, relogio, &erro), qPrintable(erro));
         // The service logs the log-in hash as "***".

@@ -137,11 +137,12 @@ public:
         return i < 0 ? 0 : saida->mid(i + marca.size()).section(QLatin1Char(' '), 0, 0).toInt();
     }
 
-    // A desk's working folder with desk.ini and config.conf as the local
+    // A program's working folder with desk.ini and config.conf as the local
     // stack writes them; `senhaDesk` or `chaveDesk` gives this desk a REST
-    // password or API key the stand-in does not accept.
+    // password or API key the stand-in does not accept; `programaDesk` (desk, db
+    // or r210324) picks the layout of config.conf.
     bool gravarConfigDesk(const QString &pastaDesk, QString *erro, const QString &senhaDesk = QString(),
-                          const QString &chaveDesk = QString())
+                          const QString &chaveDesk = QString(), const QString &programaDesk = QString())
     {
         QString iniDesk = ini();
         if (!senhaDesk.isEmpty()) {
@@ -157,6 +158,8 @@ public:
                          QStringLiteral("--impressoras"), QStringLiteral("Recibo1:")};
         if (!chaveDesk.isEmpty())
             args << QStringLiteral("--chave-api") << chaveDesk;
+        if (!programaDesk.isEmpty())
+            args << QStringLiteral("--programa") << programaDesk;
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programa(), args);
@@ -164,6 +167,27 @@ public:
         if (!ok)
             *erro = QString::fromUtf8(p.readAll());
         return ok;
+    }
+
+    // A program's working folder as scripts/stack-start.sh prepares it:
+    // gravarConfigDesk's two files, with images/ and sound/ beside them.
+    bool prepararPasta(const QString &pasta, QString *erro, const QString &senhaDesk = QString(),
+                       const QString &chaveDesk = QString(), const QString &programaDesk = QString())
+    {
+        if (!gravarConfigDesk(pasta, erro, senhaDesk, chaveDesk, programaDesk))
+            return false;
+        for (const char *assets : {"images", "sound"}) {
+            const QDir de(TestEnv::sourceDir() + '/' + assets);
+            const QString para = pasta + '/' + assets;
+            QDir().mkpath(para);
+            for (const QString &f : de.entryList(QDir::Files)) {
+                if (!QFile::copy(de.filePath(f), para + '/' + f)) {
+                    *erro = QStringLiteral("%1 não copiado para %2").arg(de.filePath(f), para);
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     struct Resposta {

@@ -3,8 +3,8 @@
 //   desk-servico [--config servico.ini]                 serve the REST API
 //   desk-servico --preparar-banco [--sem-demo]          (re)create the database
 //   desk-servico --novo-pedido <loja>                   a customer places an order
-//   desk-servico --gravar-config <pasta> --usuario <u> --senha <s>
-//                                                       desk.ini + config.conf for a desk
+//   desk-servico --gravar-config <pasta> --usuario <u> --senha <s> [--programa desk|db|r210324]
+//                                                       desk.ini + config.conf for a program
 //
 // All modes read the same ini (see configservico.h).
 
@@ -131,10 +131,32 @@ bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QSt
     return true;
 }
 
+// The programs of the tree, by the name the scripts give them, and the
+// layout of config.conf each reads.
+const QMap<QString, LayoutConfig> programas{
+    {QStringLiteral("desk"), LayoutConfig::Desk},
+    {QStringLiteral("db"), LayoutConfig::Banco},
+    {QStringLiteral("r210324"), LayoutConfig::R210324},
+};
+
 int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandLineParser &p)
 {
     if (p.value(QStringLiteral("usuario")).isEmpty() || p.value(QStringLiteral("senha")).isEmpty()) {
         erros() << "--gravar-config pede --usuario e --senha da loja" << Qt::endl;
+        return 2;
+    }
+    const QString programa = p.value(QStringLiteral("programa"));
+    if (!programas.contains(programa)) {
+        erros() << QStringLiteral("programa desconhecido: ") << programa << QStringLiteral(" (desk, db ou r210324)")
+                << Qt::endl;
+        return 2;
+    }
+    const LayoutConfig layout = programas.value(programa);
+    // The database edition keeps one host for its database and its broker.
+    if (layout == LayoutConfig::Banco && cfg.hostBanco != cfg.hostBroker) {
+        erros() << QStringLiteral("o programa db guarda um só host para o banco (") << cfg.hostBanco
+                << QStringLiteral(") e o broker (") << cfg.hostBroker << QStringLiteral("); ponha os dois no mesmo")
+                << Qt::endl;
         return 2;
     }
     if (!QDir().mkpath(pasta)) {
@@ -158,15 +180,22 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
         return 1;
     }
 
-    // config.conf is written by the desk's own settings code, enciphered
-    // with the key of the desk.ini just written.
+    // config.conf is written by the programs' own settings code, enciphered
+    // with the key of the desk.ini just written. Each layout takes the lines
+    // it has from these values.
     DeskIni::usarArquivo(deskIni);
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta);
     ValoresConfig v;
     v[CampoConfig::Usuario] = p.value(QStringLiteral("usuario"));
     v[CampoConfig::Senha] = p.value(QStringLiteral("senha"));
-    v[CampoConfig::Host] = QStringLiteral("localhost");
+    // "localhost" sends the REST programs to the development base of desk.ini
+    // (this stand-in); the database edition reaches its database there.
+    v[CampoConfig::Host] = layout == LayoutConfig::Banco ? cfg.hostBanco : QStringLiteral("localhost");
+    v[CampoConfig::NomeBanco] = cfg.nomeBanco;
+    v[CampoConfig::PortaBanco] = QString::number(cfg.portaBanco);
+    v[CampoConfig::UsuarioBanco] = cfg.usuarioBanco;
+    v[CampoConfig::SenhaBanco] = cfg.senhaBanco;
     v[CampoConfig::UsuarioBroker] = cfg.usuarioBroker;
     v[CampoConfig::SenhaBroker] = cfg.senhaBroker;
     v[CampoConfig::VirtualHost] = cfg.vhostBroker;
@@ -177,13 +206,13 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
     v[CampoConfig::TamanhoFonte] = QStringLiteral("13");
     v[CampoConfig::ModoRelatorio] = textoModoRelatorio(false);
     v[CampoConfig::Margem] = QStringLiteral("1");
-    const bool ok = gravarArquivoConfig(LayoutConfig::Desk, v);
+    const bool ok = gravarArquivoConfig(layout, v);
     QDir::setCurrent(anterior);
     if (!ok) {
         erros() << QStringLiteral("não foi possível gravar ") << QDir(pasta).filePath(QLatin1String(arquivoConfig)) << Qt::endl;
         return 1;
     }
-    saida() << "config.conf e desk.ini gravados em " << pasta << Qt::endl;
+    saida() << "config.conf (" << programa << ") e desk.ini gravados em " << pasta << Qt::endl;
     return 0;
 }
 
@@ -206,8 +235,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("sql"), QStringLiteral("Pasta de schema.sql e demo.sql."), QStringLiteral("pasta"),
          QStringLiteral(DESK_SQL_DIR)},
         {QStringLiteral("novo-pedido"), QStringLiteral("Um cliente faz um pedido na loja."), QStringLiteral("loja")},
-        {QStringLiteral("gravar-config"), QStringLiteral("Grava desk.ini e config.conf de um desk na pasta."),
+        {QStringLiteral("gravar-config"), QStringLiteral("Grava desk.ini e config.conf de um programa na pasta."),
          QStringLiteral("pasta")},
+        {QStringLiteral("programa"),
+         QStringLiteral("Com --gravar-config: o programa cujo config.conf se grava (desk, db ou r210324)."),
+         QStringLiteral("programa"), QStringLiteral("desk")},
         {QStringLiteral("desk-ini"), QStringLiteral("Modelo do desk.ini."), QStringLiteral("arquivo"),
          QStringLiteral(DESK_DESK_INI)},
         {QStringLiteral("usuario"), QStringLiteral("Usuário da loja no config.conf."), QStringLiteral("usuario")},
