@@ -9,7 +9,7 @@
 // All modes read the same ini (see configservico.h).
 
 #include "avisos.h"
-#include "banco.h"
+#include "bancoservico.h"
 #include "configarquivo.h"
 #include "configservico.h"
 #include "deskini.h"
@@ -28,7 +28,7 @@ namespace {
 int servir(const ConfigServico &cfg)
 {
     QString erro;
-    if (!Banco::abrir(cfg, QStringLiteral("servico"), &erro)) {
+    if (!BancoServico::abrir(cfg, QStringLiteral("servico"), &erro)) {
         erros() << erro << Qt::endl;
         return 1;
     }
@@ -56,11 +56,11 @@ int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
         return 2;
     }
     QString erro;
-    if (!Banco::abrir(cfg, QStringLiteral("pedido"), &erro)) {
+    if (!BancoServico::abrir(cfg, QStringLiteral("pedido"), &erro)) {
         erros() << erro << Qt::endl;
         return 1;
     }
-    const int pedido = Banco::novoPedido(QSqlDatabase::database(QStringLiteral("pedido")), loja, &erro);
+    const int pedido = BancoServico::novoPedido(QSqlDatabase::database(QStringLiteral("pedido")), loja, &erro);
     if (!pedido) {
         erros() << QStringLiteral("pedido não criado: ") << erro << Qt::endl;
         return 1;
@@ -261,7 +261,7 @@ int main(int argc, char *argv[])
 
     if (p.isSet(QStringLiteral("preparar-banco"))) {
         QString erro;
-        if (!Banco::preparar(cfg, p.value(QStringLiteral("sql")), !p.isSet(QStringLiteral("sem-demo")), &erro)) {
+        if (!BancoServico::preparar(cfg, p.value(QStringLiteral("sql")), !p.isSet(QStringLiteral("sem-demo")), &erro)) {
             erros() << erro << Qt::endl;
             return 1;
         }

@@ -423,15 +423,15 @@ void Servico::garantirConexao()
             return;
     }
     QString erro;
-    if (!Banco::abrir(m_cfg, kConexao, &erro))
+    if (!BancoServico::abrir(m_cfg, kConexao, &erro))
         erros() << erro << Qt::endl;
 }
 
-QSqlQuery Servico::consulta(const QString &sql, Banco::Valores valores)
+QSqlQuery Servico::consulta(const QString &sql, BancoServico::Valores valores)
 {
     QSqlQuery q(conexao());
     q.prepare(sql);
-    Banco::vincular(q, valores);
+    BancoServico::vincular(q, valores);
     return q;
 }
 
@@ -549,7 +549,7 @@ RespostaHttp Servico::readOrder(const Chamada &c)
     int loja = 0, pedido = 0;
     if (!soNumeros(c.args, &loja, &pedido))
         return invalido(QStringLiteral("esperados loja e pedido"));
-    const Banco::Valores chave{{":loja", loja}, {":pedido", pedido}};
+    const BancoServico::Valores chave{{":loja", loja}, {":pedido", pedido}};
     QSqlQuery existe = consulta(
         QStringLiteral("select status from pedido where id_pizzaria=:loja and id_pedido=:pedido"), chave);
     if (auto r = falhou(existe, QStringLiteral("pedido não encontrado")))
@@ -647,7 +647,7 @@ RespostaHttp Servico::listaItens(const FiltroItens &f)
     struct Condicao {
         bool usar;
         const char *trecho;
-        Banco::Valor valor;
+        BancoServico::Valor valor;
     };
     const Condicao condicoes[] = {
         {f.tipo != 0, " and i.id_tipocardapio=:tipo", {":tipo", f.tipo}},
@@ -665,7 +665,7 @@ RespostaHttp Servico::listaItens(const FiltroItens &f)
     QSqlQuery q = consulta(sql, {{":menu", f.menu}, {":filtro", QStringLiteral("%") + f.filtro + QStringLiteral("%")}});
     for (const Condicao &x : condicoes) {
         if (x.usar)
-            Banco::vincular(q, {x.valor});
+            BancoServico::vincular(q, {x.valor});
     }
     return linhas(q, {
                          {"id_cardapio", Tipo::Int},      {"id_menu", Tipo::Int},
@@ -777,7 +777,7 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
     if (auto r = falhou(confere, QStringLiteral("item não encontrado")))
         return *r;
 
-    Banco::Transacao transacao(conexao());
+    BancoServico::Transacao transacao(conexao());
     if (!transacao.iniciada())
         return falhaBanco(conexao().lastError());
     QVector<QSqlQuery> comandos{
@@ -830,7 +830,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
         return resultado(false, QStringLiteral("código PDV já cadastrado"));
 
     // Chained inserts: each takes the key of the one before.
-    Banco::Transacao transacao(conexao());
+    BancoServico::Transacao transacao(conexao());
     if (!transacao.iniciada())
         return falhaBanco(conexao().lastError());
     QSqlQuery q = consulta(QStringLiteral(

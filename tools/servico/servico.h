@@ -1,6 +1,6 @@
 #pragma once
 
-#include "banco.h"
+#include "bancoservico.h"
 #include "camposjson.h"
 #include "configservico.h"
 #include "servidorhttp.h"
@@ -65,7 +65,7 @@ private:
     // transaction applied.
     void garantirConexao();
     // A statement prepared on the service's connection, its placeholders bound.
-    QSqlQuery consulta(const QString &sql, Banco::Valores valores = {});
+    QSqlQuery consulta(const QString &sql, BancoServico::Valores valores = {});
 
     // merchants
     RespostaHttp getId(const Chamada &c);

@@ -1,4 +1,4 @@
-#include "banco.h"
+#include "bancoservico.h"
 
 #include "configservico.h"
 #include "relogio.h"
@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
-namespace Banco {
+namespace BancoServico {
 
 void vincular(QSqlQuery &q, Valores valores)
 {
@@ -303,4 +303,4 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
     return pedido;
 }
 
-} // namespace Banco
+} // namespace BancoServico

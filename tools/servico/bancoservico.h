@@ -12,7 +12,7 @@ struct ConfigServico;
 // The stand-in's database work: binding and transactions for the endpoints
 // and the rest, the connection, the loading of the schema and the demo data,
 // and a customer's new order.
-namespace Banco {
+namespace BancoServico {
 
 // A value for a ":name" placeholder of a prepared statement.
 struct Valor {
@@ -61,4 +61,4 @@ bool executarScript(QSqlDatabase db, const QString &arquivo, QString *erro);
 // Returns the order number, 0 on failure (reason in `erro`).
 int novoPedido(QSqlDatabase db, int loja, QString *erro);
 
-} // namespace Banco
+} // namespace BancoServico
