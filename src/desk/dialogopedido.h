@@ -106,6 +106,12 @@ protected:
     // fecharCancelar: an approved or sent order can no longer be cancelled.
     void ajustarBotoes(int status, bool fecharCancelar);
 
+    // The form's action buttons and item table.
+    QPushButton *botaoAprovar() const { return tela.aprovar; }
+    QPushButton *botaoCancelar() const { return tela.cancelar; }
+    QPushButton *botaoEntrega() const { return tela.entrega; }
+    QTableWidget *tabelaItens() const { return tela.tabela; }
+
     // Without Internet shows "Erro de Internet!!!" and answers false.
     bool comInternet();
     // With Internet, asks `pergunta` with the order number in its %1.

@@ -3,39 +3,25 @@
 #include <QJsonDocument>
 #include <QString>
 
-#include "dialogopedido.h"
-#include "qjsontablemodel.h"
+#include "pedidoonline.h"
 
 namespace Ui {
 class Pedido;
 }
 
-// The dialog in which the counter works on one order: it reads the order
-// from the service, shows it with its receipt, and approves (and prints),
-// sends out or cancels it. Every status change goes to the service first and
-// is then announced on the broker as "status:<store>:<order>:<status>", so
-// that every desk of the store, this one included, closes the order.
+// The desk's order dialog: the order as the service gives it, a loading box
+// while it is read, its complement, an item table with the item type as
+// "Categoria", and the desk's receipt. It carries the main window's new-order
+// alarm in and hands it back after an approval or a cancellation done here.
 //
 // Use: construct without parent, ExibirPedido(); only when that returns true,
 // configurarBroker() and exec(); afterwards read pendente().
-class Pedido : public DialogoPedido
+class Pedido : public PedidoOnline
 {
     Q_OBJECT
 
 public:
-    // Where the order dialog of an earlier build differs.
-    struct Opcoes {
-        int msFechamento = msFechamentoPadrao; // the close check
-        // The earlier form: no loading box, an empty header answered with
-        // "Pedido não encontrado!!!", the phone as "{fone} / {userfone}", the
-        // CPF only when given, no complement shown, five item columns with
-        // {item_menu} as the category, and the earlier receipt, printed with
-        // a fixed 1 mm margin.
-        bool formaAnterior = false;
-    };
-
     explicit Pedido(QWidget *parent = nullptr);
-    explicit Pedido(const Opcoes &opcoes, QWidget *parent = nullptr);
     ~Pedido() override;
 
     // False when the order header cannot be read (unknown order, no answer,
@@ -61,14 +47,10 @@ private:
     // Tests look inside through this probe (tests/support/pedidosonda.h).
     friend class PedidoSonda;
 
-    void preencherItens();
+    void mostrarRotulos(const QJsonObject &cab) override;
+    FormaLinhas formaLinhas() const override;
+    QString montarRecibo(const QJsonObject &cab, const QJsonArray &linhas) const override;
 
-    Opcoes opcoes;
     Ui::Pedido *ui;
-    int status = 0;
     bool alarmePendente = false;
-    QJsonDocument cabecalho;
-    QJsonDocument itens;
-    QJsonTableModel::Header header;
-    QJsonTableModel *model = nullptr;
 };

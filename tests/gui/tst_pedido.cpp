@@ -44,6 +44,7 @@ private slots:
     void formulario_data();
     void formulario();
     void construcao();
+    void slotsEmOrdem();
     void rotulos_data();
     void rotulos();
     void itensERecibo();
@@ -235,6 +236,19 @@ void TestPedido::construcao()
     const int antes = tabela->rowHeight(0);
     tabela->horizontalHeader()->resizeSection(0, 60);
     QVERIFY(tabela->rowHeight(0) > antes);
+}
+
+// The four of every order dialog, then the desk's own, in the order the
+// dialog is described in.
+void TestPedido::slotsEmOrdem()
+{
+    QCOMPARE(Tela::slotsAlemDe(Pedido::staticMetaObject, QDialog::staticMetaObject),
+             (QStringList{"start()", "spoolerTimeout()", "clientConnected()", "exchangeDeclared()",
+                          "on_pushButton_aprovar_clicked()",
+                          "AtualStatusPedido(int,int,int,QString)", "LerCliente(int,int)",
+                          "LerPedido(int,int)", "inserirEndereco(QString,float,float)",
+                          "on_pushButton_cancelar_clicked()", "on_pushButton_imprimir_clicked()",
+                          "on_pushButton_entrega_clicked()"}));
 }
 
 // --------------------------------------------------------------- loading

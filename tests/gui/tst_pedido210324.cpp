@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <type_traits>
 
 #include "fakerest.h"
 #include "globaisr210324.h"
@@ -17,6 +18,7 @@
 #include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
+#include "pedido.h"
 #include "pedidor210324.h"
 #include "pedidosonda.h"
 #include "recibo.h"
@@ -24,6 +26,25 @@
 #include "tela.h"
 
 using namespace PedidoTeste;
+
+namespace {
+
+// What the desk's order dialog offers and this build's does not: the alarm
+// handed back, and loading with the alarm handed in.
+template<class T, class = void>
+struct DevolveAlarme : std::false_type {};
+template<class T>
+struct DevolveAlarme<T, std::void_t<decltype(std::declval<T &>().pendente())>> : std::true_type {};
+template<class T, class = void>
+struct RecebeAlarme : std::false_type {};
+template<class T>
+struct RecebeAlarme<T, std::void_t<decltype(std::declval<T &>().ExibirPedido(1, 2, true))>>
+    : std::true_type {};
+
+static_assert(!DevolveAlarme<R210324::Pedido>::value && !RecebeAlarme<R210324::Pedido>::value);
+static_assert(DevolveAlarme<::Pedido>::value && RecebeAlarme<::Pedido>::value);
+
+} // namespace
 
 class TestPedido210324 : public QObject
 {
@@ -75,6 +96,19 @@ private slots:
         QVERIFY(PedidoSonda(&p).timer().isActive());
     }
 
+    // The four of every order dialog, then the desk's own without
+    // inserirEndereco: the receipt is built whole while loading.
+    void slotsInOrder()
+    {
+        QCOMPARE(Tela::slotsAlemDe(R210324::Pedido::staticMetaObject, QDialog::staticMetaObject),
+                 (QStringList{"start()", "spoolerTimeout()", "clientConnected()",
+                              "exchangeDeclared()", "on_pushButton_aprovar_clicked()",
+                              "AtualStatusPedido(int,int,int,QString)", "LerCliente(int,int)",
+                              "LerPedido(int,int)", "on_pushButton_cancelar_clicked()",
+                              "on_pushButton_imprimir_clicked()",
+                              "on_pushButton_entrega_clicked()"}));
+    }
+
     void loadsTheEarlierForm()
     {
         R210324::Pedido p;
@@ -85,9 +119,7 @@ private slots:
 
         QCOMPARE(s.widget<QLabel>("label_fone")->text(), QStringLiteral("41 3232-1010 / 41 99999-0000"));
         QCOMPARE(s.widget<QLabel>("label_cpf")->text(), QStringLiteral("CPF:123.456.789-00"));
-        auto *complemento = s.widget<QLabel>("label_complemento");
-        QVERIFY(complemento->isHidden());
-        QCOMPARE(complemento->text(), QStringLiteral("Complemento"));
+        QVERIFY2(!s.widget<QLabel>("label_complemento"), "the form has no complement");
 
         auto *tabela = s.widget<QTableWidget>("tableWidget_pedido");
         QCOMPARE(tabela->columnCount(), 5);

@@ -9,11 +9,12 @@
 #include "enviologs.h"
 #include "pedido.h"
 
-// A look inside an order dialog for tests (the dialog names it as a friend).
+// A look inside an order dialog over the service for tests (the dialogs name
+// it as a friend).
 class PedidoSonda
 {
 public:
-    explicit PedidoSonda(Pedido *dialogo) : p(dialogo) {}
+    explicit PedidoSonda(PedidoOnline *dialogo) : p(dialogo) {}
 
     // The dialog's publisher and its client.
     EnvioLogs *envio() const { return p->envio; }
@@ -32,11 +33,15 @@ public:
     void spoolerTimeout() { p->spoolerTimeout(); }
     // Called the way a signal from something that is no exchange would.
     void exchangeDeclared() { QMetaObject::invokeMethod(p, "exchangeDeclared"); }
-    QString inserirEndereco(const QString &e, float d, float t) { return p->inserirEndereco(e, d, t); }
+    // The desk's dialog only.
+    QString inserirEndereco(const QString &e, float d, float t)
+    {
+        return qobject_cast<Pedido *>(p)->inserirEndereco(e, d, t);
+    }
 
     template<class T>
     T *widget(const char *nome) { return p->findChild<T *>(QLatin1String(nome)); }
 
 private:
-    Pedido *p;
+    PedidoOnline *p;
 };

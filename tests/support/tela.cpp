@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,6 +53,15 @@ bool mostraLiteral(QLabel *rotulo)
     const QImage depois = rotulo->grab().toImage();
     rotulo->setTextFormat(formato);
     return antes == depois;
+}
+
+QStringList slotsAlemDe(const QMetaObject &classe, const QMetaObject &base)
+{
+    QStringList assinaturas;
+    for (int i = base.methodCount(); i < classe.methodCount(); ++i)
+        if (classe.method(i).methodType() == QMetaMethod::Slot)
+            assinaturas << QString::fromLatin1(classe.method(i).methodSignature());
+    return assinaturas;
 }
 
 } // namespace Tela

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QStringList>
 #include <QtGlobal>
 
 class QComboBox;
@@ -44,5 +45,9 @@ void tick(QObject &dlg);
 // same once made plain text. Markup such as "<h1>" in outside text would
 // otherwise be drawn as a heading.
 bool mostraLiteral(QLabel *rotulo);
+
+// The signatures of the slots `classe` adds to `base` (one of its bases), in
+// meta-object order, such as "LerCliente(int,int)".
+QStringList slotsAlemDe(const QMetaObject &classe, const QMetaObject &base);
 
 } // namespace Tela
