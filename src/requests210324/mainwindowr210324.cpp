@@ -10,12 +10,11 @@
 #include "configarquivo.h"
 #include "configuracaor210324.h"
 #include "funcoes.h"
-#include "gerenciar.h"
+#include "gerenciarr210324.h"
 #include "globaisr210324.h"
 #include "globals.h"
 #include "keypad.h"
 #include "listapedidos.h"
-#include "menur210324.h"
 #include "pedidor210324.h"
 #include "relogio.h"
 #include "rest210324.h"
@@ -376,7 +375,7 @@ void MainWindow::on_actionAbrir_CFG_triggered()
 void MainWindow::on_pushButton_gerenciar_clicked()
 {
     qDebug() << "teste";
-    Gerenciar gerenciar(opcoesGerenciar());
+    Gerenciar gerenciar;
     gerenciar.iniciar(id_pizzaria);
     gerenciar.setModal(true);
     gerenciar.exec();

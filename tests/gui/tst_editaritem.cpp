@@ -102,6 +102,19 @@ private slots:
         QVERIFY(Tela::mostraLiteral(rotulo));
     }
 
+    void slotsNaOrdem()
+    {
+        QCOMPARE(Tela::slotsAlemDe(EditarItem::staticMetaObject, QDialog::staticMetaObject),
+                 (QStringList{"checarSku(int,QString)",
+                              "gravarItem(int,int,QString,QString,QString,int,int,float,int,int,"
+                              "int,int,int,int)",
+                              "on_pushButton_preco_clicked()", "on_pushButton_ok_clicked()",
+                              "on_checkBox_novidade_clicked(bool)",
+                              "on_checkBox_oferta_clicked(bool)",
+                              "on_checkBox_premium_clicked(bool)",
+                              "on_checkBox_selespec_clicked(bool)"}));
+    }
+
     void listasDoIniciar_data();
     void listasDoIniciar();
     void preencher_data();

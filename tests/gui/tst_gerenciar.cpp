@@ -21,6 +21,7 @@ private slots:
     void caminhoDaLista_data();
     void caminhoDaLista();
     void colunasDasTabelas();
+    void slotsNaOrdem();
     void comboComFalhaTentaDeNovo_data();
     void comboComFalhaTentaDeNovo();
     void menuVazioPedeRecargaACadaTick();
@@ -124,6 +125,24 @@ void TstGerenciar::caminhoDaLista()
     QCOMPARE(view->model()->rowCount(), 5);
     // The other side stays empty until its own tab is reloaded.
     QCOMPARE(modeloItens(dlg, aba == 0 ? 13 : 14)->rowCount(), 0);
+}
+
+void TstGerenciar::slotsNaOrdem()
+{
+    QCOMPARE(Tela::slotsAlemDe(Gerenciar::staticMetaObject, QDialog::staticMetaObject),
+             (QStringList{"task()", "lerMenu()", "lerTipo()", "lerTamanho()", "AtualizarTela()",
+                          "lerOVMenuItensbyStatus(int,int,int,int,QString,QString)",
+                          "lerOVMenuItensbyStatus2(int,QString,QString,int,QString,QString)",
+                          "AtualizaPreco(int,float)", "AtualizaAtivo(int,int)",
+                          "on_pushButton_pausar_clicked()", "on_comboBox_menu_activated(QString)",
+                          "on_comboBox_tamanho_activated(QString)",
+                          "on_comboBox_tipo_activated(QString)", "on_pushButton_filtro_clicked()",
+                          "on_tableView_ativos_doubleClicked(QModelIndex)",
+                          "on_pushButton_venda_clicked()", "on_pushButton_item_clicked()",
+                          "on_tableView_ativos_clicked(QModelIndex)",
+                          "on_pushButton_editar_clicked()", "on_pushButton_promocoes_clicked()",
+                          "on_tabWidget_tabBarClicked(int)", "enableWidgets(int,bool)",
+                          "limparSel()"}));
 }
 
 void TstGerenciar::colunasDasTabelas()

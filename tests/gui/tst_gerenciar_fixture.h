@@ -89,7 +89,7 @@ inline QAbstractItemModel *modeloDe(QTableView *view)
     return proxy ? proxy->sourceModel() : nullptr;
 }
 
-inline QAbstractTableModel *modeloItens(Gerenciar &dlg, int colunas)
+inline QAbstractTableModel *modeloItens(GerenciarComum &dlg, int colunas)
 {
     for (QAbstractTableModel *m : dlg.findChildren<QAbstractTableModel *>())
         if (m->columnCount() == colunas)
@@ -97,7 +97,7 @@ inline QAbstractTableModel *modeloItens(Gerenciar &dlg, int colunas)
     return nullptr;
 }
 
-inline void mostrar(Gerenciar &dlg)
+inline void mostrar(GerenciarComum &dlg)
 {
     dlg.iniciar(loja);
     dlg.resize(1000, 600);
@@ -107,7 +107,7 @@ inline void mostrar(Gerenciar &dlg)
 
 // Store 7 loaded, the given menu section chosen (1 = "Pizzas", id 12) and the
 // current tab reloaded.
-inline void abrir(Gerenciar &dlg, int menu = 1)
+inline void abrir(GerenciarComum &dlg, int menu = 1)
 {
     mostrar(dlg);
     tick(dlg);
@@ -119,13 +119,13 @@ inline void abrir(Gerenciar &dlg, int menu = 1)
 struct Editor {
     bool aberto = false;
     QString menu, sku, nome, descricao, tipo, tamanho, preco;
-    bool caixaVisivel = true;   // any of its flag boxes
+    int caixas = -1;            // its flag check boxes
 };
 
 inline void lerEFecharEditor(Editor *e)
 {
     Modal::quandoAbrir([e](QWidget *janela) {
-        auto *ed = qobject_cast<EditarItem *>(janela);
+        auto *ed = qobject_cast<EditarItemComum *>(janela);
         if (!ed)
             return;
         e->aberto = true;
@@ -136,9 +136,7 @@ inline void lerEFecharEditor(Editor *e)
         e->tipo = ed->findChild<QComboBox *>("comboBox_tipo")->currentText();
         e->tamanho = ed->findChild<QComboBox *>("comboBox_tamanho")->currentText();
         e->preco = ed->findChild<QPushButton *>("pushButton_preco")->text();
-        e->caixaVisivel = false;
-        for (QCheckBox *c : ed->findChildren<QCheckBox *>())
-            e->caixaVisivel = e->caixaVisivel || c->isVisible();
+        e->caixas = ed->findChildren<QCheckBox *>().size();
         ed->close();
     });
 }

@@ -680,7 +680,7 @@ private slots:
             w->close();
         });
         s.widget<QPushButton>("pushButton_gerenciar")->click();
-        QCOMPARE(classe, QStringLiteral("Gerenciar"));
+        QCOMPARE(classe, QStringLiteral("R210324::Gerenciar"));
         QVERIFY(!comTimer);
     }
 

@@ -1,16 +1,22 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <type_traits>
+
 #include "delegates.h"
-#include "editaritem.h"
-#include "menur210324.h"
+#include "editaritemr210324.h"
+#include "gerenciarr210324.h"
 #include "modal.h"
+#include "promocaor210324.h"
 #include "rest210324.h"
 #include "tst_gerenciar_fixture.h"
 #include "tst_promocao_fixture.h"
+
+Q_DECLARE_METATYPE(const QMetaObject *)
 
 namespace {
 
@@ -30,7 +36,7 @@ bool algumTimerAtivo(QObject &dlg)
     return false;
 }
 
-void clicarItem(Gerenciar &dlg, const QString &codigo)
+void clicarItem(GerenciarComum &dlg, const QString &codigo)
 {
     auto *view = GerenciarTeste::w<QTableView>(dlg, "tableView_ativos");
     const int r = GerenciarTeste::linhaDoCodigo(view, codigo);
@@ -38,6 +44,15 @@ void clicarItem(Gerenciar &dlg, const QString &codigo)
         QFAIL("item não listado");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, GerenciarTeste::centro(view, r, 1));
 }
+
+// The editor is filled without flags: preencher has no tenth argument.
+template<class T, class = void>
+struct PreencheBandeiras : std::false_type {};
+template<class T>
+struct PreencheBandeiras<T, std::void_t<decltype(std::declval<T &>().preencher(
+                                "", "", "", "", "", 1.0f, 1, 1, 1, 1))>> : std::true_type {};
+static_assert(!PreencheBandeiras<R210324::EditarItem>::value);
+static_assert(PreencheBandeiras<EditarItem>::value);
 
 } // namespace
 
@@ -50,11 +65,83 @@ private slots:
     void initTestCase() { R210324::usarClienteRest(); }
     void cleanupTestCase() { definirPerfilRest(PerfilRest()); }
 
+    // Each dialog's slots in the order the build declares them: the desk's
+    // lists without the tick, the reload flag and the item flags.
+    void slotsInOrder_data()
+    {
+        QTest::addColumn<const QMetaObject *>("classe");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("item manager")
+            << &R210324::Gerenciar::staticMetaObject
+            << QStringList{"lerOVMenuItensbyStatus(int,int,int,int,QString,QString)",
+                           "AtualizaPreco(int,float)",
+                           "AtualizaAtivo(int,int)",
+                           "on_pushButton_pausar_clicked()",
+                           "on_comboBox_menu_activated(QString)",
+                           "on_comboBox_tamanho_activated(QString)",
+                           "on_comboBox_tipo_activated(QString)",
+                           "on_pushButton_filtro_clicked()",
+                           "on_tableView_ativos_doubleClicked(QModelIndex)",
+                           "on_pushButton_venda_clicked()",
+                           "on_pushButton_item_clicked()",
+                           "on_tableView_ativos_clicked(QModelIndex)",
+                           "on_pushButton_editar_clicked()",
+                           "on_pushButton_promocoes_clicked()"};
+        QTest::newRow("promotions")
+            << &R210324::Promocao::staticMetaObject
+            << QStringList{"lerFeriadoOnline(int,QString)",
+                           "lerItensOnlinebyHH(int,int,int,QString,QString)",
+                           "on_tabWidget_tabBarClicked(int)",
+                           "on_pushButton_inserir_clicked()",
+                           "on_calendarWidget_feriado_clicked(QDate)",
+                           "showFeriado()",
+                           "on_tableView_feriado_doubleClicked(QModelIndex)",
+                           "on_comboBox_menuHH_activated(int)",
+                           "mostrarItens()",
+                           "on_comboBox_tipoHH_activated(int)",
+                           "on_comboBox_tamanhoHH_activated(int)",
+                           "on_pushButton_filtrarHH_clicked()",
+                           "on_tableView_hh_clicked(QModelIndex)",
+                           "on_pushButton_inihh_clicked()",
+                           "on_pushButton_fimhh_clicked()",
+                           "on_pushButton_precopromo_clicked()",
+                           "on_pushButton_gravar_hh_clicked()",
+                           "on_pushButton_copiarHH_clicked()",
+                           "on_pushButton_colarHH_clicked()",
+                           "mostrarDataHora()"};
+        QTest::newRow("item editor")
+            << &R210324::EditarItem::staticMetaObject
+            << QStringList{"checarSku(int,QString)",
+                           "gravarItem(int,int,QString,QString,QString,int,int,float,int,int,int,"
+                           "int,int)",
+                           "on_pushButton_preco_clicked()",
+                           "on_pushButton_ok_clicked()"};
+    }
+    void slotsInOrder()
+    {
+        QFETCH(const QMetaObject *, classe);
+        QFETCH(QStringList, esperados);
+        QCOMPARE(Tela::slotsAlemDe(*classe, QDialog::staticMetaObject), esperados);
+    }
+
+    // The editor's form has no flag boxes and no row for them.
+    void editorFormHasNoFlags()
+    {
+        R210324::EditarItem editor;
+        QVERIFY(editor.findChildren<QCheckBox *>().isEmpty());
+        QVERIFY(!editor.findChild<QHBoxLayout *>("horizontalLayout"));
+        QCOMPARE(editor.objectName(), QStringLiteral("EditarItem"));
+        for (const char *nome : {"label_menu", "lineEdit_sku", "lineEdit_nome", "pushButton_ok",
+                                 "lineEdit_descricao", "comboBox_tipo", "comboBox_tamanho",
+                                 "pushButton_preco"})
+            QVERIFY2(editor.findChild<QWidget *>(nome), nome);
+    }
+
     void managerLoadsWhenOpenedAndReloadsBothTablesAtOnce()
     {
         using namespace GerenciarTeste;
         Servico s;
-        Gerenciar dlg(R210324::opcoesGerenciar());
+        R210324::Gerenciar dlg;
         mostrar(dlg);
 
         QCOMPARE(w<QComboBox>(dlg, "comboBox_menu")->count(), 3);
@@ -88,7 +175,7 @@ private slots:
     {
         using namespace GerenciarTeste;
         Servico s;
-        Gerenciar dlg(R210324::opcoesGerenciar());
+        R210324::Gerenciar dlg;
         mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 0);
@@ -101,7 +188,7 @@ private slots:
             w<QPushButton>(dlg, "pushButton_editar")->click();
             QVERIFY2(e.aberto, "a edição mantém a linha selecionada");
             QCOMPARE(e.menu, QStringLiteral("Escolha Menu..."));
-            QVERIFY(!e.caixaVisivel);
+            QCOMPARE(e.caixas, 0);
             QCOMPARE(s.caminhosItens(), (QStringList{itens(0, 1), itens(0, 0)}));
         }
     }
@@ -114,7 +201,7 @@ private slots:
                               FakeRest::Reply::json(QJsonObject{{"status", false}}));
         s.srv.responderPrefix("POST", QStringLiteral("/prj/api/itens/insitem/"),
                               FakeRest::Reply::json(QJsonObject{{"status", true}}));
-        Gerenciar dlg(R210324::opcoesGerenciar());
+        R210324::Gerenciar dlg;
         mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
@@ -122,7 +209,7 @@ private slots:
         clicarItem(dlg, QStringLiteral("PDV3"));
 
         Modal::quandoAbrir([](QWidget *janela) {
-            auto *ed = qobject_cast<EditarItem *>(janela);
+            auto *ed = qobject_cast<R210324::EditarItem *>(janela);
             if (!ed)
                 return;
             ed->findChild<QLineEdit *>("lineEdit_sku")->setText(QStringLiteral("PDV3-B"));
@@ -147,7 +234,7 @@ private slots:
         Servico s;
         s.srv.responder("PUT", caminhoStatus,
                         FakeRest::Reply::json(QJsonObject{{"status", true}}, 200, 300));
-        Gerenciar dlg(R210324::opcoesGerenciar());
+        R210324::Gerenciar dlg;
         mostrar(dlg);
         escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
         clicarItem(dlg, QStringLiteral("PDV1"));
@@ -171,7 +258,7 @@ private slots:
     {
         using namespace PromocaoTeste;
         Servico s;
-        Promocao dlg(R210324::opcoesPromocao());
+        R210324::Promocao dlg;
         dlg.iniciar(loja);
 
         QCOMPARE(s.srv.requests("GET", caminhoFeriado).size(), 1);
@@ -192,7 +279,7 @@ private slots:
     {
         using namespace PromocaoTeste;
         Servico s;
-        Promocao dlg(R210324::opcoesPromocao());
+        R210324::Promocao dlg;
         mostrar(dlg);
         s.srv.clearRequests();
 
@@ -211,7 +298,7 @@ private slots:
         using namespace PromocaoTeste;
         Servico s;
         s.srv.responder("PUT", caminhoGravarHH210324, 200, status(true));
-        Promocao dlg(R210324::opcoesPromocao());
+        R210324::Promocao dlg;
         mostrar(dlg);
         clicarLinha(dlg, QStringLiteral("Calabresa"));
         s.srv.clearRequests();
@@ -239,7 +326,7 @@ private slots:
     {
         using namespace GerenciarTeste;
         Servico s;
-        Gerenciar dlg(R210324::opcoesGerenciar());
+        R210324::Gerenciar dlg;
         mostrar(dlg);
         auto *menu = w<QComboBox>(dlg, "comboBox_menu");
         s.srv.responder("GET", itens(12, 1), [&](const FakeRest::Request &) {
@@ -271,7 +358,7 @@ private slots:
                               FakeRest::Reply::json(QJsonArray{
                                       linhaHH("Calabresa", "", "", 19.9, 25, 65, id),
                                       linhaHH("Mussarela", "", "", 0, 25, 0, 82)}));
-        Promocao dlg(R210324::opcoesPromocao());
+        R210324::Promocao dlg;
         mostrar(dlg);
         Vigia vigia;
         clicarLinha(dlg, QStringLiteral("Calabresa"));

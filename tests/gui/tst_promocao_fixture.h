@@ -88,17 +88,19 @@ struct Servico : Base {
 
 using Vigia = Modal::Vigia;
 
-inline void mostrar(Promocao &dlg)
+inline void mostrar(PromocaoComum &dlg)
 {
     dlg.iniciar(loja);
     dlg.resize(1100, 700);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    tick(dlg);
+    // A dialog without a tick (the build 210324's) loaded all in iniciar().
+    if (dlg.metaObject()->indexOfSlot("task()") >= 0)
+        tick(dlg);
 }
 
 // Store 7 with "Pizzas", "Salgada" and "Grande" chosen and the list loaded.
-inline void abrir(Promocao &dlg)
+inline void abrir(PromocaoComum &dlg)
 {
     mostrar(dlg);
     escolher(w<QComboBox>(dlg, "comboBox_menuHH"), 1);
@@ -108,7 +110,7 @@ inline void abrir(Promocao &dlg)
 }
 
 // Row of the happy-hour table (as sorted on screen) showing the item.
-inline int linhaDe(Promocao &dlg, const QString &item)
+inline int linhaDe(PromocaoComum &dlg, const QString &item)
 {
     QAbstractItemModel *m = w<QTableView>(dlg, "tableView_hh")->model();
     for (int r = 0; m && r < m->rowCount(); ++r)
@@ -118,7 +120,7 @@ inline int linhaDe(Promocao &dlg, const QString &item)
     return -1;
 }
 
-inline void clicarLinha(Promocao &dlg, const QString &item, int coluna = 3)
+inline void clicarLinha(PromocaoComum &dlg, const QString &item, int coluna = 3)
 {
     auto *view = w<QTableView>(dlg, "tableView_hh");
     const int linha = linhaDe(dlg, item);
