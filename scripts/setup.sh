@@ -7,6 +7,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev
+  # private Qt GUI headers: tests queue input as the window system does
+  qtbase5-private-dev
   libqt5multimedia5-plugins libqt5sql5-mysql librabbitmq-dev zlib1g-dev
   # sound back-end for the alarm (offscreen tests use a fake sink)
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base

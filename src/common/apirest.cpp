@@ -72,8 +72,12 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(limiteMs);
+    // Timers and broker signals go on while the request waits, but clicks
+    // and keys wait for its end: a modal dialog opened from inside this loop
+    // would hold the loop, and with it the busy flag and whatever waits here
+    // (a timer's tick, another dialog), until the dialog closed.
     if (!reply->isFinished())
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     // A slot run from the loop may hold it in a loop of its own (a message
     // box, another wait) past the limit. An answer that came meanwhile is

@@ -6,8 +6,9 @@
 #include <QString>
 
 // Synchronous access to the store service's REST API. Each call waits in a
-// nested event loop (timers and broker signals keep running) until the answer
-// arrives or 10000 ms pass, and returns the parsed answer. The null document
+// nested event loop (timers and broker signals keep running; user input waits
+// for the end) until the answer arrives or 10000 ms pass, and returns the
+// parsed answer. The null document
 // is the only failure signal: busy frame, timeout, network or HTTP error, or
 // an answer that is not JSON. While one request waits, every other call
 // returns the null document at once (see apiOcupada).

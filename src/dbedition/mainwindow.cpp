@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQueryModel>
 
@@ -20,7 +19,6 @@
 #include "modelosql.h"
 #include "pedido.h"
 #include "relogio.h"
-#include "sondainternet.h"
 #include "sqlloja.h"
 #include "turnos.h"
 
@@ -141,7 +139,7 @@ void MainWindow::messageReceived()
 
 bool MainWindow::checkInternet()
 {
-    return sondarInternet();
+    return lerSondaInternet();
 }
 
 // ------------------------------------------------- the store and its hours
@@ -368,26 +366,24 @@ void MainWindow::atualizarlista()
 
 void MainWindow::task()
 {
-    // The timer is restarted first, so it can come round again while this
-    // tick still waits (the Internet probe takes up to 10 s); such a tick is
-    // dropped instead of running inside this one.
-    if (emTask)
-        return;
-    const QScopedValueRollback<bool> emCurso(emTask, true);
-
+    // Nothing here waits in an event loop (the probe answers a later tick,
+    // statements block within their time limits), so every tick runs whole
+    // and no dialog can be opened inside one.
     relogio = agora();
     timer.start(msTask);
 
     internetOk = checkInternet();
-    if (!internetOk) {
-        avisar("Internet", "Erro de Internet");
-        ui->label_conexaoIinternet->setText("Internet NOK");
-        internetCaiu = true;
-    } else {
-        ui->label_conexaoIinternet->setText("Internet OK");
-        if (internetCaiu) {
-            internetCaiu = false;
-            atualizarlista();
+    if (internetRespondeu()) {
+        if (!internetOk) {
+            avisar("Internet", "Erro de Internet");
+            ui->label_conexaoIinternet->setText("Internet NOK");
+            internetCaiu = true;
+        } else {
+            ui->label_conexaoIinternet->setText("Internet OK");
+            if (internetCaiu) {
+                internetCaiu = false;
+                atualizarlista();
+            }
         }
     }
 

@@ -107,7 +107,6 @@ private:
     QString linhaImpressoras;
     bool silencio = true;      // no listed order is new
     QTimer timer;
-    bool emTask = false;       // a tick is running
 };
 
 } // namespace Banco

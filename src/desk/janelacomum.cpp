@@ -101,6 +101,13 @@ void JanelaComum::exchangeFecharOuSiteDeclarada(QObject *remetente)
         qDebug() << "aqui close";
 }
 
+bool JanelaComum::lerSondaInternet()
+{
+    const bool ok = sonda.resposta().value_or(internetOk);
+    sonda.enviar();
+    return ok;
+}
+
 void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
 {
     delete clienteAmqp;

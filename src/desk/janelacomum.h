@@ -9,6 +9,7 @@
 #include "brokerlogs.h"
 #include "enviologs.h"
 #include "recepcaologs.h"
+#include "sondainternet.h"
 
 class QLabel;
 class QLineEdit;
@@ -91,6 +92,13 @@ protected:
     // exchange.
     void exchangeFecharOuSiteDeclarada(QObject *remetente);
 
+    // checkInternet: the answer of the probe that finished last (internetOk
+    // as it stands while none has), and the next probe sent unless one is
+    // still out. The supervisor shows the Internet state only once a probe
+    // has answered (internetRespondeu).
+    bool lerSondaInternet();
+    bool internetRespondeu() const { return sonda.resposta().has_value(); }
+
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
@@ -139,6 +147,7 @@ protected:
     QSystemTrayIcon *trayIcon = nullptr;
     RecepcaoLogs recepcao{[this] { return id_pizzaria; }};
     EnvioLogs envio;
+    SondaInternet sonda;
     Amqp::Client *clienteAmqp = nullptr;
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected

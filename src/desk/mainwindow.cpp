@@ -20,7 +20,6 @@
 #include "listapedidos.h"
 #include "pedido.h"
 #include "relogio.h"
-#include "sondainternet.h"
 #include "turnos.h"
 
 namespace {
@@ -116,13 +115,16 @@ void MainWindow::messageReceived()
 
 bool MainWindow::checkInternet()
 {
-    return sondarInternet();
+    return lerSondaInternet();
 }
 
 void MainWindow::taskPrior()
 {
     if (!iniciado) {
         iniciado = initOrvanta();
+        // The supervisor's first tick then finds the Internet state known.
+        if (iniciado)
+            sonda.enviar();
         timerTaskPrior.start(msTaskPriorSemLogin);
         return;
     }
@@ -179,18 +181,20 @@ void MainWindow::task()
     }
 
     internetOk = checkInternet();
-    ui->label_conexaoIinternet->setText("Internet");
-    if (!internetOk) {
-        internetCaiu = true;
-        if (segundosMultiplo(relogio, 15))
-            avisar("Internet", "Erro de Internet");
-        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
-    } else {
-        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
-        if (internetCaiu) {
-            internetCaiu = false;
-            qDebug() << "vai atualizar lista de pedidos";
-            atualizarLista = true;
+    if (internetRespondeu()) {
+        ui->label_conexaoIinternet->setText("Internet");
+        if (!internetOk) {
+            internetCaiu = true;
+            if (segundosMultiplo(relogio, 15))
+                avisar("Internet", "Erro de Internet");
+            Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
+        } else {
+            Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
+            if (internetCaiu) {
+                internetCaiu = false;
+                qDebug() << "vai atualizar lista de pedidos";
+                atualizarLista = true;
+            }
         }
     }
 

@@ -1,11 +1,9 @@
 #include "sondainternet.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include "deskini.h"
@@ -14,30 +12,50 @@ namespace {
 const int msLimiteInternet = 10000;
 }
 
-bool sondarInternet()
+SondaInternet::SondaInternet()
 {
-    QNetworkAccessManager rede;
-    QNetworkRequest pedido(QUrl(DeskIni::texto("internet/probeUrl")));
-    QNetworkReply *resposta = rede.get(pedido);
+    m_limite.setSingleShot(true);
+    m_limite.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_limite, &QTimer::timeout, [this] { terminar(true); });
+}
 
-    QTimer limite;
-    limite.setSingleShot(true);
-    limite.setTimerType(Qt::PreciseTimer);
-    QEventLoop espera;
-    QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
-    QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    limite.start(msLimiteInternet);
-    espera.exec();
-
-    bool ok = false;
-    if (!limite.isActive()) {
-        qDebug() << "checkInternet: sem resposta em" << msLimiteInternet << "ms";
-        QObject::disconnect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-        resposta->abort();
-    } else {
-        limite.stop();
-        ok = resposta->bytesAvailable() != 0;
+SondaInternet::~SondaInternet()
+{
+    // The manager takes its reply with it; nothing may answer into a probe
+    // that is gone.
+    if (m_rede) {
+        QObject::disconnect(m_rede, nullptr, nullptr, nullptr);
+        for (QNetworkReply *resposta : m_rede->findChildren<QNetworkReply *>())
+            QObject::disconnect(resposta, nullptr, nullptr, nullptr);
+        delete m_rede;
     }
-    delete resposta;
-    return ok;
+}
+
+void SondaInternet::enviar()
+{
+    if (m_rede)
+        return;
+    m_rede = new QNetworkAccessManager;
+    QNetworkReply *resposta = m_rede->get(QNetworkRequest(QUrl(DeskIni::texto("internet/probeUrl"))));
+    QObject::connect(resposta, &QNetworkReply::finished, m_rede, [this] { terminar(false); });
+    m_limite.start(msLimiteInternet);
+}
+
+void SondaInternet::terminar(bool expirou)
+{
+    if (!m_rede)
+        return;
+    QNetworkAccessManager *rede = m_rede;
+    m_rede = nullptr;
+    m_limite.stop();
+    QNetworkReply *resposta = rede->findChild<QNetworkReply *>();
+    if (expirou)
+        qDebug() << "checkInternet: sem resposta em" << msLimiteInternet << "ms";
+    m_resposta = !expirou && resposta && resposta->bytesAvailable() != 0;
+    if (resposta) {
+        QObject::disconnect(resposta, nullptr, nullptr, nullptr);
+        resposta->abort();
+    }
+    // Called from the reply's own signal: both go once it has returned.
+    rede->deleteLater();
 }

@@ -18,7 +18,6 @@
 #include "pedidor210324.h"
 #include "relogio.h"
 #include "rest210324.h"
-#include "sondainternet.h"
 #include "turnos.h"
 
 namespace R210324 {
@@ -125,7 +124,7 @@ void MainWindow::messageReceived()
 
 bool MainWindow::checkInternet()
 {
-    return sondarInternet();
+    return lerSondaInternet();
 }
 
 // ---------------------------------------------------- the store and its screen
@@ -307,24 +306,31 @@ void MainWindow::atualizarlista()
 
 void MainWindow::task()
 {
-    if (emTask)
-        return;
-    const QScopedValueRollback<bool> emCurso(emTask, true);
-
     relogio = agora();
     timerTask.start(msTask);
+    // The timer was restarted first, so a tick can come while this one still
+    // waits for the service (a request waits up to 10 s). Such a tick still
+    // does what must run every second: the received texts, the alarm and the
+    // screen.
+    if (emTask) {
+        passosDeCadaTique();
+        return;
+    }
+    const QScopedValueRollback<bool> emCurso(emTask, true);
 
     internetOk = checkInternet();
-    ui->label_conexaoIinternet->setText("Internet");
-    if (!internetOk) {
-        internetCaiu = true;
-        avisar("Internet", "Erro de Internet");
-        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
-    } else {
-        Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
-        if (internetCaiu) {
-            atualizarlista();
-            internetCaiu = false;
+    if (internetRespondeu()) {
+        ui->label_conexaoIinternet->setText("Internet");
+        if (!internetOk) {
+            internetCaiu = true;
+            avisar("Internet", "Erro de Internet");
+            Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
+        } else {
+            Estilo::aplicar(ui->label_conexaoIinternet, Estilo::verde);
+            if (internetCaiu) {
+                atualizarlista();
+                internetCaiu = false;
+            }
         }
     }
 
@@ -342,8 +348,17 @@ void MainWindow::task()
     }
 
     VerificaPeriodoAbertura();
+    passosDeCadaTique();
+}
 
-    tratarMensagens();
+void MainWindow::passosDeCadaTique()
+{
+    // One message step at a time: texts that come while one waits (a list
+    // read) keep their order for the next tick.
+    if (!emMensagens) {
+        const QScopedValueRollback<bool> emCurso(emMensagens, true);
+        tratarMensagens();
+    }
 
     if (alarme && segundosMultiplo(relogio, 15)) {
         player->play();

@@ -87,6 +87,9 @@ private:
     // order (tratarMensagem acts on one).
     void tratarMensagens();
     void tratarMensagem(const QStringList &campos);
+    // The message step, the alarm and the screen: task's last steps, which
+    // also run on a tick that comes while the previous one waits.
+    void passosDeCadaTique();
     QJsonDocument lerPedidos(int id);
     // statusLojaDoc from the service; a failed read keeps the last answer.
     void lerStatusLoja();
@@ -108,9 +111,10 @@ private:
     QJsonTableModel::Header cabecalhoPedidos;
     QJsonDocument pedidosDoc;
     QJsonTableModel *modelo = nullptr;
-    // task() waits in nested event loops (the Internet probe, requests) for
-    // longer than its interval; a tick that comes meanwhile is skipped.
+    // task() waits in nested event loops (requests) and can take longer than
+    // its interval; a tick that comes meanwhile runs only passosDeCadaTique.
     bool emTask = false;
+    bool emMensagens = false;   // a message step is running
 };
 
 } // namespace R210324

@@ -828,6 +828,7 @@ void TestBancoJanela::supervisor()
 
     // Receiver down: rebuilt at once, a refresh due.
     QPointer<Amqp::Client> antigo = s.clienteRecepcao();
+    QVERIFY(s.sondarAgora());
     s.task();
     QCOMPARE(s.widget<QLabel>("label_recepcao")->text(),
              QString("Falha no login para recepção de pedidos"));
@@ -848,20 +849,20 @@ void TestBancoJanela::supervisor()
 
     // No Internet (an answer without a body): a refresh on its return.
     fx->corpoSonda.clear();
+    QVERIFY(s.sondarAgora());
     s.task();
     QVERIFY(!internetOk);
     QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet NOK"));
     QVERIFY(s.internetCaiu());
     QVERIFY(fx->inserirPedido(agora().addSecs(-30), 1));
     fx->corpoSonda = "<html>ok</html>";
+    QVERIFY(s.sondarAgora());
     s.task();
     QVERIFY(!s.internetCaiu());
     QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QString("Internet OK"));
     QCOMPARE(s.modeloPedidos()->rowCount(), 2);
 }
 
-// A tick that waits longer than the timer's interval (a slow Internet
-// probe) does not run the next tick inside itself.
 // A database host that takes connections and never answers: each write the
 // tick tries gives up within its limit, so the window's timer keeps firing
 // (and the write is tried again on every tick).
@@ -896,14 +897,21 @@ void TestBancoJanela::hostMudoNaoPrendeAJanela()
     QCOMPARE(s.status(), 1);
 }
 
+// A slow Internet probe holds no tick: the tick sends it and returns, and a
+// later tick reads the answer.
 void TestBancoJanela::tickNaoReentra()
 {
     auto w = janela();
     MainWindowSonda s(w.get());
     fx->atrasoSonda = 2500;
     fx->rest.clearRequests();
+    QElapsedTimer tempo;
+    tempo.start();
     s.task();
-    QCOMPARE(fx->rest.requests("GET", "/sonda").size(), 1);
+    QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
+    QVERIFY(!internetOk);
+    QVERIFY(s.esperarSonda());
+    s.task();
     QVERIFY(internetOk);
 }
 

@@ -978,6 +978,7 @@ void TestMainWindow::sairSemFecharSite()
     QVERIFY(s.logar(1));
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+    QVERIFY(s.esperarSonda());   // the log-in sent the first probe
     const int antes = fx->rest.count();
     s.widget<QAction>("actionSair")->trigger();
     QVERIFY(!janela->isVisible());
@@ -1009,12 +1010,19 @@ void TestMainWindow::checkInternet()
     fx->sondaInternet = semResposta ? FakeRest::Reply::none() : FakeRest::Reply::raw(corpo, http);
     auto janela = fx->criarJanela();
     MainWindowSonda s(janela.get());
+    // The probe does not wait: the call that sends it returns the value as
+    // it stands, and a later call reads the answer.
+    internetOk = !ok;
     QElapsedTimer tempo;
     tempo.start();
-    QCOMPARE(s.checkInternet(), ok);
+    QCOMPARE(s.checkInternet(), !ok);
+    QVERIFY(tempo.elapsed() < 1000);
+    QVERIFY(s.esperarSonda());
     if (semResposta)
         QVERIFY2(tempo.elapsed() >= 9900 && tempo.elapsed() < 15000, qPrintable(QString::number(tempo.elapsed())));
     QCOMPARE(fx->rest.requests("GET", "/sonda").size(), 1);
+    QCOMPARE(s.checkInternet(), ok);
+    internetOk = false;
 }
 
 void TestMainWindow::internetVoltaPedeLista()
@@ -1025,6 +1033,7 @@ void TestMainWindow::internetVoltaPedeLista()
     QVERIFY(s.logar(1));
     auto *rotulo = s.widget<QLabel>("label_conexaoIinternet");
 
+    QVERIFY(s.sondarAgora());
     s.task();
     QVERIFY(!internetOk);
     QVERIFY(s.internetCaiu());
@@ -1033,6 +1042,7 @@ void TestMainWindow::internetVoltaPedeLista()
     QVERIFY(!s.atualizarLista());
 
     fx->sondaInternet = FakeRest::Reply::raw("ok");
+    QVERIFY(s.sondarAgora());
     s.task();
     QVERIFY(internetOk);
     QVERIFY(!s.internetCaiu());
@@ -1117,6 +1127,7 @@ void TestMainWindow::ticksGuardamAPaleta()
     QVERIFY(s.logar(1));
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+    QVERIFY(s.esperarSonda());   // the log-in sent the first probe
     s.taskPrior();
     s.task();
     // label_recepcao is left out: the receiver may come up between ticks.

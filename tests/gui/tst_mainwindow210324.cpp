@@ -5,6 +5,7 @@
 // texts, and the store closed on the service when the window goes.
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLCDNumber>
 #include <QLabel>
@@ -212,8 +213,8 @@ private slots:
     }
 
     // One 1000 ms timer, restarted first thing in every tick, logged in or
-    // not; a tick that falls inside a running one (a slow Internet probe) is
-    // skipped.
+    // not. A tick never waits for the Internet probe: it sends one and a
+    // later tick reads the answer, one probe out at a time.
     void oneTimerCadence()
     {
         fx->desk().loginAceito = false;
@@ -221,17 +222,23 @@ private slots:
         MainWindowR210324Sonda s(janela.get());
         fx->desk().sondaInternet = FakeRest::Reply::raw("<html>ok</html>", 200, 1500);
 
-        int rodadas = 0;
-        QTimer contador;
-        connect(&contador, &QTimer::timeout, [&] { rodadas = s.timerTask().isActive() ? rodadas + 1 : rodadas; });
-        contador.start(100);
-        s.timerTask().start(1000);   // as the constructor left it
+        QElapsedTimer tempo;
+        tempo.start();
         s.task();
-
+        QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
         QCOMPARE(s.ultimoIntervalo(), 1000);
+        QVERIFY(!internetOk);
+        // The label keeps its caption until a probe has answered.
+        QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QStringLiteral("[conexão Internet]"));
+
+        s.task();   // the probe is still out: no second one
+        QVERIFY(s.esperarSonda());
         QCOMPARE(fx->rest().requests("GET", "/sonda").size(), 1);
+        s.task();
         QVERIFY(internetOk);
-        QVERIFY(rodadas > 0);   // the timer ran during the probe
+        QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QStringLiteral("Internet"));
+        QVERIFY(s.esperarSonda());
+        QCOMPARE(fx->rest().requests("GET", "/sonda").size(), 2);
     }
 
     void internetState()
@@ -241,6 +248,7 @@ private slots:
         auto *rotulo = s.widget<QLabel>("label_conexaoIinternet");
 
         fx->desk().sondaInternet = FakeRest::Reply::raw(QByteArray(), 200);
+        QVERIFY(s.sondarAgora());
         s.task();
         QVERIFY(!internetOk);
         QVERIFY(s.internetCaiu());
@@ -249,6 +257,7 @@ private slots:
 
         fx->desk().sondaInternet = FakeRest::Reply::raw("<html>ok</html>");
         const int listas = fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size();
+        QVERIFY(s.sondarAgora());
         s.task();
         QVERIFY(internetOk);
         QVERIFY(!s.internetCaiu());
@@ -409,6 +418,7 @@ private slots:
         MainWindowR210324Sonda s(janela.get());
         janela->show();
         QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        QVERIFY(s.sondarAgora());
         s.task();
         auto *internet = s.widget<QLabel>("label_conexaoIinternet");
         auto *botao = s.widget<QPushButton>("pushButton_status");
@@ -420,6 +430,7 @@ private slots:
         QCOMPARE(botao->palette().cacheKey(), chaveBotao);
 
         fx->desk().sondaInternet = FakeRest::Reply::raw(QByteArray(), 200);
+        QVERIFY(s.sondarAgora());
         s.task();
         QCOMPARE(internet->styleSheet(), QStringLiteral("QLabel{ background-color: red }"));
         QVERIFY(internet->palette().cacheKey() != chaveInternet);

@@ -44,6 +44,19 @@ bool SondaJanela::esperarRecebido(const QString &texto, int timeoutMs)
     return QTest::qWaitFor([&] { return m_comum->recepcao.textos().contains(texto); }, timeoutMs);
 }
 
+bool SondaJanela::esperarSonda(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !m_comum->sonda.emCurso(); }, timeoutMs);
+}
+
+bool SondaJanela::sondarAgora(int timeoutMs)
+{
+    if (!esperarSonda(timeoutMs))
+        return false;
+    m_comum->sonda.enviar();
+    return esperarSonda(timeoutMs);
+}
+
 bool SondaJanela::entregar(BrokerEspiao *espiao, int loja, const QString &texto)
 {
     static int n = 0;

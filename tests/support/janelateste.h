@@ -66,6 +66,13 @@ public:
     // the receiver before it (kept or not, by its store).
     bool entregar(BrokerEspiao *espiao, int loja, const QString &texto);
 
+    // The window's Internet probe, which a tick sends and a later tick reads.
+    // esperarSonda lets a probe still out finish; sondarAgora then sends a
+    // fresh one and waits for it, so the next tick reads the answer the
+    // fake gives now. False when none answers within the limit.
+    bool esperarSonda(int timeoutMs = 15000);
+    bool sondarAgora(int timeoutMs = 15000);
+
     template<class T>
     T *widget(const char *nome) { return m_janela->findChild<T *>(QLatin1String(nome)); }
 
