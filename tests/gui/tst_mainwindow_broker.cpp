@@ -18,6 +18,7 @@
 #include "amqpclient.h"
 #include "brokerespiao.h"
 #include "brokerlogs.h"
+#include "debuglog.h"
 #include "deskfixture.h"
 #include "fakerest.h"
 #include "globals.h"

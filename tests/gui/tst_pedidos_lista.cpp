@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "brokerespiao.h"
+#include "debuglog.h"
 #include "deskfixture.h"
 #include "globals.h"
 #include "modal.h"

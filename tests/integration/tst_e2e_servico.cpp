@@ -675,6 +675,39 @@ private slots:
         QVERIFY(resposta.contains("\r\nConnection: close\r\n"));
     }
 
+    // A request that cannot be read is refused from its head with the status
+    // for its fault, and the connection closed: nothing after it can be told
+    // apart from a request.
+    void pedidoIlegivelRecusado_data()
+    {
+        QTest::addColumn<QByteArray>("cabeca");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray linha = "PUT /prj/api/merchants/wait HTTP/1.1\r\nHost: x\r\n";
+        QTest::newRow("linha de pedido") << QByteArray("PUT /prj/api/merchants/wait\r\n") << QByteArray("400");
+        QTest::newRow("cabeçalho sem dois-pontos") << linha + "X-API-KEY x\r\n" << QByteArray("400");
+        QTest::newRow("Content-Length inválido") << linha + "Content-Length: -4\r\n" << QByteArray("400");
+        QTest::newRow("corpo além de 4 MiB") << linha + "Content-Length: 4194305\r\n" << QByteArray("413");
+        QTest::newRow("cabeça além de 64 KiB") << linha + "X-A: " + QByteArray(64 * 1024, 'a') + "\r\n"
+                                               << QByteArray("431");
+        QTest::newRow("Transfer-Encoding") << linha + "Transfer-Encoding: chunked\r\n" << QByteArray("501");
+    }
+    void pedidoIlegivelRecusado()
+    {
+        QFETCH(QByteArray, cabeca);
+        QFETCH(QByteArray, status);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, quint16(servico->porta()));
+        QVERIFY(s.waitForConnected(3000));
+        for (const auto &c : credenciais())
+            cabeca += c.first + ": " + c.second + "\r\n";
+        s.write(cabeca + "\r\n{}" + "GET /prj/api/itens/menu/7 HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 10000);
+        const QByteArray resposta = s.readAll();
+        QVERIFY2(resposta.startsWith("HTTP/1.1 " + status + ' '), resposta.constData());
+        QVERIFY(resposta.contains("\r\nConnection: close\r\n"));
+        QCOMPARE(resposta.count("HTTP/1.1 "), 1);
+    }
+
     // Idle connections beyond the cap make room for a client that asks: the
     // quietest are closed, and the client is served.
     void conexoesOciosasNaoParamOServico()

@@ -2,6 +2,7 @@
 
 #include "deskini.h"
 #include "globals.h"
+#include "requisicaohttp.h"
 #include "testenv.h"
 
 #include <QCoreApplication>
@@ -152,21 +153,9 @@ private:
     QSslKey m_chave;
 };
 
-QByteArray frase(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
-}
+// The fake sees only the tests' own clients: limits far above anything they
+// send, so that none trips on them, yet no endless buffer.
+const LimitesHttp kLimites{1024 * 1024, 256 * 1024 * 1024};
 
 } // namespace
 
@@ -174,10 +163,7 @@ QByteArray frase(int status)
 
 QByteArray FakeRest::Request::header(const QByteArray &name) const
 {
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return QByteArray();
+    return valorCabecalhoHttp(headers, name);
 }
 
 QJsonObject FakeRest::Request::json() const
@@ -438,31 +424,30 @@ void FakeRest::onNewConnection()
 
 void FakeRest::onReadyRead(QTcpSocket *socket)
 {
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;   // refused below; what follows is not read
     QByteArray &buf = m_buffers[socket];
     buf += socket->readAll();
     for (;;) {
-        const int fim = buf.indexOf("\r\n\r\n");
-        if (fim < 0)
+        LeituraHttp l = lerRequisicaoHttp(buf, kLimites);
+        if (l.estado == LeituraHttp::Estado::Incompleta)
             return;
-        const QList<QByteArray> linhas = buf.left(fim).split('\n');
-        Request r;
-        const QList<QByteArray> inicio = linhas.value(0).trimmed().split(' ');
-        r.method = inicio.value(0);
-        r.target = inicio.value(1);
-        for (int i = 1; i < linhas.size(); ++i) {
-            const QByteArray linha = linhas.at(i).trimmed();
-            const int dp = linha.indexOf(':');
-            if (dp > 0)
-                r.headers.append(qMakePair(linha.left(dp).trimmed(), linha.mid(dp + 1).trimmed()));
+        if (l.estado == LeituraHttp::Estado::Erro) {
+            // Not a request: nothing to record, and nothing after it can be
+            // told apart.
+            buf.clear();
+            const QJsonObject motivo{{QStringLiteral("message"), QStringLiteral("pedido HTTP inválido")}};
+            answer(socket, -1, Reply::json(motivo, statusDoErroHttp(l.erro)).withHeader("Connection", "close"));
+            socket->disconnectFromHost();
+            return;
         }
-        const int tamanho = r.header("Content-Length").toInt();
-        if (buf.size() < fim + 4 + tamanho)
-            return;
-        r.body = buf.mid(fim + 4, tamanho);
-        buf.remove(0, fim + 4 + tamanho);
-
-        const int q = r.target.indexOf('?');
-        r.path = QString::fromLatin1(q < 0 ? r.target : r.target.left(q));
+        buf.remove(0, l.tamanho());
+        Request r;
+        r.method = std::move(l.requisicao.metodo);
+        r.target = std::move(l.requisicao.alvo);
+        r.path = QString::fromLatin1(l.requisicao.caminho);
+        r.headers = std::move(l.requisicao.cabecalhos);
+        r.body = std::move(l.requisicao.corpo);
 
         const int indice = m_requests.size();
         m_requests.append(r);
@@ -508,7 +493,7 @@ FakeRest::Reply FakeRest::replyFor(const Request &request) const
 
 void FakeRest::answer(QTcpSocket *socket, int index, const Reply &reply)
 {
-    QByteArray saida = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + frase(reply.status) + "\r\n";
+    QByteArray saida = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + textoStatusHttp(reply.status) + "\r\n";
     bool temTipo = false;
     for (const auto &h : reply.headers) {
         temTipo = temTipo || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
@@ -519,50 +504,7 @@ void FakeRest::answer(QTcpSocket *socket, int index, const Reply &reply)
     saida += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
     socket->write(saida);
     socket->flush();
-    if (index < m_requests.size())
+    if (index >= 0 && index < m_requests.size())
         m_requests[index].status = reply.status;
     m_pending[socket].removeAll(index);
-}
-
-// ---- DebugLog --------------------------------------------------------------
-
-namespace {
-DebugLog *logAtual = nullptr;
-}
-
-DebugLog::DebugLog() : m_outer(logAtual)
-{
-    logAtual = this;
-    m_previous = qInstallMessageHandler(&DebugLog::handler);
-}
-
-DebugLog::~DebugLog()
-{
-    qInstallMessageHandler(m_previous);
-    logAtual = m_outer;
-}
-
-QStringList DebugLog::linesStartingWith(const QString &start) const
-{
-    QStringList r;
-    for (const QString &l : m_lines)
-        if (l.startsWith(start))
-            r.append(l);
-    return r;
-}
-
-void DebugLog::handler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    // Nested logs all see the line; the handler found before the outermost
-    // one (QTest's) gets it once.
-    QtMessageHandler anterior = nullptr;
-    for (DebugLog *log = logAtual; log; log = log->m_outer) {
-        if (type == QtDebugMsg)
-            log->m_lines.append(msg);
-        else if (type == QtWarningMsg)
-            log->m_warnings.append(msg);
-        anterior = log->m_previous;
-    }
-    if (anterior)
-        anterior(type, context, msg);
 }

@@ -10,7 +10,6 @@
 #include <QPair>
 #include <QSslCertificate>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class QTcpServer;
@@ -143,32 +142,4 @@ private:
     QHash<QTcpSocket *, QList<int>> m_pending;
     bool m_challenge = true;
     int m_generation = 0;   // bumped by clearRequests so late answers find no stale index
-};
-
-// Collects the debug lines, and apart from them the warnings, written while
-// it lives (they still reach the previous handler, so QTest::ignoreMessage
-// keeps working).
-class DebugLog
-{
-public:
-    DebugLog();
-    ~DebugLog();
-    DebugLog(const DebugLog &) = delete;
-    DebugLog &operator=(const DebugLog &) = delete;
-
-    QStringList lines() const { return m_lines; }
-    QStringList linesStartingWith(const QString &start) const;
-    QStringList warnings() const { return m_warnings; }
-    void clear()
-    {
-        m_lines.clear();
-        m_warnings.clear();
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &msg);
-    QStringList m_lines;
-    QStringList m_warnings;
-    QtMessageHandler m_previous = nullptr;
-    DebugLog *m_outer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "apiloja.h"
 #include "apimenu.h"
 #include "apirest.h"
+#include "debuglog.h"
 #include "fakerest.h"
 #include "globals.h"
 

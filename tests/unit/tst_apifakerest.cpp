@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 // The fake REST service itself: other tests lean on its matching rules.
 
@@ -108,6 +109,56 @@ private slots:
         r->abort();
         delete r;
         QVERIFY(srv.waitFor([&srv] { return srv.last().clientGone; }));
+    }
+
+    // Requests written back to back on one connection are each recorded and
+    // answered, in order.
+    void pipelinedRequestsAreEachAnswered()
+    {
+        FakeRest srv;
+        srv.responder("PUT", QStringLiteral("/a"), 201, QByteArray("[1]"));
+        srv.responder("GET", QStringLiteral("/b"), 202, QByteArray("[2]"));
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, srv.port());
+        QVERIFY(s.waitForConnected(3000));
+        s.write("PUT /a HTTP/1.1\r\nAuthorization: Basic dTpz\r\nContent-Length: 2\r\n\r\n{}"
+                "GET /b?x=1 HTTP/1.1\r\nAuthorization: Basic dTpz\r\n\r\n");
+        QByteArray respostas;
+        QVERIFY(QTest::qWaitFor([&] { return (respostas += s.readAll()).count("HTTP/1.1 ") == 2; }, 5000));
+        QVERIFY(respostas.startsWith("HTTP/1.1 201 Created\r\n"));
+        QVERIFY(respostas.contains("\r\n\r\n[1]HTTP/1.1 202 "));
+        QCOMPARE(srv.count(), 2);
+        QCOMPARE(srv.requests().at(0).body, QByteArray("{}"));
+        QCOMPARE(srv.requests().at(1).target, QByteArray("/b?x=1"));
+        QCOMPARE(srv.requests().at(1).path, QStringLiteral("/b"));
+    }
+
+    // Bytes that are not a request are refused and end the connection;
+    // nothing is recorded.
+    void unreadableRequestIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("cabeca");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("bad Content-Length") << QByteArray("PUT /a HTTP/1.1\r\nContent-Length: x\r\n")
+                                            << QByteArray("400 Bad Request");
+        QTest::newRow("chunked") << QByteArray("PUT /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n")
+                                 << QByteArray("501 Not Implemented");
+    }
+
+    void unreadableRequestIsRefused()
+    {
+        QFETCH(QByteArray, cabeca);
+        QFETCH(QByteArray, status);
+        FakeRest srv;
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, srv.port());
+        QVERIFY(s.waitForConnected(3000));
+        s.write(cabeca + "Authorization: Basic dTpz\r\n\r\n2\r\n{}\r\n0\r\n\r\nGET /b HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 5000);
+        const QByteArray resposta = s.readAll();
+        QVERIFY2(resposta.startsWith("HTTP/1.1 " + status + "\r\n"), resposta.constData());
+        QCOMPARE(resposta.count("HTTP/1.1 "), 1);
+        QCOMPARE(srv.count(), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "apirest.h"
+#include "debuglog.h"
 #include "deskini.h"
 #include "fakerest.h"
 #include "globals.h"

@@ -6,36 +6,32 @@
 #include <QTimer>
 
 namespace {
-// A request head larger than this is not from the desk; drop the connection.
-constexpr int kMaxCabecalho = 64 * 1024;
-constexpr int kMaxCorpo = 4 * 1024 * 1024;
+// Heads past 64 KiB and bodies past 4 MiB are not from the desk.
+const LimitesHttp kLimites;
 constexpr int kMaxConexoes = 256;
 constexpr qint64 kLeituraAntecipada = 64 * 1024;
 constexpr qint64 kMaxSaida = 1024 * 1024;
 constexpr int kPedidosPorVez = 4;
-}
 
-QByteArray RequisicaoHttp::cabecalho(const QByteArray &nome) const
+RespostaHttp recusa(ErroHttp erro)
 {
-    for (const auto &c : cabecalhos) {
-        if (c.first.compare(nome, Qt::CaseInsensitive) == 0)
-            return c.second;
+    RespostaHttp r;
+    r.status = statusDoErroHttp(erro);
+    switch (erro) {
+    case ErroHttp::CabecaGrande:
+        r.corpo = R"({"status":false,"message":"cabeçalho grande demais"})";
+        break;
+    case ErroHttp::CorpoGrande:
+        r.corpo = R"({"status":false,"message":"corpo grande demais"})";
+        break;
+    case ErroHttp::CodificacaoNaoSuportada:
+        r.corpo = R"({"status":false,"message":"Transfer-Encoding não suportado"})";
+        break;
+    default:
+        r.corpo = R"({"status":false,"message":"pedido HTTP inválido"})";
     }
-    return QByteArray();
+    return r;
 }
-
-QByteArray textoStatusHttp(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
 }
 
 ServidorHttp::ServidorHttp(Tratador tratador, Porteiro porteiro, QObject *parent)
@@ -111,57 +107,37 @@ void ServidorHttp::atender(QTcpSocket *socket)
             return;
         }
 
-        int fim = c.entrada.indexOf("\r\n\r\n");
-        if (fim < 0) {
-            c.entrada += socket->read(qMax(0, kMaxCabecalho + 4 - c.entrada.size()));
-            fim = c.entrada.indexOf("\r\n\r\n");
+        if (c.cabeca.estado != LeituraHttp::Estado::Pronta) {
+            c.cabeca = lerCabecaHttp(c.entrada, kLimites);
+            if (c.cabeca.estado == LeituraHttp::Estado::Incompleta) {
+                // Never more than a head's worth until the head is in.
+                c.entrada += socket->read(qMax(0, kLimites.cabeca + 4 - c.entrada.size()));
+                c.cabeca = lerCabecaHttp(c.entrada, kLimites);
+            }
+            if (c.cabeca.estado == LeituraHttp::Estado::Incompleta)
+                return;   // the rest of the head is on its way
+            if (c.cabeca.estado == LeituraHttp::Estado::Erro) {
+                c.entrada.clear();
+                responder(socket, c, recusa(c.cabeca.erro), true);
+                return;
+            }
+            if (c.cabeca.tamanhoCorpo > 0 && m_porteiro && !m_porteiro(c.cabeca.requisicao)) {
+                // Answered from the head; the body is never read.
+                c.entrada.clear();
+                responder(socket, c, m_tratador(c.cabeca.requisicao), true);
+                return;
+            }
         }
-        if (fim < 0) {
-            if (c.entrada.size() > kMaxCabecalho)
-                fechar(socket);
-            return;   // the rest of the head is on its way
-        }
-        const QList<QByteArray> linhas = c.entrada.left(fim).split('\n');
-        const QList<QByteArray> partes = linhas.value(0).trimmed().split(' ');
-        if (partes.size() != 3) {
-            RespostaHttp r;
-            r.status = 400;
-            r.corpo = R"({"status":false,"message":"pedido HTTP inválido"})";
-            responder(socket, c, r, true);
-            return;
-        }
-        RequisicaoHttp req;
-        req.metodo = partes.at(0);
-        const QByteArray &alvo = partes.at(1);
-        const int q = alvo.indexOf('?');
-        req.caminho = q < 0 ? alvo : alvo.left(q);
-        for (int i = 1; i < linhas.size(); ++i) {
-            const QByteArray l = linhas.at(i).trimmed();
-            const int dp = l.indexOf(':');
-            if (dp > 0)
-                req.cabecalhos.append({l.left(dp).trimmed(), l.mid(dp + 1).trimmed()});
-        }
-        bool ok = true;
-        const QByteArray cl = req.cabecalho("Content-Length");
-        const int tamanho = cl.isEmpty() ? 0 : cl.toInt(&ok);
-        if (!ok || tamanho < 0 || tamanho > kMaxCorpo) {
-            fechar(socket);
-            return;
-        }
-        const bool fecharDepois = req.cabecalho("Connection").toLower() == "close"
-                                  || partes.at(2) == "HTTP/1.0";
-        if (tamanho > 0 && m_porteiro && !m_porteiro(req)) {
-            // Answered from the head; the body is never read.
-            c.entrada.clear();
-            responder(socket, c, m_tratador(req), true);
-            return;
-        }
-        if (c.entrada.size() < fim + 4 + tamanho)
-            c.entrada += socket->read(fim + 4 + tamanho - c.entrada.size());
-        if (c.entrada.size() < fim + 4 + tamanho)
+        const int tamanho = c.cabeca.tamanho();
+        if (c.entrada.size() < tamanho)
+            c.entrada += socket->read(tamanho - c.entrada.size());
+        if (c.entrada.size() < tamanho)
             return;   // the body is still on its way
-        req.corpo = c.entrada.mid(fim + 4, tamanho);
-        c.entrada.remove(0, fim + 4 + tamanho);
+        RequisicaoHttp req = std::move(c.cabeca.requisicao);
+        req.corpo = c.entrada.mid(c.cabeca.tamanhoCabeca, c.cabeca.tamanhoCorpo);
+        c.entrada.remove(0, tamanho);
+        c.cabeca = LeituraHttp();
+        const bool fecharDepois = req.fecharDepois();
 
         const RespostaHttp resposta = m_tratador(req);
         it = m_conexoes.find(socket);

@@ -8,21 +8,14 @@
 #include <QString>
 #include <functional>
 
+#include "requisicaohttp.h"
+
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
 
-// Just enough HTTP/1.1 for the desk's requests: one request line, headers, a
-// body by Content-Length, keep-alive. No chunked bodies, no TLS.
-struct RequisicaoHttp {
-    QByteArray metodo;
-    QByteArray caminho;    // the request-line target without its query, still percent-encoded
-    QList<QPair<QByteArray, QByteArray>> cabecalhos;
-    QByteArray corpo;
-
-    QByteArray cabecalho(const QByteArray &nome) const;   // case-insensitive
-};
-
+// What the handler answers; the server adds the length and whether the
+// connection stays open.
 struct RespostaHttp {
     int status = 200;
     QByteArray tipo = "application/json; charset=utf-8";
@@ -30,11 +23,15 @@ struct RespostaHttp {
     QList<QPair<QByteArray, QByteArray>> cabecalhos;
 };
 
-// The server holds out against clients that misbehave, on purpose or not:
+// HTTP/1.1 with keep-alive, requests read as requisicaohttp.h reads them; no
+// TLS. The server holds out against clients that misbehave, on purpose or not:
 // - a connection has `prazo` ms (30 s by default) for each whole request,
 //   counted from its opening or its last answer; then it is closed;
 // - at most 256 connections: one more closes the one that has been quiet the
 //   longest;
+// - a request that cannot be read (malformed, a head past 64 KiB, a body
+//   past 4 MiB, a Transfer-Encoding) is answered with the status for its
+//   fault and the connection closed;
 // - a request with a body is first shown to the gate with its head alone; a
 //   request the gate turns away is answered from its head and the connection
 //   closed, without its body ever being read;
@@ -60,6 +57,7 @@ public:
 private:
     struct Conexao {
         QByteArray entrada;        // received, not yet answered
+        LeituraHttp cabeca;        // the current request's head, once it is in (Pronta)
         QTimer *prazo = nullptr;   // owned by the socket
         quint64 ultimaVez = 0;     // order of the last answer (or of the opening)
         bool encerrando = false;   // answered with "Connection: close"
@@ -78,5 +76,3 @@ private:
     int m_prazoMs = 30000;
     QString m_erro;
 };
-
-QByteArray textoStatusHttp(int status);
