@@ -4,7 +4,7 @@
 
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcAmqp)
+Q_LOGGING_CATEGORY(lcAmqp, "desk.amqp")
 
 namespace Amqp {
 

@@ -2,8 +2,14 @@
 
 // Internal to the broker adapter: what the Client (GUI thread) and its worker
 // thread share. Include amqpclient.h instead.
+//
+// The worker's side is in three parts: amqpworker (the connection's state
+// machine and every librabbitmq call), amqpregistry (what was asked of each
+// channel and how far the broker has got with it) and amqpsocket (the
+// descriptors it waits on).
 
 #include "amqpmessage.h"
+#include "amqpsocket.h"
 
 #include <QByteArray>
 #include <QString>
@@ -65,8 +71,7 @@ struct Event
 class Link
 {
 public:
-    Link();
-    ~Link();
+    Link() = default;
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
 
@@ -85,19 +90,17 @@ public:
     void emitEvent(Event event);
     void setSocket(int fd);
     void setPolling(bool polling);
-    int wakeFd() const { return m_wakeFd; }
-    void clearWake();
+    int wakeFd() const { return m_wakeUp.fd(); }
+    void clearWake() { m_wakeUp.clear(); }
 
 private:
-    void wake();
-
     std::mutex m_mutex;
     std::deque<Command> m_commands;
     Client *m_owner = nullptr;
     bool m_stop = false;
     bool m_polling = false;
     int m_socket = -1;
-    int m_wakeFd = -1;
+    WakeUp m_wakeUp;
     bool m_started = false;  // GUI thread only
 };
 

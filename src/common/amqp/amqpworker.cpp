@@ -1,0 +1,543 @@
+#include "amqpworker.h"
+
+#include "amqpexchange.h"
+#include "amqpqueue.h"
+#include "amqpsocket.h"
+
+#include <amqp_tcp_socket.h>
+
+#include <deque>
+
+#include <unistd.h>
+
+namespace Amqp {
+namespace detail {
+
+namespace {
+
+// Connecting, the log-in handshake and each declaration must answer within
+// this time, or the attempt counts as failed.
+constexpr int kTimeoutSecs = 10;
+// Longest pause between two reconnect attempts.
+constexpr int kMaxBackoffMs = 5000;
+// Deliveries handed to the GUI thread in one event at most.
+constexpr int kBatch = 256;
+// Deliveries read in one go before pending commands get their turn.
+constexpr int kDrainSlice = 4096;
+
+amqp_bytes_t bytes(const QByteArray &b)
+{
+    amqp_bytes_t r;
+    r.len = size_t(b.size());
+    r.bytes = const_cast<char *>(b.constData());
+    return r;
+}
+
+QByteArray toByteArray(amqp_bytes_t b)
+{
+    return QByteArray(static_cast<const char *>(b.bytes), int(b.len));
+}
+
+// The broker's reason for closing a channel or the whole connection.
+QString closeReason(const char *what, int code, amqp_bytes_t text)
+{
+    return QStringLiteral("broker closed the %1: %2 %3")
+        .arg(QLatin1String(what)).arg(code).arg(QString::fromUtf8(toByteArray(text)));
+}
+
+QString describe(const amqp_rpc_reply_t &r)
+{
+    switch (r.reply_type) {
+    case AMQP_RESPONSE_NORMAL:
+        return QString();
+    case AMQP_RESPONSE_NONE:
+        return QStringLiteral("no reply");
+    case AMQP_RESPONSE_LIBRARY_EXCEPTION:
+        return QString::fromUtf8(amqp_error_string2(r.library_error));
+    case AMQP_RESPONSE_SERVER_EXCEPTION:
+        if (r.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
+            const auto *m = static_cast<const amqp_connection_close_t *>(r.reply.decoded);
+            return closeReason("connection", m->reply_code, m->reply_text);
+        }
+        if (r.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
+            const auto *m = static_cast<const amqp_channel_close_t *>(r.reply.decoded);
+            return closeReason("channel", m->reply_code, m->reply_text);
+        }
+        return QStringLiteral("unexpected broker method 0x%1").arg(r.reply.id, 8, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+const char *exchangeTypeName(int type)
+{
+    switch (type) {
+    case Exchange::FanOut: return "fanout";
+    case Exchange::Topic: return "topic";
+    case Exchange::Headers: return "headers";
+    default: return "direct";
+    }
+}
+
+} // namespace
+
+Worker::Worker(std::shared_ptr<Link> link)
+    : m_link(std::move(link))
+    , m_registry([l = m_link.get()](Event e) { l->emitEvent(std::move(e)); })
+{
+}
+
+void Worker::post(Event::Kind kind, int channel, const QString &text)
+{
+    Event e;
+    e.kind = kind;
+    e.channel = channel;
+    e.text = text;
+    m_link->emitEvent(std::move(e));
+}
+
+void Worker::postId(Event::Kind kind, int channel, quint64 id)
+{
+    Event e;
+    e.kind = kind;
+    e.channel = channel;
+    e.id = id;
+    m_link->emitEvent(std::move(e));
+}
+
+void Worker::run()
+{
+    std::deque<Command> commands;
+    while (m_link->takeCommands(commands)) {
+        for (Command &c : commands) {
+            if (m_link->stopped())
+                break;
+            handle(c);
+        }
+        commands.clear();
+
+        if (m_state == State::Waiting && Clock::now() >= m_nextAttempt) {
+            attempt();
+            continue;
+        }
+        if (m_state == State::Connected) {
+            const Drain d = drain();
+            if (d != Drain::Idle)
+                continue;  // lost, or more already buffered inside librabbitmq
+        }
+
+        // A connection attempt may have swallowed the wake-up of a stop.
+        if (m_link->stopped())
+            break;
+        waitForInput(*m_link, m_state == State::Connected ? amqp_get_sockfd(m_conn) : -1, pollTimeout());
+    }
+
+    if (m_conn) {
+        const timeval tv{1, 0};
+        amqp_set_rpc_timeout(m_conn, &tv);
+        amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+        closeConnection();
+    }
+}
+
+int Worker::pollTimeout() const
+{
+    switch (m_state) {
+    case State::Connected:
+        // Wake up now and then even when all is quiet, so heartbeats go out
+        // and a silent broker is noticed.
+        return qBound(100, m_settings.heartbeat * 500, 1000);
+    case State::Waiting: {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextAttempt - Clock::now()).count();
+        return int(qBound<qint64>(0, ms, kMaxBackoffMs));
+    }
+    case State::Idle:
+    case State::CatchingUp:
+        break;
+    }
+    return -1;
+}
+
+void Worker::handle(Command &c)
+{
+    switch (c.kind) {
+    case Command::Connect:
+        m_settings = c.settings;
+        m_autoReconnect = c.autoReconnect;
+        m_reconnectDelay = c.reconnectDelay;
+        if (m_state == State::Idle) {
+            m_failures = 0;
+            attempt();
+        }
+        return;
+    case Command::Reconnect:
+        m_autoReconnect = c.autoReconnect;
+        m_reconnectDelay = c.reconnectDelay;
+        if (!m_autoReconnect && m_state == State::Waiting)
+            m_state = State::Idle;
+        return;
+    case Command::Disconnect: {
+        if (m_conn) {
+            amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+            closeConnection();
+        }
+        const bool up = m_state == State::Connected;
+        m_state = State::Idle;
+        if (up)
+            post(Event::Disconnected);
+        return;
+    }
+    case Command::DeclareExchange:
+        m_registry.declareExchange(c.channel, c.name, c.type, c.options);
+        break;
+    case Command::DeclareQueue:
+        m_registry.declareQueue(c.channel, c.name, c.options);
+        break;
+    case Command::Bind:
+        m_registry.bind(c.channel, c.name, c.key);
+        break;
+    case Command::Consume:
+        m_registry.consume(c.channel, c.options);
+        break;
+    case Command::Publish:
+        publish(c);
+        return;
+    case Command::Confirm:
+        // A channel not open yet selects them when it opens.
+        if (m_registry.enableConfirms(c.channel) && m_state == State::Connected && m_registry.channel(c.channel).open)
+            selectConfirms(c.channel);
+        return;
+    case Command::Forget:
+        if (m_registry.forget(c.channel) && m_state == State::Connected) {
+            amqp_channel_close(m_conn, amqp_channel_t(c.channel), AMQP_REPLY_SUCCESS);
+            check(c.channel, "channel.close");
+        }
+        return;
+    }
+    if (m_state == State::Connected)
+        catchUp();
+}
+
+void Worker::publish(Command &c)
+{
+    auto failed = [&] {
+        Event e;
+        e.kind = Event::PublishFailed;
+        e.channel = c.channel;
+        e.payload = c.payload;
+        e.id = c.id;
+        m_link->emitEvent(std::move(e));
+    };
+    if (m_state != State::Connected || ensureOpen(c.channel) != Rpc::Ok) {
+        failed();
+        return;
+    }
+    const int status = amqp_basic_publish(m_conn, amqp_channel_t(c.channel), bytes(c.name), bytes(c.key),
+                                          0, 0, nullptr, bytes(c.payload));
+    if (status != AMQP_STATUS_OK) {
+        // Not all of it went out: the broker drops a message cut short with
+        // the connection, so it may be tried again.
+        failed();
+        lose(QStringLiteral("publish: %1").arg(QString::fromUtf8(amqp_error_string2(status))));
+        return;
+    }
+    m_registry.published(c.channel, c.id);
+}
+
+void Worker::attempt()
+{
+    post(Event::Connecting);
+    QString error;
+    const int fd = openSocket(*m_link, m_settings.host, m_settings.port, kTimeoutSecs, &error);
+    if (fd < 0) {
+        if (!m_link->stopped())
+            lose(error);
+        return;
+    }
+    m_conn = amqp_new_connection();
+    amqp_socket_t *socket = amqp_tcp_socket_new(m_conn);
+    if (!socket) {
+        ::close(fd);
+        lose(QStringLiteral("out of memory"));
+        return;
+    }
+    amqp_tcp_socket_set_sockfd(socket, fd);
+    m_link->setSocket(fd);
+
+    const timeval tv{kTimeoutSecs, 0};
+    amqp_set_handshake_timeout(m_conn, &tv);
+    amqp_set_rpc_timeout(m_conn, &tv);
+    const amqp_rpc_reply_t r = amqp_login(m_conn, m_settings.virtualHost.constData(), 0, 131072,
+                                          m_settings.heartbeat, AMQP_SASL_METHOD_PLAIN,
+                                          m_settings.username.constData(), m_settings.password.constData());
+    if (r.reply_type != AMQP_RESPONSE_NORMAL) {
+        lose(QStringLiteral("log-in to %1:%2 failed: %3")
+                 .arg(QString::fromUtf8(m_settings.host)).arg(m_settings.port).arg(describe(r)));
+        return;
+    }
+    m_state = State::CatchingUp;
+    if (!catchUp())
+        return;
+    m_failures = 0;
+    m_state = State::Connected;
+    post(Event::Connected);
+}
+
+void Worker::closeConnection()
+{
+    m_link->setSocket(-1);
+    amqp_destroy_connection(m_conn);
+    m_conn = nullptr;
+    m_registry.connectionLost();
+}
+
+// A failed attempt or a lost connection: report it and plan the next attempt.
+void Worker::lose(const QString &reason)
+{
+    if (m_conn)
+        closeConnection();
+    post(Event::Failed, 0, reason);
+    if (m_state == State::Connected) {
+        m_failures = 0;
+        post(Event::Disconnected);
+    } else {
+        ++m_failures;
+    }
+    if (!m_autoReconnect) {
+        m_state = State::Idle;
+        return;
+    }
+    // The first try after a lost connection comes after the configured delay;
+    // a broker that keeps failing is asked less and less often.
+    int delay = m_reconnectDelay;
+    if (m_failures > 0)
+        delay = qMax(delay, qMin(kMaxBackoffMs, 500 << qMin(m_failures - 1, 4)));
+    m_nextAttempt = Clock::now() + std::chrono::milliseconds(delay);
+    m_state = State::Waiting;
+}
+
+// One loop for every declaration, in the registry's order: a refused one is
+// given up (the broker closed its channel) and the next one goes on; only a
+// lost connection ends the catch-up early.
+bool Worker::catchUp()
+{
+    while (const std::optional<Task> task = m_registry.next()) {
+        QByteArray queueName;
+        Rpc r = ensureOpen(task->channel);
+        if (r == Rpc::Ok)
+            r = perform(*task, &queueName);
+        if (r == Rpc::Lost)
+            return false;
+        if (r == Rpc::Ok)
+            m_registry.succeeded(*task, queueName);
+        else
+            m_registry.refused(*task);
+    }
+    return true;
+}
+
+Worker::Rpc Worker::perform(const Task &task, QByteArray *queueName)
+{
+    const int n = task.channel;
+    const ChannelRecord &c = m_registry.channel(n);
+    switch (task.kind) {
+    case Kind::Exchange: {
+        const ExchangeDeclaration &e = c.exchange;
+        amqp_exchange_declare(m_conn, amqp_channel_t(n), bytes(e.name), amqp_cstring_bytes(exchangeTypeName(e.type)),
+                              (e.options & Exchange::Passive) != 0, (e.options & Exchange::Durable) != 0,
+                              (e.options & Exchange::AutoDelete) != 0, (e.options & Exchange::Internal) != 0,
+                              amqp_empty_table);
+        return check(n, "exchange.declare");
+    }
+    case Kind::Queue: {
+        const QueueDeclaration &q = c.queue;
+        const bool again = q.sameQueueAgain();
+        auto *ok = amqp_queue_declare(m_conn, amqp_channel_t(n), bytes(again ? q.name : q.requested),
+                                      again || (q.options & Queue::Passive) != 0, (q.options & Queue::Durable) != 0,
+                                      (q.options & Queue::Exclusive) != 0, (q.options & Queue::AutoDelete) != 0,
+                                      amqp_empty_table);
+        const Rpc r = check(n, "queue.declare");
+        if (r == Rpc::Ok)
+            *queueName = toByteArray(ok->queue);
+        return r;
+    }
+    case Kind::Binding: {
+        const BindingDeclaration &b = c.bindings[size_t(task.binding)];
+        amqp_queue_bind(m_conn, amqp_channel_t(n), bytes(c.queue.target()), bytes(b.exchange), bytes(b.key),
+                        amqp_empty_table);
+        return check(n, "queue.bind");
+    }
+    case Kind::Consumer: {
+        const int options = c.consumer.options;
+        amqp_basic_consume(m_conn, amqp_channel_t(n), bytes(c.queue.target()), amqp_empty_bytes,
+                           (options & Queue::coNoLocal) != 0, (options & Queue::coNoAck) != 0,
+                           (options & Queue::coExclusive) != 0, amqp_empty_table);
+        return check(n, "basic.consume");
+    }
+    }
+    return Rpc::Ok;
+}
+
+Worker::Rpc Worker::check(int n, const char *what)
+{
+    const amqp_rpc_reply_t r = amqp_get_rpc_reply(m_conn);
+    if (r.reply_type == AMQP_RESPONSE_NORMAL)
+        return Rpc::Ok;
+    const QString text = QStringLiteral("%1: %2").arg(QLatin1String(what), describe(r));
+    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CHANNEL_CLOSE_METHOD)
+        return channelClosed(n, text) ? Rpc::ChannelFailed : Rpc::Lost;
+    if (r.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION && r.reply.id == AMQP_CONNECTION_CLOSE_METHOD)
+        connectionClosed(text);
+    else
+        lose(text);
+    return Rpc::Lost;
+}
+
+// Only this channel is gone; the connection carries on unless even the
+// confirmation cannot be sent (false then).
+bool Worker::channelClosed(int n, const QString &reason)
+{
+    amqp_channel_close_ok_t ok;
+    ok.dummy = 0;
+    if (amqp_send_method(m_conn, amqp_channel_t(n), AMQP_CHANNEL_CLOSE_OK_METHOD, &ok) != AMQP_STATUS_OK) {
+        lose(reason);
+        return false;
+    }
+    m_registry.channelLost(n);
+    post(Event::Failed, n, reason);
+    return true;
+}
+
+void Worker::connectionClosed(const QString &reason)
+{
+    amqp_connection_close_ok_t ok;
+    ok.dummy = 0;
+    amqp_send_method(m_conn, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
+    lose(reason);
+}
+
+Worker::Rpc Worker::ensureOpen(int n)
+{
+    ChannelRecord &c = m_registry.channel(n);
+    if (c.open)
+        return Rpc::Ok;
+    amqp_channel_open(m_conn, amqp_channel_t(n));
+    const Rpc r = check(n, "channel.open");
+    if (r != Rpc::Ok)
+        return r;
+    c.open = true;
+    return c.confirms ? selectConfirms(n) : Rpc::Ok;
+}
+
+Worker::Rpc Worker::selectConfirms(int n)
+{
+    amqp_confirm_select(m_conn, amqp_channel_t(n));
+    const Rpc r = check(n, "confirm.select");
+    if (r == Rpc::Ok)
+        m_registry.confirmsSelected(n);
+    return r;
+}
+
+// Reads whatever has arrived without waiting. librabbitmq keeps frames in its
+// own buffer and queue, where poll() cannot see them, so this goes on until
+// the library itself reports that nothing is left.
+Worker::Drain Worker::drain()
+{
+    Event batch;
+    batch.kind = Event::Messages;
+    batch.channel = -1;
+    auto flush = [&] {
+        if (!batch.messages.isEmpty()) {
+            m_link->emitEvent(std::move(batch));
+            batch = Event();
+            batch.kind = Event::Messages;
+        }
+        batch.channel = -1;
+    };
+
+    // Not quite zero: with a zero timeout librabbitmq skips its check for
+    // missed heartbeats from the broker.
+    timeval tv{0, 1};
+    for (int i = 0; i < kDrainSlice; ++i) {
+        amqp_maybe_release_buffers(m_conn);
+        amqp_envelope_t env;
+        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &env, &tv, 0);
+        if (r.reply_type == AMQP_RESPONSE_NORMAL) {
+            const int n = int(env.channel);
+            const bool known = m_registry.find(n) != nullptr;
+            const qint64 size = qint64(env.message.body.len);
+            if (known && m_settings.maxMessageSize > 0 && size > m_settings.maxMessageSize) {
+                // Not copied, not handed on: only its size is told.
+                flush();
+                postId(Event::Dropped, n, quint64(size));
+            } else if (known) {
+                if (batch.channel != n || batch.messages.size() >= kBatch)
+                    flush();
+                batch.channel = n;
+                batch.messages.append(Message(toByteArray(env.message.body)));
+            }
+            amqp_destroy_envelope(&env);
+            continue;
+        }
+        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_TIMEOUT) {
+            flush();
+            return Drain::Idle;
+        }
+        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
+            // Something other than a delivery; it was put back for us.
+            amqp_frame_t frame;
+            const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
+            if (status == AMQP_STATUS_TIMEOUT) {
+                flush();
+                return Drain::Idle;
+            }
+            if (status == AMQP_STATUS_OK && handleFrame(frame))
+                continue;
+            flush();
+            if (status != AMQP_STATUS_OK)
+                lose(QString::fromUtf8(amqp_error_string2(status)));
+            return Drain::Lost;
+        }
+        flush();
+        lose(describe(r));
+        return Drain::Lost;
+    }
+    flush();
+    return Drain::More;
+}
+
+bool Worker::handleFrame(const amqp_frame_t &frame)
+{
+    if (frame.frame_type != AMQP_FRAME_METHOD)
+        return true;
+    const int n = int(frame.channel);
+    switch (frame.payload.method.id) {
+    case AMQP_CHANNEL_CLOSE_METHOD: {
+        const auto *m = static_cast<const amqp_channel_close_t *>(frame.payload.method.decoded);
+        return channelClosed(n, closeReason("channel", m->reply_code, m->reply_text));
+    }
+    case AMQP_CONNECTION_CLOSE_METHOD: {
+        const auto *m = static_cast<const amqp_connection_close_t *>(frame.payload.method.decoded);
+        connectionClosed(closeReason("connection", m->reply_code, m->reply_text));
+        return false;
+    }
+    case AMQP_BASIC_ACK_METHOD: {
+        const auto *m = static_cast<const amqp_basic_ack_t *>(frame.payload.method.decoded);
+        m_registry.settle(n, m->delivery_tag, m->multiple != 0, true);
+        return true;
+    }
+    case AMQP_BASIC_NACK_METHOD: {
+        const auto *m = static_cast<const amqp_basic_nack_t *>(frame.payload.method.decoded);
+        m_registry.settle(n, m->delivery_tag, m->multiple != 0, false);
+        return true;
+    }
+    case AMQP_BASIC_CANCEL_METHOD:
+        m_registry.consumerCancelled(n);
+        post(Event::Failed, n, QStringLiteral("the broker cancelled the consumer"));
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace detail
+} // namespace Amqp

@@ -1,0 +1,71 @@
+#pragma once
+
+// Internal to the broker adapter: the worker thread's side of a Client, the
+// only code that touches its librabbitmq connection.
+
+#include "amqplink.h"
+#include "amqpregistry.h"
+
+#include <amqp.h>
+
+#include <chrono>
+#include <memory>
+
+namespace Amqp {
+namespace detail {
+
+class Worker
+{
+public:
+    explicit Worker(std::shared_ptr<Link> link);
+    // Until the Client goes; then closes the connection, if any.
+    void run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    enum class State {
+        Idle,        // no connection, and none planned
+        Waiting,     // for the next attempt
+        CatchingUp,  // logged in, declaring what was asked; connected() not told yet
+        Connected,   // connected() told
+    };
+    enum class Rpc { Ok, ChannelFailed, Lost };
+    enum class Drain { Idle, More, Lost };
+
+    void handle(Command &c);
+    void publish(Command &c);
+    void attempt();
+    void lose(const QString &reason);
+    void closeConnection();
+    int pollTimeout() const;
+
+    // Brings the broker in line with the registry. False when the connection
+    // was lost on the way.
+    bool catchUp();
+    Rpc perform(const Task &task, QByteArray *queueName);
+    Rpc ensureOpen(int n);
+    Rpc selectConfirms(int n);
+    Rpc check(int n, const char *what);
+    bool channelClosed(int n, const QString &reason);
+    void connectionClosed(const QString &reason);
+
+    Drain drain();
+    bool handleFrame(const amqp_frame_t &frame);
+
+    void post(Event::Kind kind, int channel = 0, const QString &text = QString());
+    void postId(Event::Kind kind, int channel, quint64 id);
+
+    std::shared_ptr<Link> m_link;
+    Registry m_registry;
+    State m_state = State::Idle;
+    Settings m_settings;
+    bool m_autoReconnect = false;
+    int m_reconnectDelay = 0;
+    int m_failures = 0;
+    Clock::time_point m_nextAttempt;
+    amqp_connection_state_t m_conn = nullptr;
+};
+
+} // namespace detail
+} // namespace Amqp
