@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "funcoes.h"
 #include "janelacomum.h"
 
 QMediaPlayer *criarPlayerAlarme(QObject *pai)
@@ -36,4 +37,27 @@ void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir)
     }
     if (colorir)
         label->setStyleSheet(ligado ? Estilo::amarelo : Estilo::transparente);
+}
+
+bool Cadencia::devido(const QDateTime &agora, bool ligado)
+{
+    if (!ligado) {
+        m_ligadoEm = QDateTime();
+        return false;
+    }
+    if (!m_ligadoEm.isValid())
+        m_ligadoEm = agora;
+    const bool desdeLigado = m_ultimo.isValid() && m_ultimo >= m_ligadoEm;
+    const bool periodoPassou = m_ultimo.isValid() && m_ultimo.msecsTo(agora) >= m_periodoMs;
+    if (desdeLigado && agora.toSecsSinceEpoch() == m_ultimo.toSecsSinceEpoch())
+        return true;
+    bool devido;
+    if (desdeLigado)
+        devido = periodoPassou;
+    else
+        devido = (segundosMultiplo(agora, m_periodo) && (!m_ultimo.isValid() || periodoPassou))
+            || m_ligadoEm.msecsTo(agora) >= m_periodoMs;
+    if (devido)
+        m_ultimo = agora;
+    return devido;
 }

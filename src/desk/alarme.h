@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 class QLabel;
 class QMediaPlayer;
 class QObject;
@@ -21,3 +23,31 @@ QSystemTrayIcon *criarTrayIcon(QObject *pai);
 // on a transparent background; without `colorir` the label keeps its colour,
 // as in the build 210324).
 void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir = true);
+
+// When a repeated warning is due (the new-order alarm, the tray warnings).
+// A timer's tick can come late (a slow request, a loaded machine), and a
+// rule of "seconds that are a multiple of the period" alone then skips
+// warnings for minutes. Due: on every tick in a second that is a
+// multiple of the period, as long as the last warning is a period or more
+// behind (or was in this same second); and on any tick a period or more
+// after the last warning, or after the condition came on when none has
+// been given since. On-time ticks give the warnings in the same seconds as
+// before; ticks 2.2 s apart give one every 15.4 s for a period of 15.
+class Cadencia
+{
+public:
+    explicit Cadencia(int periodoSegundos)
+        : m_periodoMs(periodoSegundos * 1000LL), m_periodo(periodoSegundos)
+    {
+    }
+
+    // Whether a tick at `agora` gives the warning while `ligado` holds; a
+    // tick with it off ends the condition.
+    bool devido(const QDateTime &agora, bool ligado = true);
+
+private:
+    qint64 m_periodoMs;
+    int m_periodo;
+    QDateTime m_ligadoEm;   // the condition came on; invalid while off
+    QDateTime m_ultimo;     // the last warning (not its repeats in that second)
+};

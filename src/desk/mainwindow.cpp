@@ -140,6 +140,8 @@ void MainWindow::taskPrior()
         Estilo::aplicar(ui->label_api, Estilo::amarelo);
     }
 
+    // The heartbeat keeps second 0: a minute a late loop misses only delays
+    // the check of a second instance by a minute.
     if (segundosMultiplo(relogio, 60)) {
         enviarMsg(QString("instancia:%1:%2:%3")
                       .arg(id_pizzaria)
@@ -147,6 +149,7 @@ void MainWindow::taskPrior()
                       .arg(inicioMs));
     }
 
+    const bool tocar = cadenciaAlarme.devido(relogio, alarme);
     if (!alarme) {
         if (!alarmeTeste)
             player->stop();
@@ -160,7 +163,7 @@ void MainWindow::taskPrior()
     } else {
         ui->label_recepcao->setText("*** NOVOS PEDIDOS ***");
         Estilo::aplicar(ui->label_recepcao, Estilo::amarelo);
-        if (segundosMultiplo(relogio, 15)) {
+        if (tocar) {
             player->play();
             avisar("Novo Pedido", "Novo pedido recebido!!!");
             // Also in the log: a desk without a system tray still shows when it rang.
@@ -183,9 +186,10 @@ void MainWindow::task()
     internetOk = checkInternet();
     if (internetRespondeu()) {
         ui->label_conexaoIinternet->setText("Internet");
+        const bool avisarInternet = cadenciaInternet.devido(relogio, !internetOk);
         if (!internetOk) {
             internetCaiu = true;
-            if (segundosMultiplo(relogio, 15))
+            if (avisarInternet)
                 avisar("Internet", "Erro de Internet");
             Estilo::aplicar(ui->label_conexaoIinternet, Estilo::vermelho);
         } else {
@@ -198,6 +202,7 @@ void MainWindow::task()
         }
     }
 
+    const bool avisarBroker = cadenciaBroker.devido(relogio, !recepcao.conectada());
     if (recepcao.conectada()) {
         ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
         Estilo::aplicar(ui->label_recepcao, Estilo::verde);
@@ -208,7 +213,7 @@ void MainWindow::task()
     } else {
         ui->label_recepcao->setText("RECEPÇÃO NOVOS PEDIDOS");
         Estilo::aplicar(ui->label_recepcao, Estilo::vermelho);
-        if (segundosMultiplo(relogio, 15))
+        if (avisarBroker)
             avisar("Mensagem", "Erro no Broker para recepção de pedidos");
         refazerRecepcao();
     }

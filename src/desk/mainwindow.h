@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "alarme.h"
 #include "janelacomum.h"
 #include "qjsontablemodel.h"
 #include "turnos.h"
@@ -119,4 +120,8 @@ private:
     QJsonDocument pedidosDoc;
     QJsonTableModel *modelo = nullptr;
     bool alarme = false;
+    // The alarm and the supervisor's two tray warnings.
+    Cadencia cadenciaAlarme{15};
+    Cadencia cadenciaInternet{15};
+    Cadencia cadenciaBroker{15};
 };

@@ -360,7 +360,7 @@ void MainWindow::passosDeCadaTique()
         tratarMensagens();
     }
 
-    if (alarme && segundosMultiplo(relogio, 15)) {
+    if (cadenciaAlarme.devido(relogio, alarme)) {
         player->play();
         avisar("Novo Pedido", "Novo pedido recebido!!!");
     } else if (!alarme && !alarmeTeste) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "alarme.h"
 #include "janelacomum.h"
 #include "qjsontablemodel.h"
 #include "turnos.h"
@@ -115,6 +116,7 @@ private:
     // its interval; a tick that comes meanwhile runs only passosDeCadaTique.
     bool emTask = false;
     bool emMensagens = false;   // a message step is running
+    Cadencia cadenciaAlarme{15};
 };
 
 } // namespace R210324

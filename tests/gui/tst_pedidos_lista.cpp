@@ -66,6 +66,7 @@ private slots:
     void consultaACada300s();
     void alarmeNosSegundos_data();
     void alarmeNosSegundos();
+    void alarmeComTiquesAtrasados();
     void playerParado_data();
     void playerParado();
 
@@ -370,6 +371,31 @@ void TestPedidosLista::alarmeNosSegundos()
     QCOMPARE(log.lines().filter("Novo pedido recebido!!!").size(), toca ? 1 : 0);
     QVERIFY(consultas().isEmpty());
     QVERIFY(s.alarme());
+}
+
+// Fast ticks that come 2.2 s apart (the loop held up elsewhere) still ring
+// the alarm every 15 to 17 s.
+void TestPedidosLista::alarmeComTiquesAtrasados()
+{
+    auto janela = logada();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    s.alarme() = true;
+    const QDateTime t0 = em(QTime(10, 20, 3));
+    QList<QDateTime> toques;
+    for (int ms = 0; ms <= 90000; ms += 2200) {
+        fixarRelogio(t0.addMSecs(ms));
+        DebugLog log;
+        s.taskPrior();
+        if (!log.lines().filter("Novo pedido recebido!!!").isEmpty())
+            toques << agora();
+    }
+    QVERIFY2(toques.size() >= 5, qPrintable(QString::number(toques.size())));
+    for (int i = 1; i < toques.size(); ++i) {
+        const qint64 intervalo = toques.at(i - 1).msecsTo(toques.at(i));
+        QVERIFY2(intervalo >= 15000 && intervalo <= 17000, qPrintable(QString::number(intervalo)));
+    }
+    s.player()->stop();
 }
 
 void TestPedidosLista::playerParado_data()
