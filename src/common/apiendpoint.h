@@ -22,10 +22,11 @@ inline QString n(qint64 valor)
     return QString::number(valor);
 }
 
-// PUT of `body` to `path` with the desk's key; whether the update worked.
-inline bool putStatus(const QJsonObject &body, const QString &path)
+// PUT of `body` to `path` with the desk's key through `rest`; whether the
+// update worked.
+inline bool putStatus(const QJsonObject &body, const QString &path, const ClienteRest &rest)
 {
-    return statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return statusVerdadeiro(rest.put(body, path, chaveApi));
 }
 
 } // namespace Endpoint

@@ -24,28 +24,28 @@ bool segmentoDeNavegacao(const QString &texto)
     return texto == QLatin1String(".") || texto == QLatin1String("..");
 }
 
-bool atualizaPrecoApi(int idPrecoItem, float preco)
+bool atualizaPrecoApi(int idPrecoItem, float preco, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/pricebyid");
     QJsonObject body;
     body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("id_precoitem"), idPrecoItem);
-    return putStatus(body, path);
+    return putStatus(body, path, rest);
 }
 
-bool atualizaAtivoApi(int idCardapio, int ativo)
+bool atualizaAtivoApi(int idCardapio, int ativo, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/statusbyid");
     qDebug() << "inicio";
     QJsonObject body;
     body.insert(QStringLiteral("ativo"), n(ativo));
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
-    return putStatus(body, path);
+    return putStatus(body, path, rest);
 }
 
 bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descricao, int idTipo,
                    int idPrecoItem, int idTamanho, float preco, const QString &codigo,
-                   int idCardapio, std::optional<int> infoCardapio)
+                   int idCardapio, std::optional<int> infoCardapio, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/edititem");
     qDebug() << "inicio";
@@ -61,12 +61,12 @@ bool editarItemApi(int idItemCardapio, const QString &nome, const QString &descr
     body.insert(QStringLiteral("id_cardapio"), idCardapio);
     if (infoCardapio)
         body.insert(QStringLiteral("info_cardapio"), *infoCardapio);
-    return putStatus(body, path);
+    return putStatus(body, path, rest);
 }
 
 bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString &descricao,
                     int tipo, int tamanho, float preco, const QString &codigo, int semana,
-                    int mascara, std::optional<int> infoCardapio)
+                    int mascara, std::optional<int> infoCardapio, const ClienteRest &rest)
 {
     if (segmentoDeNavegacao(codigo))
         return false;
@@ -85,31 +85,31 @@ bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString
     body.insert(QStringLiteral("mask_cardapio"), mascara);
     if (infoCardapio)
         body.insert(QStringLiteral("info_cardapio"), *infoCardapio);
-    return statusVerdadeiro(apiNetworkPost(body, path, chaveApi));
+    return statusVerdadeiro(rest.post(body, path, chaveApi));
 }
 
-bool apagarFeriadoApi(int idPizzaria, const QString &data)
+bool apagarFeriadoApi(int idPizzaria, const QString &data, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/feriado/%1").arg(idPizzaria);
     QJsonObject body;
     body.insert(QStringLiteral("data"), data);
-    const QJsonDocument resposta = apiNetworkPut(body, path, chaveApi);
+    const QJsonDocument resposta = rest.put(body, path, chaveApi);
     qDebug() << resposta.object().value(QStringLiteral("message")).toString();
     return statusVerdadeiro(resposta);
 }
 
 bool inserirFeriadoApi(int idPizzaria, const QString &data, const QString &descricao,
-                       const QString &apiKey)
+                       const QString &apiKey, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/feriado/%1").arg(idPizzaria);
     QJsonObject body;
     body.insert(QStringLiteral("data"), data);
     body.insert(QStringLiteral("descricao"), descricao);
-    return statusVerdadeiro(apiNetworkPost(body, path, apiKey));
+    return statusVerdadeiro(rest.post(body, path, apiKey));
 }
 
 bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, const QDateTime &fim,
-                        float preco, int diasemana)
+                        float preco, int diasemana, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/happyhourbyidpreco/%1").arg(idPizzaria);
     QJsonObject body;
@@ -118,21 +118,22 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
     body.insert(QStringLiteral("diasemana"), diasemana);
-    return putStatus(body, path);
+    return putStatus(body, path, rest);
 }
 
-bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco)
+bool atualizaPrecoPdvApi(int idPizzaria, const QString &codigo, float preco,
+                         const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/pricebypdv");
     QJsonObject body;
     body.insert(QStringLiteral("preco"), precoEmTexto(preco));
     body.insert(QStringLiteral("id_pizzaria"), idPizzaria);
     body.insert(QStringLiteral("id"), codigo);
-    return putStatus(body, path);
+    return putStatus(body, path, rest);
 }
 
 bool atualizaStatusPdvApi(const QVariantList &idPizzaria, const QVariantList &codigo,
-                          const QVariantList &ativo)
+                          const QVariantList &ativo, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/statusbypdv");
     qDebug() << "inicio";
@@ -142,74 +143,75 @@ bool atualizaStatusPdvApi(const QVariantList &idPizzaria, const QVariantList &co
         body.insert(QStringLiteral("ativo"), ativo.value(i).toString());
         body.insert(QStringLiteral("id_pizzaria"), idPizzaria.at(i).toString());
         body.insert(QStringLiteral("id"), codigo.value(i).toString());
-        if (!statusVerdadeiro(apiNetworkPut(body, path, chaveApi)))
+        if (!statusVerdadeiro(rest.put(body, path, chaveApi)))
             resultado = false;
     }
     return resultado;
 }
 
-QJsonDocument lerMenuApi(int id, const QString &apiKey)
+QJsonDocument lerMenuApi(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return apiNetworkGet(QStringLiteral("/api/itens/menu/") + n(id), apiKey);
+    return rest.get(QStringLiteral("/api/itens/menu/") + n(id), apiKey);
 }
 
-QJsonDocument lerMenuOnline(int id, const QString &apiKey)
+QJsonDocument lerMenuOnline(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return lerMenuApi(id, apiKey);
+    return lerMenuApi(id, apiKey, rest);
 }
 
-QJsonDocument lerTipoApi(int id, const QString &apiKey)
+QJsonDocument lerTipoApi(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return apiNetworkGet(QStringLiteral("/api/itens/lertipo/") + n(id), apiKey);
+    return rest.get(QStringLiteral("/api/itens/lertipo/") + n(id), apiKey);
 }
 
-QJsonDocument lerTipoOnline(int id, const QString &apiKey)
+QJsonDocument lerTipoOnline(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return lerTipoApi(id, apiKey);
+    return lerTipoApi(id, apiKey, rest);
 }
 
-QJsonDocument lerTamanhoApi(int id, const QString &apiKey)
+QJsonDocument lerTamanhoApi(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return apiNetworkGet(QStringLiteral("/api/itens/lertamanho/") + n(id), apiKey);
+    return rest.get(QStringLiteral("/api/itens/lertamanho/") + n(id), apiKey);
 }
 
-QJsonDocument lerTamanhoOnline(int id, const QString &apiKey)
+QJsonDocument lerTamanhoOnline(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return lerTamanhoApi(id, apiKey);
+    return lerTamanhoApi(id, apiKey, rest);
 }
 
-QJsonDocument lerFeriadoApi(int id, const QString &apiKey)
+QJsonDocument lerFeriadoApi(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return apiNetworkGet(QStringLiteral("/api/itens/feriado/") + n(id), apiKey);
+    return rest.get(QStringLiteral("/api/itens/feriado/") + n(id), apiKey);
 }
 
 QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const QString &filtro,
-                                  const QString &apiKey)
+                                  const QString &apiKey, const ClienteRest &rest)
 {
     if (segmentoDeNavegacao(filtro))
         return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubyhh/")
         + QStringLiteral("%1/%2/%3/%4").arg(n(idMenu), n(idTipo), n(idTamanho), segmentoCaminho(filtro));
-    return apiNetworkGet(path, apiKey);
+    return rest.get(path, apiKey);
 }
 
-bool checkSkuApi(int idPizzaria, const QString &codigo, const QString &apiKey)
+bool checkSkuApi(int idPizzaria, const QString &codigo, const QString &apiKey,
+                 const ClienteRest &rest)
 {
     if (segmentoDeNavegacao(codigo))
         return false;
     const QString path = QStringLiteral("/api/itens/checksku/")
         + QStringLiteral("%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
-    return statusVerdadeiro(apiNetworkGet(path, apiKey));
+    return statusVerdadeiro(rest.get(path, apiKey));
 }
 
-QJsonDocument lerComplementoApi(int id, const QString &apiKey)
+QJsonDocument lerComplementoApi(int id, const QString &apiKey, const ClienteRest &rest)
 {
-    return apiNetworkGet(QStringLiteral("/api/itens/complemento/") + n(id), apiKey);
+    return rest.get(QStringLiteral("/api/itens/complemento/") + n(id), apiKey);
 }
 
-QJsonDocument lerItensMenuApi(int a, int b, int c, const QString &apiKey)
+QJsonDocument lerItensMenuApi(int a, int b, int c, const QString &apiKey, const ClienteRest &rest)
 {
     const QString path =
         QStringLiteral("/api/itens/leritensmenu/") + QStringLiteral("%1/%2/%3").arg(n(a), n(b), n(c));
-    return apiNetworkGet(path, apiKey);
+    return rest.get(path, apiKey);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-enum class Metodo { Get, Put, Post };
-
 const int limiteMs = 10000;
 
 const char *nomeErro(QNetworkReply::NetworkError erro)
@@ -24,8 +22,6 @@ const char *nomeErro(QNetworkReply::NetworkError erro)
     const char *nome = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(erro);
     return nome ? nome : "UnknownNetworkError";
 }
-
-PerfilRest perfil;
 
 QString base(bool servidorGet)
 {
@@ -35,18 +31,31 @@ QString base(bool servidorGet)
     return QStringLiteral("https://") + servidorHost;
 }
 
-QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &path,
-                         const QString &apiKey)
+} // namespace
+
+const ClienteRest &ClienteRest::padrao()
+{
+    static const ClienteRest cliente;
+    return cliente;
+}
+
+bool ClienteRest::ocupado() const
+{
+    return umPorVez() && apiOcupada;
+}
+
+QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
+                                      const QString &path, const QString &apiKey) const
 {
     QJsonDocument resultado;
-    const bool comOcupada = perfil.comOcupada;
+    const bool comOcupada = umPorVez();
     if (comOcupada) {
         if (apiOcupada)
             return resultado;
         apiOcupada = true;
     }
 
-    const bool servidorGet = metodo == Metodo::Get && !perfil.getNoServidorEscrita;
+    const bool servidorGet = metodo == Metodo::Get && !getNoServidorDeEscrita();
     const QNetworkRequest request = requisicaoRest(path, apiKey, servidorGet);
 
     QNetworkAccessManager manager;
@@ -98,7 +107,7 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     if (erro != QNetworkReply::NoError) {
         qDebug() << "saiu > error" << textoParaRegistro(path) << nomeErro(erro);
     } else {
-        if (metodo != Metodo::Get || perfil.getRegistraOk)
+        if (metodo != Metodo::Get || getRegistraOk())
             qDebug() << "saiu > OK" << textoParaRegistro(path) << nomeErro(erro);
         const QByteArray resposta = reply->readAll();
         resultado = QJsonDocument::fromJson(resposta);
@@ -112,16 +121,21 @@ QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &
     return resultado;
 }
 
-} // namespace
-
-void definirPerfilRest(const PerfilRest &novo)
+QJsonDocument ClienteRest::get(const QString &path, const QString &apiKey) const
 {
-    perfil = novo;
+    return requisitar(Metodo::Get, QJsonObject(), path, apiKey);
 }
 
-PerfilRest perfilRest()
+QJsonDocument ClienteRest::put(const QJsonObject &body, const QString &path,
+                               const QString &apiKey) const
 {
-    return perfil;
+    return requisitar(Metodo::Put, body, path, apiKey);
+}
+
+QJsonDocument ClienteRest::post(const QJsonObject &body, const QString &path,
+                                const QString &apiKey) const
+{
+    return requisitar(Metodo::Post, body, path, apiKey);
 }
 
 QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool servidorGet)
@@ -149,17 +163,17 @@ QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool 
 
 QJsonDocument apiNetworkGet(const QString &path, const QString &apiKey)
 {
-    return requisitar(Metodo::Get, QJsonObject(), path, apiKey);
+    return ClienteRest::padrao().get(path, apiKey);
 }
 
 QJsonDocument apiNetworkPut(const QJsonObject &body, const QString &path, const QString &apiKey)
 {
-    return requisitar(Metodo::Put, body, path, apiKey);
+    return ClienteRest::padrao().put(body, path, apiKey);
 }
 
 QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const QString &apiKey)
 {
-    return requisitar(Metodo::Post, body, path, apiKey);
+    return ClienteRest::padrao().post(body, path, apiKey);
 }
 
 QString segmentoCaminho(const QString &texto)

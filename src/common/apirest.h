@@ -5,30 +5,57 @@
 #include <QNetworkRequest>
 #include <QString>
 
-// Synchronous access to the store service's REST API. Each call waits in a
-// nested event loop (timers and broker signals keep running; user input waits
-// for the end) until the answer arrives or 10000 ms pass, and returns the
-// parsed answer. The null document
-// is the only failure signal: busy frame, timeout, network or HTTP error, or
-// an answer that is not JSON. While one request waits, every other call
-// returns the null document at once (see apiOcupada).
+// A client of the store service's REST API: the synchronous request frame
+// every endpoint function goes through. Each call waits in a nested event loop
+// (timers and broker signals keep running; user input waits for the end)
+// until the answer arrives or 10000 ms pass, and returns the parsed answer.
+// The null document is the only failure signal: busy frame, timeout, network
+// or HTTP error, or an answer that is not JSON.
+//
+// The standard client (padrao()) lets one request wait at a time: while one
+// waits, every other call returns the null document at once (see
+// apiOcupada). A program whose frame differs has a subclass of its own, made
+// once, and hands it to the endpoint functions and to the windows it builds.
 //
 // path begins with "/api/"; texts from outside that go into it must pass
 // through segmentoCaminho() first.
+class ClienteRest
+{
+public:
+    ClienteRest() = default;
+    virtual ~ClienteRest() = default;
+    ClienteRest(const ClienteRest &) = delete;
+    ClienteRest &operator=(const ClienteRest &) = delete;
+
+    static const ClienteRest &padrao();
+
+    QJsonDocument get(const QString &path, const QString &apiKey) const;
+    QJsonDocument put(const QJsonObject &body, const QString &path, const QString &apiKey) const;
+    QJsonDocument post(const QJsonObject &body, const QString &path, const QString &apiKey) const;
+
+    // A call now would be refused because another request of this client's
+    // kind is waiting.
+    bool ocupado() const;
+
+protected:
+    // Hooks of a client whose frame differs from the standard one.
+    // Requests wait for one another through apiOcupada.
+    virtual bool umPorVez() const { return true; }
+    // On "localhost", GET goes to the development server of PUT and POST.
+    virtual bool getNoServidorDeEscrita() const { return false; }
+    // A good GET writes "saiu > OK " as PUT and POST do.
+    virtual bool getRegistraOk() const { return false; }
+
+private:
+    enum class Metodo { Get, Put, Post };
+    QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &path,
+                             const QString &apiKey) const;
+};
+
+// The request frame of the standard client, by method.
 QJsonDocument apiNetworkGet(const QString &path, const QString &apiKey);
 QJsonDocument apiNetworkPut(const QJsonObject &body, const QString &path, const QString &apiKey);
 QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const QString &apiKey);
-
-// What sets one program's REST client apart from another's. The desk's
-// client is the default; a program that differs sets its profile once, before
-// its first request.
-struct PerfilRest {
-    bool comOcupada = true;        // apiOcupada keeps requests from overlapping
-    bool getNoServidorEscrita = false; // on "localhost", GET goes to the PUT/POST development server
-    bool getRegistraOk = false;    // a good GET logs "saiu > OK " as PUT and POST do
-};
-void definirPerfilRest(const PerfilRest &perfil);
-PerfilRest perfilRest();
 
 // The request every call sends: the URL rule ("https://" + servidorHost, or a
 // development base when the host is exactly "localhost"; `servidorGet` picks

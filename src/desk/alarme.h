@@ -20,8 +20,8 @@ QSystemTrayIcon *criarTrayIcon(QObject *pai);
 
 // The Play and Stop buttons' alarm test: plays or stops the player and shows
 // the state in the alarm label ("Teste de Alarme ON" on yellow, or "Alarme"
-// on a transparent background; without `colorir` the label keeps its colour,
-// as in the build 210324).
+// on a transparent background; without `colorir` the label keeps its
+// colour).
 void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir = true);
 
 // When a repeated warning is due (the new-order alarm, the tray warnings).

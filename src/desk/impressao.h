@@ -15,8 +15,8 @@
 // The document margin is the setting `margemImpressao` in millimetres.
 void imprimir(QString text, bool html);
 
-// The same with a fixed document margin in points: the database edition and
-// the build 210324 have no margin setting and print with 1 mm.
+// The same with a fixed document margin in points, for a program without a
+// margin setting (they print with kMargemFixaPontos, 1 mm).
 void imprimir(const QString &text, bool html, qreal margemPontos);
 
 // 1 mm expressed in points.

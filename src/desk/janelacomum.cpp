@@ -29,6 +29,11 @@ void Estilo::aplicar(QWidget *widget, const char *estilo)
         widget->setStyleSheet(texto);
 }
 
+JanelaComum::JanelaComum(const ClienteRest &rest)
+    : rest(rest)
+{
+}
+
 JanelaComum::~JanelaComum()
 {
     delete clienteAmqp;
@@ -148,9 +153,9 @@ QString JanelaComum::md5Hex(const QString &texto)
         QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-QVariantMap JanelaComum::lerLoja(const QString &user, const QString &pass)
+QVariantMap JanelaComum::lerLoja(const QString &user, const QString &pass) const
 {
-    return lerIdApi(user, md5Hex(pass)).toVariant().toMap();
+    return lerIdApi(user, md5Hex(pass), rest).toVariant().toMap();
 }
 
 bool JanelaComum::internetParaPedido(QWidget *janela)

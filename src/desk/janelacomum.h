@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "apirest.h"
 #include "brokerlogs.h"
 #include "enviologs.h"
 #include "recepcaologs.h"
@@ -58,7 +59,9 @@ class JanelaComum
     friend class SondaJanela;
 
 protected:
-    JanelaComum() = default;
+    // `rest`: the window's client of the service, the standard one unless
+    // the program has its own.
+    explicit JanelaComum(const ClienteRest &rest = ClienteRest::padrao());
     ~JanelaComum();
     JanelaComum(const JanelaComum &) = delete;
     JanelaComum &operator=(const JanelaComum &) = delete;
@@ -84,8 +87,8 @@ protected:
     // Publishes `texto` with the settings as they are now; `aoSair` runs once
     // it went out.
     void publicar(const QString &texto, std::function<void()> aoSair = {});
-    // The close and site publishers of the database edition and the build
-    // 210324: "closeloja" and that builds' "statussite" of the store.
+    // The close and site publishers of the programs that have them:
+    // "closeloja" and the three-field "statussite" of the store.
     void publicarFecharLoja();
     void publicarStatusSite(int statusSite);
     // Their chain's declared() step: "aqui close" when `remetente` is no
@@ -121,7 +124,7 @@ protected:
     static QString md5Hex(const QString &texto);
     // The service's log-in answer for the user and the MD5 of the password,
     // as a variant map (empty when refused or failed).
-    static QVariantMap lerLoja(const QString &user, const QString &pass);
+    QVariantMap lerLoja(const QString &user, const QString &pass) const;
 
     // False, after the box "Erro de Internet!!!", when the last probe found
     // no Internet.
@@ -131,6 +134,7 @@ protected:
     static void abrirPedidoDaLinha(const QModelIndex &linha, QLineEdit *numero,
                                    const std::function<void()> &abrir);
 
+    const ClienteRest &rest;
     QString usuario;
     QString senha;
     QString userbroker;

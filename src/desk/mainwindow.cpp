@@ -11,6 +11,7 @@
 
 #include "alarme.h"
 #include "apiloja.h"
+#include "apilojadesk.h"
 #include "configarquivo.h"
 #include "configuracao.h"
 #include "funcoes.h"
@@ -468,7 +469,7 @@ void MainWindow::on_pushButton_stop_clicked()
 
 void MainWindow::on_pushButton_espera_clicked()
 {
-    editarTempo(&espera, updateWait);
+    editarTempo(&espera, [](int id, int minutos) { return updateWait(id, minutos); });
 }
 
 void MainWindow::on_pushButton_status_clicked()

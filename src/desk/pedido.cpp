@@ -7,7 +7,7 @@
 #include "recibo.h"
 
 Pedido::Pedido(QWidget *parent)
-    : PedidoOnline(parent),
+    : PedidoOnline(parent, ClienteRest::padrao()),
       ui(new Ui::Pedido)
 {
     ui->setupUi(this);

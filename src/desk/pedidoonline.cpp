@@ -8,8 +8,9 @@
 #include "globals.h"
 #include "recibo.h"
 
-PedidoOnline::PedidoOnline(QWidget *parent, std::optional<qreal> margemFixaPontos)
-    : DialogoPedido(parent, margemFixaPontos)
+PedidoOnline::PedidoOnline(QWidget *parent, const ClienteRest &rest,
+                           std::optional<qreal> margemFixaPontos)
+    : DialogoPedido(parent, margemFixaPontos), rest(rest)
 {
 }
 
@@ -141,17 +142,17 @@ void PedidoOnline::enviarParaEntrega()
 bool PedidoOnline::atualizarStatus(int status, int numpedido, const QString &motivo)
 {
     // The service knows the store from the order.
-    return atualizaStatusPedidoApi(status, numpedido, motivo);
+    return atualizaStatusPedidoApi(status, numpedido, motivo, rest);
 }
 
 QJsonDocument PedidoOnline::lerCliente(int numpedido, int id_pizzaria)
 {
-    return lerClienteApi(id_pizzaria, numpedido, chaveApi);
+    return lerClienteApi(id_pizzaria, numpedido, chaveApi, rest);
 }
 
 QJsonDocument PedidoOnline::lerLinhas(int numpedido, int id_pizzaria)
 {
-    return readOrder(id_pizzaria, numpedido, chaveApi);
+    return readOrder(id_pizzaria, numpedido, chaveApi, rest);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "apirest.h"
 #include "dialogopedido.h"
 #include "qjsontablemodel.h"
 
@@ -25,7 +26,9 @@ class PedidoOnline : public DialogoPedido
     Q_OBJECT
 
 protected:
-    explicit PedidoOnline(QWidget *parent, std::optional<qreal> margemFixaPontos = std::nullopt);
+    // `rest`: the dialog's client of the service.
+    PedidoOnline(QWidget *parent, const ClienteRest &rest,
+                 std::optional<qreal> margemFixaPontos = std::nullopt);
 
     // Keeps the order and reads its header; false when that comes back empty
     // (unknown order, no answer, another request in flight).
@@ -68,6 +71,7 @@ protected:
     virtual FormaLinhas formaLinhas() const = 0;
     virtual QString montarRecibo(const QJsonObject &cab, const QJsonArray &linhas) const = 0;
 
+    const ClienteRest &rest;
     int status = 0;
     QJsonDocument cabecalho;
     QJsonDocument itens;

@@ -105,9 +105,8 @@ QString montarRecibo(int numero, const QJsonObject &cabecalho, const QJsonArray 
                      const Loja &loja, const Formato &formato);
 QString montarRecibo(int numero, const QJsonObject &cabecalho, const QJsonArray &linhas);
 
-// The earlier receipt (build 210324 and the database edition): no store block,
-// no "Entrega" line, fixed font sizes 16 and 13. Values are plain texts as
-// received; the function escapes them.
+// The earlier receipt: no store block, no "Entrega" line, fixed font sizes
+// 16 and 13. Values are plain texts as received; the function escapes them.
 struct DadosAnterior {
     int numero = 0;
     QString horario;
@@ -126,10 +125,5 @@ struct DadosAnterior {
     QVector<Item> itens; // section slot {item_menu}
 };
 QString montarReciboAnterior(const DadosAnterior &dados);
-
-// The build 210324 fills the earlier receipt from the same REST records: phone
-// "{fone} / {userfone}", no PIX rule, {item_menu} in the section slot.
-DadosAnterior dadosAnteriorDeJson(int numero, const QJsonObject &cabecalho,
-                                  const QJsonArray &linhas);
 
 } // namespace Recibo

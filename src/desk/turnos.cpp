@@ -61,17 +61,17 @@ bool atual(const QJsonDocument &diario, const QDate &dia, const QDateTime &insta
     return false;
 }
 
-QJsonDocument lerDiarioApi(int idLoja, int dia)
+QJsonDocument lerDiarioApi(int idLoja, int dia, const ClienteRest &rest)
 {
-    return apiNetworkGet(QString("/api/merchants/getdiario/%1/%2").arg(idLoja).arg(dia), chaveApi);
+    return rest.get(QString("/api/merchants/getdiario/%1/%2").arg(idLoja).arg(dia), chaveApi);
 }
 
 bool acompanharApi(Agenda &agenda, int idLoja, QJsonDocument &hojeLista,
-                   QJsonDocument &ontemLista)
+                   QJsonDocument &ontemLista, const ClienteRest &rest)
 {
     return agenda.acompanhar(hoje(), hojeLista, ontemLista,
-                             [idLoja](int dia, QJsonDocument &lista) {
-                                 lista = lerDiarioApi(idLoja, dia);
+                             [idLoja, &rest](int dia, QJsonDocument &lista) {
+                                 lista = lerDiarioApi(idLoja, dia, rest);
                                  return !lista.isNull();
                              });
 }

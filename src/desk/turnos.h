@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "apirest.h"
+
 // The day's opening shifts as the service lists them ("hora_inicio" and
 // "hora_final", "hh:mm"), placed on a date: the desk's current one unless
 // another is given.
@@ -31,7 +33,7 @@ bool atual(const QJsonDocument &diario, const QDate &dia, const QDateTime &insta
 
 // The day's shifts of the store as the service lists them (`dia` as
 // QDate::dayOfWeek); the null document when the request fails.
-QJsonDocument lerDiarioApi(int idLoja, int dia);
+QJsonDocument lerDiarioApi(int idLoja, int dia, const ClienteRest &rest = ClienteRest::padrao());
 
 // The caption of a store opened by its shift.
 QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento);
@@ -87,6 +89,7 @@ private:
 
 // The desk's lists of the store's shifts brought to the current date through
 // lerDiarioApi; true when the day's list was read.
-bool acompanharApi(Agenda &agenda, int idLoja, QJsonDocument &hoje, QJsonDocument &ontem);
+bool acompanharApi(Agenda &agenda, int idLoja, QJsonDocument &hoje, QJsonDocument &ontem,
+                   const ClienteRest &rest = ClienteRest::padrao());
 
 } // namespace Turnos

@@ -2,7 +2,7 @@
 #include "ui_editaritem.h"
 
 EditarItem::EditarItem(QWidget *parent)
-    : EditarItemComum(parent)
+    : EditarItemComum(parent, ClienteRest::padrao())
     , ui(new Ui::EditarItem)
 {
     ui->setupUi(this);

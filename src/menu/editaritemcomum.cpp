@@ -11,8 +11,9 @@
 #include "globals.h"
 #include "keypad.h"
 
-EditarItemComum::EditarItemComum(QWidget *parent)
+EditarItemComum::EditarItemComum(QWidget *parent, const ClienteRest &rest)
     : QDialog(parent)
+    , rest(rest)
 {
 }
 
@@ -43,7 +44,7 @@ void EditarItemComum::iniciar(int idPizzaria, int id, int menu, QString textoMen
 
 void EditarItemComum::lerTipos()
 {
-    docTipo = lerTipoOnline(idPizzaria, chaveApi);
+    docTipo = lerTipoOnline(idPizzaria, chaveApi, rest);
     modelTipo->setJson(docTipo);
     tela.tipo->clear();
     FormItem::preencherCombo(tela.tipo, QStringLiteral("Escolha Tipo..."), modelTipo,
@@ -53,7 +54,7 @@ void EditarItemComum::lerTipos()
 
 void EditarItemComum::lerTamanhos()
 {
-    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
+    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi, rest);
     modelTamanho->setJson(docTamanho);
     tela.tamanho->clear();
     FormItem::preencherCombo(tela.tamanho, QStringLiteral("Escolha Tamanho..."), modelTamanho,
@@ -106,7 +107,7 @@ bool EditarItemComum::codigoEmUso(int idPizzaria, const QString &sku)
 {
     if (sku.isEmpty())
         return false;
-    return checkSkuApi(idPizzaria, sku, chaveApi);
+    return checkSkuApi(idPizzaria, sku, chaveApi, rest);
 }
 
 bool EditarItemComum::gravarNoServico(int id, int idPizzaria, const QString &sku,
@@ -117,9 +118,9 @@ bool EditarItemComum::gravarNoServico(int id, int idPizzaria, const QString &sku
 {
     if (id != 0)
         return editarItemApi(idItemCardapio, nome, descr, tipo, idPrecoItem, tamanho, preco, sku,
-                             id, bandeiras);
+                             id, bandeiras, rest);
     return inserirItemApi(idPizzaria, menu, nome, descr, tipo, tamanho, preco, sku, semana,
-                          mascara, bandeiras);
+                          mascara, bandeiras, rest);
 }
 
 void EditarItemComum::editarPreco()

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "apirest.h"
 #include "qjsontablemodel.h"
 
 class QComboBox;
@@ -31,7 +32,8 @@ public:
     void iniciar(int idPizzaria, int id, int menu, QString textoMenu, int mascara);
 
 protected:
-    explicit EditarItemComum(QWidget *parent);
+    // `rest`: the editor's client of the service.
+    EditarItemComum(QWidget *parent, const ClienteRest &rest);
 
     // After the subclass's setupUi, with its form: a plain window and the
     // widgets the functions below work on.
@@ -70,6 +72,7 @@ protected:
     // has no "info_cardapio").
     virtual std::optional<int> bandeirasParaGravar() const = 0;
 
+    const ClienteRest &rest;
     int idPizzaria = 0;
     int id = 0;
     int mascara = 0;

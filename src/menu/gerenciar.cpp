@@ -19,7 +19,7 @@ enum Coluna {
 } // namespace
 
 Gerenciar::Gerenciar(QWidget *parent)
-    : GerenciarComum(parent)
+    : GerenciarComum(parent, ClienteRest::padrao())
 {
     prepararFormulario();
     connect(&timer, &QTimer::timeout, this, &Gerenciar::task);
@@ -100,7 +100,7 @@ QJsonDocument Gerenciar::lerOVMenuItensbyStatus2(int id, QString tipo, QString t
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), segmentoCaminho(tipo), segmentoCaminho(tamanho),
                            QString::number(status), segmentoCaminho(filtro));
-    return apiNetworkGet(path, apiKey);
+    return rest.get(path, apiKey);
 }
 
 bool Gerenciar::AtualizaPreco(int id, float preco)

@@ -28,7 +28,7 @@ enum Coluna {
 
 struct GerenciarComum::ListaFiltro {
     QComboBox *combo;
-    std::function<QJsonDocument(int, const QString &)> ler;
+    std::function<QJsonDocument(int, const QString &, const ClienteRest &)> ler;
     QJsonDocument *doc;
     QJsonTableModel *model;
     QString prompt;
@@ -37,9 +37,10 @@ struct GerenciarComum::ListaFiltro {
     int *id;
 };
 
-GerenciarComum::GerenciarComum(QWidget *parent)
+GerenciarComum::GerenciarComum(QWidget *parent, const ClienteRest &rest)
     : QDialog(parent)
     , ui(new Ui::Gerenciar)
+    , rest(rest)
 {
 }
 
@@ -100,7 +101,7 @@ void GerenciarComum::iniciar(int idPizzaria)
 
 void GerenciarComum::preencherCombo(const ListaFiltro &lista)
 {
-    *lista.doc = lista.ler(idPizzaria, chaveApi);
+    *lista.doc = lista.ler(idPizzaria, chaveApi, rest);
     lista.model->setJson(*lista.doc);
     if (lista.model->rowCount() == 0)
         return;
@@ -186,17 +187,17 @@ QJsonDocument GerenciarComum::lerItens(int id, int tipo, int tamanho, int status
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), QString::number(tipo), QString::number(tamanho),
                            QString::number(status), segmentoCaminho(filtro));
-    return apiNetworkGet(path, apiKey);
+    return rest.get(path, apiKey);
 }
 
 bool GerenciarComum::atualizarPreco(int id, float preco)
 {
-    return atualizaPrecoApi(id, preco);
+    return atualizaPrecoApi(id, preco, rest);
 }
 
 bool GerenciarComum::atualizarAtivo(int id, int ativo)
 {
-    return atualizaAtivoApi(id, ativo);
+    return atualizaAtivoApi(id, ativo, rest);
 }
 
 void GerenciarComum::escolherMenu(const QString &texto)
@@ -252,7 +253,7 @@ void GerenciarComum::mudarStatus(int ativo)
 
     if (mudandoStatus)
         return;
-    if (apiOcupada) {
+    if (rest.ocupado()) {
         QMessageBox::information(this, tr("Aguarde"), tr("Aguarde...aguardando resposta!!!"));
         return;
     }

@@ -6,6 +6,7 @@
 #include <QModelIndex>
 #include <QString>
 
+#include "apirest.h"
 #include "qjsontablemodel.h"
 
 class QSortFilterProxyModel;
@@ -34,7 +35,8 @@ public:
     void iniciar(int idPizzaria);
 
 protected:
-    explicit GerenciarComum(QWidget *parent);
+    // `rest`: the dialog's client of the service.
+    GerenciarComum(QWidget *parent, const ClienteRest &rest);
     // First thing in the subclass's constructor: the form, whose slots are
     // connected by name, which finds only those of the class being built.
     void prepararFormulario();
@@ -116,6 +118,7 @@ protected:
     }
 
     Ui::Gerenciar *ui;
+    const ClienteRest &rest;
     int idPizzaria = 0;
     int idMenu = 0;
     int idTipo = 0;

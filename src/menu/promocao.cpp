@@ -13,7 +13,7 @@ const int abaFeriados = 2;
 } // namespace
 
 Promocao::Promocao(QWidget *parent)
-    : PromocaoComum(parent)
+    : PromocaoComum(parent, ClienteRest::padrao())
 {
     prepararFormulario();
     connect(&timer, &QTimer::timeout, this, &Promocao::task);

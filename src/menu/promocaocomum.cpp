@@ -42,9 +42,10 @@ const QTime fimDoDia(23, 59, 59, 0);
 
 } // namespace
 
-PromocaoComum::PromocaoComum(QWidget *parent)
+PromocaoComum::PromocaoComum(QWidget *parent, const ClienteRest &rest)
     : QDialog(parent)
     , ui(new Ui::Promocao)
+    , rest(rest)
 {
 }
 
@@ -106,7 +107,7 @@ void PromocaoComum::carregarTamanhos(const QString &placeholder)
 {
     if (ui->comboBox_tamanhoHH->count() > 0 && !docTamanho.isNull())
         return;
-    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi);
+    docTamanho = lerTamanhoOnline(idPizzaria, chaveApi, rest);
     preencherComboHH(ui->comboBox_tamanhoHH, placeholder, docTamanho, modeloTamanho,
                      QStringLiteral("nome"), QStringLiteral("id_tamanho"), &idTamanho);
 }
@@ -115,7 +116,7 @@ void PromocaoComum::carregarTipos(const QString &placeholder)
 {
     if (ui->comboBox_tipoHH->count() > 0 && !docTipo.isNull())
         return;
-    docTipo = lerTipoOnline(idPizzaria, chaveApi);
+    docTipo = lerTipoOnline(idPizzaria, chaveApi, rest);
     if (!modeloTipo) {
         FormItem::colunasTipo(cabecalhoTipo);
         modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
@@ -128,7 +129,7 @@ void PromocaoComum::carregarMenus(const QString &placeholder)
 {
     if (ui->comboBox_menuHH->count() > 0 && !docMenu.isNull())
         return;
-    docMenu = lerMenuOnline(idPizzaria, chaveApi);
+    docMenu = lerMenuOnline(idPizzaria, chaveApi, rest);
     preencherComboHH(ui->comboBox_menuHH, placeholder, docMenu, modeloMenu,
                      QStringLiteral("item_menu"), QStringLiteral("id_menu"), &idMenu);
 }
@@ -145,13 +146,13 @@ void PromocaoComum::preencherComboHH(QComboBox *combo, const QString &placeholde
 
 QJsonDocument PromocaoComum::lerFeriados(int id, const QString &apiKey)
 {
-    return lerFeriadoApi(id, apiKey);
+    return lerFeriadoApi(id, apiKey, rest);
 }
 
 QJsonDocument PromocaoComum::lerItensHH(int idMenu, int idTipo, int idTamanho,
                                         const QString &filtro, const QString &apiKey)
 {
-    return lerItensMenuByHHApi(idMenu, idTipo, idTamanho, filtro, apiKey);
+    return lerItensMenuByHHApi(idMenu, idTipo, idTamanho, filtro, apiKey, rest);
 }
 
 void PromocaoComum::inserirFeriado()
@@ -164,7 +165,7 @@ void PromocaoComum::inserirFeriado()
     // The calendar's selection counts whether or not it was clicked: at
     // opening that is today.
     const QString data = ui->calendarWidget_feriado->selectedDate().toString(QStringLiteral("dd/MM"));
-    if (inserirFeriadoApi(idPizzaria, data, ui->lineEdit_descricao->text(), chaveApi))
+    if (inserirFeriadoApi(idPizzaria, data, ui->lineEdit_descricao->text(), chaveApi, rest))
         ui->lineEdit_descricao->clear();
     else
         QMessageBox::critical(this, QStringLiteral("Erro"),
@@ -189,7 +190,7 @@ void PromocaoComum::mostrarFeriados()
 void PromocaoComum::apagarFeriado(const QModelIndex &index)
 {
     const QString data = modeloFeriado->index(index.row(), ColData).data().toString();
-    if (apagarFeriadoApi(idPizzaria, data))
+    if (apagarFeriadoApi(idPizzaria, data, rest))
         mostrarFeriados();
     else
         QMessageBox::critical(this, QStringLiteral("Erro"),
@@ -293,7 +294,7 @@ bool PromocaoComum::gravarLinha()
     const int mascara = diasMarcados();
     qDebug() << "Dia Semana " << mascara;
 
-    if (apiOcupada) {
+    if (rest.ocupado()) {
         QMessageBox::information(this, QStringLiteral("Aguarde"),
                                  QStringLiteral("Aguarde...aguardando resposta!!!"));
         return false;
@@ -332,7 +333,7 @@ void PromocaoComum::copiar()
 
 void PromocaoComum::colar()
 {
-    if (apiOcupada) {
+    if (rest.ocupado()) {
         QMessageBox::information(this, QStringLiteral("Aguarde"),
                                  QStringLiteral("Aguarde...aguardando resposta!!!"));
         return;
@@ -487,5 +488,5 @@ QModelIndex PromocaoComum::linhaNoModelo(const QModelIndex &indice) const
 bool PromocaoComum::gravarHappyHour(int idPreco, const QDateTime &inicio, const QDateTime &fim,
                                     float valor, int dias)
 {
-    return gravarHappyHourApi(idPizzaria, idPreco, inicio, fim, valor, dias);
+    return gravarHappyHourApi(idPizzaria, idPreco, inicio, fim, valor, dias, rest);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "apirest.h"
 #include "qjsontablemodel.h"
 
 class QCheckBox;
@@ -39,7 +40,8 @@ public:
     void iniciar(int idPizzaria);
 
 protected:
-    explicit PromocaoComum(QWidget *parent);
+    // `rest`: the dialog's client of the service.
+    PromocaoComum(QWidget *parent, const ClienteRest &rest);
     // First thing in the subclass's constructor: the form, whose slots are
     // connected by name, which finds only those of the class being built.
     void prepararFormulario();
@@ -93,6 +95,7 @@ protected:
     void mostrarDataHora();
 
     Ui::Promocao *ui;
+    const ClienteRest &rest;
     int idPizzaria = 0;
     QJsonTableModel::Header cabecalhoFeriado;
     QJsonTableModel::Header cabecalhoMenu;

@@ -1,10 +1,12 @@
 #include "editaritemr210324.h"
 #include "ui_editaritemr210324.h"
 
+#include "rest210324.h"
+
 namespace R210324 {
 
 EditarItem::EditarItem(QWidget *parent)
-    : EditarItemComum(parent)
+    : EditarItemComum(parent, clienteRest())
     , ui(new Ui::EditarItemR210324)
 {
     ui->setupUi(this);

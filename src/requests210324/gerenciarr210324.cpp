@@ -4,6 +4,7 @@
 #include "delegates.h"
 #include "editaritemr210324.h"
 #include "promocaor210324.h"
+#include "rest210324.h"
 
 namespace R210324 {
 
@@ -14,7 +15,7 @@ const int colDiaSemana = 4;
 } // namespace
 
 Gerenciar::Gerenciar(QWidget *parent)
-    : GerenciarComum(parent)
+    : GerenciarComum(parent, clienteRest())
 {
     prepararFormulario();
 }

@@ -1,12 +1,10 @@
 #include <QApplication>
 
 #include "mainwindowr210324.h"
-#include "rest210324.h"
 
 int main(int argc, char *argv[])
 {
     QApplication a(argc, argv);
-    R210324::usarClienteRest();
     R210324::MainWindow w;
     w.startReceiver();
     w.show();

@@ -32,6 +32,7 @@ const int msTask = 1000;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()),
+      JanelaComum(clienteRest()),
       ui(new Ui::MainWindowR210324)
 {
     ui->setupUi(this);
@@ -84,7 +85,7 @@ MainWindow::~MainWindow()
     // service (the request waits in an event loop of its own); texts still
     // arriving only wait in the receiver.
     timerTask.stop();
-    atualizaStatusApi(id_pizzaria, 0);
+    atualizaStatusApi(id_pizzaria, 0, rest);
     delete ui;
 }
 
@@ -146,13 +147,13 @@ void MainWindow::AtualizaTela()
 void MainWindow::VerificaPeriodoAbertura()
 {
     if (status != ultimoStatusEnviado) {
-        atualizaStatusApi(id_pizzaria, status);
+        atualizaStatusApi(id_pizzaria, status, rest);
         lerStatusLoja();
         ultimoStatusEnviado = status;
     }
 
     if (iniciado && id_pizzaria != 0
-        && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem))
+        && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest))
         defineTurnoOVjson(diario);
 
     if (modo == 0) {
@@ -184,7 +185,7 @@ QJsonDocument MainWindow::LerUltimosPedidos(int id)
 
 QString MainWindow::LerTokenTelegram(int id)
 {
-    return lerTokenTelegramApi(id, chaveApi);
+    return lerTokenTelegramApi(id, chaveApi, rest);
 }
 
 bool MainWindow::AtualizaEspera(int id, int tempo)
@@ -194,7 +195,7 @@ bool MainWindow::AtualizaEspera(int id, int tempo)
 
 QJsonDocument MainWindow::LerOVDiarioApi(int id, int dia)
 {
-    return Turnos::lerDiarioApi(id, dia);
+    return Turnos::lerDiarioApi(id, dia, rest);
 }
 
 int MainWindow::LerIDOrvantaApi(QString user, QString pass)
@@ -224,7 +225,7 @@ bool MainWindow::startAPI()
 
 bool MainWindow::AtualizaStatus(int id, int status)
 {
-    return atualizaStatusApi(id, status);
+    return atualizaStatusApi(id, status, rest);
 }
 
 bool MainWindow::LerConf()
@@ -480,13 +481,13 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    atualizaStatusApi(id_pizzaria, 0);
+    atualizaStatusApi(id_pizzaria, 0, rest);
     close();
 }
 
 void MainWindow::FecharLoja()
 {
-    atualizaStatusApi(id_pizzaria, 0);
+    atualizaStatusApi(id_pizzaria, 0, rest);
 }
 
 // ------------------------------------------------------------------ helpers
@@ -520,7 +521,7 @@ void MainWindow::lerStatusLoja()
 {
     // A failed read says nothing about the store: read as an empty answer it
     // would show the store closed with no waiting time.
-    const QJsonDocument lido = lerStatusLojaApi(id_pizzaria);
+    const QJsonDocument lido = lerStatusLojaApi(id_pizzaria, rest);
     if (lido.isObject())
         statusLojaDoc = lido;
 }
@@ -529,7 +530,7 @@ QJsonDocument MainWindow::lerPedidos(int id)
 {
     const QDateTime agoraLista = agora();
     return lerListaPedidosApi(id, agoraLista.addDays(-1).toSecsSinceEpoch(),
-                              agoraLista.toSecsSinceEpoch(), chaveApi);
+                              agoraLista.toSecsSinceEpoch(), chaveApi, rest);
 }
 
 } // namespace R210324

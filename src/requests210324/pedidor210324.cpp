@@ -4,6 +4,8 @@
 #include "globaisr210324.h"
 #include "impressao.h"
 #include "recibo.h"
+#include "recibor210324.h"
+#include "rest210324.h"
 
 namespace R210324 {
 
@@ -14,7 +16,7 @@ const int msFechamento = 1000;
 } // namespace
 
 Pedido::Pedido(QWidget *parent)
-    : PedidoOnline(parent, kMargemFixaPontos),
+    : PedidoOnline(parent, clienteRest(), kMargemFixaPontos),
       ui(new Ui::PedidoR210324)
 {
     ui->setupUi(this);
@@ -93,7 +95,7 @@ PedidoOnline::FormaLinhas Pedido::formaLinhas() const
 
 QString Pedido::montarRecibo(const QJsonObject &cab, const QJsonArray &linhas) const
 {
-    return Recibo::montarReciboAnterior(Recibo::dadosAnteriorDeJson(numpedido, cab, linhas));
+    return Recibo::montarReciboAnterior(dadosDoRecibo(numpedido, cab, linhas));
 }
 
 } // namespace R210324

@@ -8,7 +8,7 @@
 namespace R210324 {
 
 Promocao::Promocao(QWidget *parent)
-    : PromocaoComum(parent)
+    : PromocaoComum(parent, clienteRest())
 {
     prepararFormulario();
 }

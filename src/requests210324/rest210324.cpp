@@ -23,18 +23,10 @@ const char *nomeErro(QNetworkReply::NetworkError erro)
 
 } // namespace
 
-PerfilRest perfilRest210324()
+const ClienteRest &clienteRest()
 {
-    PerfilRest perfil;
-    perfil.comOcupada = false;
-    perfil.getNoServidorEscrita = true;
-    perfil.getRegistraOk = true;
-    return perfil;
-}
-
-void usarClienteRest()
-{
-    definirPerfilRest(perfilRest210324());
+    static const ClienteRest cliente;
+    return cliente;
 }
 
 QJsonDocument networkPut(const QJsonObject &body, const QString &path)
@@ -80,7 +72,7 @@ bool updateWait(int id, int espera)
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("espera"), espera);
-    return Endpoint::statusVerdadeiro(apiNetworkPut(body, QStringLiteral("/api/merchants/wait"), chaveApi));
+    return Endpoint::putStatus(body, QStringLiteral("/api/merchants/wait"), clienteRest());
 }
 
 bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, const QDateTime &fim,
@@ -93,7 +85,7 @@ bool gravarHappyHourApi(int idPizzaria, int idPreco, const QDateTime &inicio, co
     body.insert(QStringLiteral("start"), inicio.toSecsSinceEpoch());
     body.insert(QStringLiteral("end"), fim.toSecsSinceEpoch());
     body.insert(QStringLiteral("diasemana"), diasemana);
-    return Endpoint::statusVerdadeiro(apiNetworkPut(body, path, chaveApi));
+    return Endpoint::putStatus(body, path, clienteRest());
 }
 
 } // namespace R210324

@@ -7,18 +7,24 @@
 
 #include "apirest.h"
 
-// The REST client of the build 210324. It runs on the shared request frame
-// and endpoints with a profile of its own, and keeps the few endpoint forms
-// and the two earlier request functions that only this build has.
+// The REST client of the build 210324: the shared request frame and
+// endpoints through a client of its own, the few endpoint forms and the two
+// earlier request functions that only this build has.
 namespace R210324 {
 
 // No busy flag (requests may overlap through their nested event loops); on
 // "localhost" GET goes to the PUT/POST development server and a good GET
 // logs "saiu > OK " as PUT and POST do.
-PerfilRest perfilRest210324();
-// Makes the frame of this process behave as this build's; the program does it
-// before anything else.
-void usarClienteRest();
+class ClienteRest : public ::ClienteRest
+{
+protected:
+    bool umPorVez() const override { return false; }
+    bool getNoServidorDeEscrita() const override { return true; }
+    bool getRegistraOk() const override { return true; }
+};
+
+// The client every class of this build talks to the service through.
+const ClienteRest &clienteRest();
 
 // The two earlier request functions. Nothing in the program calls them. Both
 // send the frame's request (URL rule, credentials, headers) with chaveApi as

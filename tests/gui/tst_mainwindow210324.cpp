@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -108,18 +109,25 @@ private slots:
     }
 
     // The log-in, the shifts, the store status and the first list, all
-    // before the window is shown.
+    // before the window is shown. The window talks through this build's
+    // client, which has no busy flag: the desk's flag, even left set, stops
+    // none of it, nor the status the first check pushes.
     void logInInTheConstructor_data()
     {
         QTest::addColumn<bool>("comTurnos");
-        QTest::newRow("shifts today") << true;
-        QTest::newRow("no shift today") << false;
+        QTest::addColumn<bool>("deskOcupado");
+        QTest::newRow("shifts today") << true << false;
+        QTest::newRow("no shift today") << false << false;
+        QTest::newRow("the desk's busy flag set") << true << true;
     }
     void logInInTheConstructor()
     {
         QFETCH(bool, comTurnos);
+        QFETCH(bool, deskOcupado);
         if (!comTurnos)
             fx->desk().turnos = QJsonArray();
+        apiOcupada = deskOcupado;
+        const auto livre = qScopeGuard([] { apiOcupada = false; });
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
 
@@ -144,6 +152,9 @@ private slots:
         // Only the last shift of the day counts.
         QCOMPARE(s.abertura(), comTurnos ? em(QTime(18, 0)) : em(QTime(0, 0)));
         QCOMPARE(s.fechamento(), comTurnos ? em(QTime(23, 0)) : em(QTime(0, 0)));
+
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(fx->statusEnviados().size(), 1);
     }
 
     void refusedLogIn()

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QScopeGuard>
+
 #include <type_traits>
 
 #include "delegates.h"
@@ -12,7 +14,6 @@
 #include "gerenciarr210324.h"
 #include "modal.h"
 #include "promocaor210324.h"
-#include "rest210324.h"
 #include "tst_gerenciar_fixture.h"
 #include "tst_promocao_fixture.h"
 
@@ -62,9 +63,6 @@ class TstMenu210324 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { R210324::usarClienteRest(); }
-    void cleanupTestCase() { definirPerfilRest(PerfilRest()); }
-
     // Each dialog's slots in the order the build declares them: the desk's
     // lists without the tick, the reload flag and the item flags.
     void slotsInOrder_data()
@@ -135,6 +133,63 @@ private slots:
                                  "lineEdit_descricao", "comboBox_tipo", "comboBox_tamanho",
                                  "pushButton_preco"})
             QVERIFY2(editor.findChild<QWidget *>(nome), nome);
+    }
+
+    // The dialogs talk through this build's client, which has no busy flag:
+    // the desk's flag, even left set, refuses no read and no write.
+    void theDesksBusyFlagStopsNothing()
+    {
+        const auto livre = qScopeGuard([] { apiOcupada = false; });
+        {
+            using namespace GerenciarTeste;
+            Servico s;
+            apiOcupada = true;
+            s.srv.responder("PUT", caminhoStatus, FakeRest::Reply::json(QJsonObject{{"status", true}}));
+            s.srv.responderPrefix("GET", QStringLiteral("/prj/api/itens/checksku/"),
+                                  FakeRest::Reply::json(QJsonObject{{"status", false}}));
+            s.srv.responderPrefix("POST", QStringLiteral("/prj/api/itens/insitem/"),
+                                  FakeRest::Reply::json(QJsonObject{{"status", true}}));
+            R210324::Gerenciar dlg;
+            mostrar(dlg);
+            QCOMPARE(w<QComboBox>(dlg, "comboBox_menu")->count(), 3);
+            escolher(w<QComboBox>(dlg, "comboBox_menu"), 1);
+            escolher(w<QComboBox>(dlg, "comboBox_tipo"), 1);
+            escolher(w<QComboBox>(dlg, "comboBox_tamanho"), 1);
+            QCOMPARE(modeloDe(w<QTableView>(dlg, "tableView_ativos"))->rowCount(), 5);
+            clicarItem(dlg, QStringLiteral("PDV1"));
+            Modal::Vigia vigia;
+            w<QPushButton>(dlg, "pushButton_pausar")->click();
+            QCOMPARE(s.puts(caminhoStatus).size(), 1);
+
+            int tipos = 0;
+            vigia.janela = [&tipos](QWidget *janela) {
+                if (auto *ed = qobject_cast<R210324::EditarItem *>(janela)) {
+                    tipos = ed->findChild<QComboBox *>("comboBox_tipo")->count();
+                    ed->findChild<QLineEdit *>("lineEdit_sku")->setText(QStringLiteral("PDV1-B"));
+                    ed->findChild<QPushButton *>("pushButton_ok")->click();
+                }
+            };
+            w<QPushButton>(dlg, "pushButton_item")->click();
+            QCOMPARE(tipos, 3);
+            QCOMPARE(s.srv.requests("GET", QStringLiteral("/prj/api/itens/checksku/7/PDV1-B")).size(), 1);
+            QCOMPARE(s.srv.requests("POST", QStringLiteral("/prj/api/itens/insitem/7/PDV1-B")).size(), 1);
+            QVERIFY(vigia.caixas.isEmpty());
+        }
+        {
+            using namespace PromocaoTeste;
+            Servico s;
+            apiOcupada = true;
+            s.srv.responder("PUT", caminhoGravarHH210324, 200, status(true));
+            R210324::Promocao dlg;
+            mostrar(dlg);
+            QCOMPARE(s.srv.requests("GET", caminhoFeriado).size(), 1);
+            QCOMPARE(s.caminhosHH().size(), 1);
+            clicarLinha(dlg, QStringLiteral("Calabresa"));
+            Vigia vigia;
+            w<QPushButton>(dlg, "pushButton_gravar_hh")->click();
+            QCOMPARE(s.srv.requests("PUT", caminhoGravarHH210324).size(), 1);
+            QTRY_COMPARE(vigia.textos(), QStringList{QStringLiteral("Gravação de dados Ok!")});
+        }
     }
 
     void managerLoadsWhenOpenedAndReloadsBothTablesAtOnce()

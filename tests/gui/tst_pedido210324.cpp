@@ -22,7 +22,7 @@
 #include "pedidor210324.h"
 #include "pedidosonda.h"
 #include "recibo.h"
-#include "rest210324.h"
+#include "recibor210324.h"
 #include "tela.h"
 
 using namespace PedidoTeste;
@@ -62,9 +62,7 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
         loja = lojaDoProcesso(300000);
         numero = pedidoDoProcesso();
-        R210324::usarClienteRest();
     }
-    void cleanupTestCase() { definirPerfilRest(PerfilRest()); }
 
     void init()
     {
@@ -138,7 +136,7 @@ private slots:
             QVERIFY(h.value("index") != QLatin1String("tipocardapio"));
 
         const QString recibo = Recibo::montarReciboAnterior(
-            Recibo::dadosAnteriorDeJson(numero, srv->cab, srv->linhas));
+            R210324::dadosDoRecibo(numero, srv->cab, srv->linhas));
         QCOMPARE(s.receipt(), recibo);
         QVERIFY(recibo.contains("41 3232-1010 / 41 99999-0000"));
         QVERIFY(!recibo.contains("<br>Entrega: "));
@@ -174,6 +172,19 @@ private slots:
         cpf->setText(QStringLiteral("marca"));
         QVERIFY(p.ExibirPedido(numero, loja));
         QCOMPARE(cpf->text(), QStringLiteral("marca"));
+    }
+
+    // The dialog reads through this build's client: the desk's busy flag,
+    // even left set, does not keep the order from loading.
+    void theDesksBusyFlagStopsNothing()
+    {
+        apiOcupada = true;
+        R210324::Pedido p;
+        Modal::Vigia vigia;   // a "not found" box would otherwise wait
+        const bool carregou = p.ExibirPedido(numero, loja);
+        apiOcupada = false;
+        QVERIFY(carregou);
+        QCOMPARE(PedidoSonda(&p).itens().array().size(), srv->linhas.size());
     }
 
     void emptyHeaderSaysNotFound()

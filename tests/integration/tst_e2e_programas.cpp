@@ -19,7 +19,6 @@
 #include "processodesk.h"
 #include "r210324fixture.h"
 #include "relogio.h"
-#include "rest210324.h"
 #include "tst_e2efixture.h"
 
 // The two other programs of the tree on the local stack, as
@@ -88,7 +87,6 @@ int rodarPrograma(int argc, char *argv[])
         w.show();
         return servir(s, [&s] { s.task(); }, [&s] { return !s.silencio(); });
     }
-    R210324::usarClienteRest();
     R210324::MainWindow w;
     MainWindowR210324Sonda s(&w);
     s.timerTask().stop();

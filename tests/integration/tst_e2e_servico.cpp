@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apiloja.h"
+#include "apilojadesk.h"
 #include "apimenu.h"
 #include "apirest.h"
 #include "brokerespiao.h"

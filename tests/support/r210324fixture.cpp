@@ -1,7 +1,6 @@
 #include "r210324fixture.h"
 
 #include "globaisr210324.h"
-#include "rest210324.h"
 
 void MainWindowR210324Sonda::task()
 {
@@ -11,9 +10,7 @@ void MainWindowR210324Sonda::task()
 }
 
 R210324Fixture::R210324Fixture()
-    : m_perfilAnterior(perfilRest())
 {
-    R210324::usarClienteRest();
     R210324::alarme = false;
     if (!m_desk.pronto())
         return;
@@ -32,7 +29,6 @@ R210324Fixture::R210324Fixture()
 
 R210324Fixture::~R210324Fixture()
 {
-    definirPerfilRest(m_perfilAnterior);
     R210324::alarme = false;
 }
 

@@ -54,7 +54,7 @@ private:
 
 // A desk of the build 210324 in a temporary working folder: the desk's
 // fixture (fake service, Internet probe, test broker, pinned clock) with the
-// 13-line config.conf of this build and its REST profile, plus the calls of
+// 13-line config.conf of this build, plus the calls of
 // this build: the store status of "getstatus" and the order list.
 class R210324Fixture
 {
@@ -88,7 +88,6 @@ public:
 
 private:
     DeskFixture m_desk;
-    PerfilRest m_perfilAnterior;
     bool m_pronto = false;
 };
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "apiloja.h"
+#include "apilojadesk.h"
 #include "apimenu.h"
 #include "apirest.h"
 #include "debuglog.h"

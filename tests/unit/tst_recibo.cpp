@@ -1,4 +1,5 @@
 #include "recibo.h"
+#include "recibor210324.h"
 
 #include "globals.h"
 #include "testenv.h"
@@ -42,7 +43,7 @@ QString reciboDoCaso(const QJsonObject &caso)
     const QJsonObject cab = caso.value("cabecalho").toObject();
     const QJsonArray itens = caso.value("itens").toArray();
     if (caso.value("forma").toString() == QLatin1String("anterior"))
-        return montarReciboAnterior(dadosAnteriorDeJson(numero, cab, itens));
+        return montarReciboAnterior(R210324::dadosDoRecibo(numero, cab, itens));
 
     const QJsonObject l = caso.value("loja").toObject();
     Loja loja{l.value("nome").toString(),   l.value("endereco").toString(),

@@ -25,13 +25,20 @@ void guardarLinha(QtMsgType tipo, const QMessageLogContext &contexto, const QStr
         g_anterior(tipo, contexto, texto);
 }
 
-QJsonDocument chamar(const QByteArray &metodo, const QString &path)
+QJsonDocument chamar(const ClienteRest &cliente, const QByteArray &metodo, const QString &path)
 {
     if (metodo == "GET")
-        return apiNetworkGet(path, QStringLiteral("k"));
+        return cliente.get(path, QStringLiteral("k"));
     if (metodo == "PUT")
-        return apiNetworkPut(QJsonObject{{"a", 1}}, path, QStringLiteral("k"));
-    return apiNetworkPost(QJsonObject{{"a", 1}}, path, QStringLiteral("k"));
+        return cliente.put(QJsonObject{{"a", 1}}, path, QStringLiteral("k"));
+    return cliente.post(QJsonObject{{"a", 1}}, path, QStringLiteral("k"));
+}
+
+// The client of the build, or the standard one.
+const ClienteRest &cliente(bool do210324)
+{
+    return do210324 ? static_cast<const ClienteRest &>(R210324::clienteRest())
+                    : ClienteRest::padrao();
 }
 
 QStringList linhasQueComecam(const QString &inicio)
@@ -45,7 +52,7 @@ QStringList linhasQueComecam(const QString &inicio)
 
 } // namespace
 
-// The REST client of the build 210324: its frame profile on the shared frame,
+// The REST client of the build 210324: its own client of the shared frame,
 // its two earlier request functions and the endpoint forms of its own.
 class TstRest210324 : public QObject
 {
@@ -74,7 +81,6 @@ private slots:
 
     void init()
     {
-        R210324::usarClienteRest();
         apiOcupada = false;
         m_escrita.clearScripts();
         m_leitura.clearScripts();
@@ -87,7 +93,6 @@ private slots:
     void cleanup()
     {
         qInstallMessageHandler(g_anterior);
-        definirPerfilRest(PerfilRest());
         apiOcupada = false;
     }
 
@@ -106,7 +111,7 @@ private slots:
         m_escrita.responder("*", "/prj/api/x", 200, QJsonObject{{"status", true}});
         apiOcupada = true;
 
-        const QJsonDocument resposta = chamar(metodo, QStringLiteral("/api/x"));
+        const QJsonDocument resposta = chamar(R210324::clienteRest(), metodo, QStringLiteral("/api/x"));
 
         QCOMPARE(resposta.object().value("status").toBool(), true);
         QCOMPARE(m_escrita.requests(metodo, "/prj/api/x").size(), 1);
@@ -115,34 +120,37 @@ private slots:
         QCOMPARE(linhasQueComecam("saiu > OK").size(), 1);
     }
 
-    // The desk's profile, for contrast: GET on its own server, no OK line,
-    // and a set busy flag refuses the call.
-    void deskProfileIsTheDefault()
+    // The standard client, for contrast, made in the same process: GET on its
+    // own server, no OK line, and a set busy flag refuses the call; the frame
+    // functions are that client's.
+    void standardClientKeepsItsOwnFrame()
     {
-        definirPerfilRest(PerfilRest());
         m_leitura.responder("GET", "/prj/api/x", 200, QJsonObject{{"status", true}});
-        QVERIFY(!chamar("GET", QStringLiteral("/api/x")).isNull());
-        QCOMPARE(m_leitura.count(), 1);
+        QVERIFY(!R210324::clienteRest().ocupado());
+        QVERIFY(!chamar(ClienteRest::padrao(), "GET", QStringLiteral("/api/x")).isNull());
+        QVERIFY(!apiNetworkGet(QStringLiteral("/api/x"), QStringLiteral("k")).isNull());
+        QCOMPARE(m_leitura.count(), 2);
         QCOMPARE(m_escrita.count(), 0);
         QVERIFY(linhasQueComecam("saiu > OK").isEmpty());
         apiOcupada = true;
-        QVERIFY(chamar("GET", QStringLiteral("/api/x")).isNull());
-        QCOMPARE(m_leitura.count(), 1);
+        QVERIFY(ClienteRest::padrao().ocupado());
+        QVERIFY(!R210324::clienteRest().ocupado());
+        QVERIFY(chamar(ClienteRest::padrao(), "GET", QStringLiteral("/api/x")).isNull());
+        QCOMPARE(m_leitura.count(), 2);
     }
 
     // A request started from a timer while another waits goes out and is
     // answered; under the desk's profile the same inner call fails at once.
     void requestsOverlap_data()
     {
-        QTest::addColumn<bool>("perfil210324");
+        QTest::addColumn<bool>("do210324");
         QTest::newRow("build 210324") << true;
         QTest::newRow("desk") << false;
     }
     void requestsOverlap()
     {
-        QFETCH(bool, perfil210324);
-        if (!perfil210324)
-            definirPerfilRest(PerfilRest());
+        QFETCH(bool, do210324);
+        const ClienteRest &c = cliente(do210324);
         m_escrita.responder("PUT", "/prj/api/lento", 200, QJsonObject{{"status", true}}, 400);
         m_escrita.responder("POST", "/prj/api/rapido", 200, QJsonObject{{"status", true}});
         m_leitura.responder("POST", "/prj/api/rapido", 200, QJsonObject{{"status", true}});
@@ -151,14 +159,14 @@ private slots:
         bool chamou = false;
         QTimer::singleShot(50, [&] {
             chamou = true;
-            interna = chamar("POST", QStringLiteral("/api/rapido"));
+            interna = chamar(c, "POST", QStringLiteral("/api/rapido"));
         });
-        const QJsonDocument externa = chamar("PUT", QStringLiteral("/api/lento"));
+        const QJsonDocument externa = chamar(c, "PUT", QStringLiteral("/api/lento"));
 
         QVERIFY(chamou);
         QVERIFY(!externa.isNull());
-        QCOMPARE(interna.isNull(), !perfil210324);
-        QCOMPARE(m_escrita.requests("POST", "/prj/api/rapido").size(), perfil210324 ? 1 : 0);
+        QCOMPARE(interna.isNull(), !do210324);
+        QCOMPARE(m_escrita.requests("POST", "/prj/api/rapido").size(), do210324 ? 1 : 0);
     }
 
     void networkPutReturnsWhatItParsed_data()
@@ -243,7 +251,7 @@ private slots:
     // an error text naming the URL loses the REST credentials too.
     void logInHashIsNeverLogged_data()
     {
-        QTest::addColumn<bool>("perfil210324");
+        QTest::addColumn<bool>("do210324");
         QTest::addColumn<bool>("anterior");   // the earlier one-argument GET
         QTest::addColumn<int>("http");
         QTest::newRow("desk frame, refused") << false << false << 404;
@@ -254,11 +262,9 @@ private slots:
     }
     void logInHashIsNeverLogged()
     {
-        QFETCH(bool, perfil210324);
+        QFETCH(bool, do210324);
         QFETCH(bool, anterior);
         QFETCH(int, http);
-        if (!perfil210324)
-            definirPerfilRest(PerfilRest());
         const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef");
         for (FakeRest *f : {&m_escrita, &m_leitura})
             f->responderPrefix("GET", "/prj/api/merchants/getid/",
@@ -268,7 +274,7 @@ private slots:
         if (anterior)
             R210324::apiNetworkGet(caminho);
         else
-            apiNetworkGet(caminho, QStringLiteral("k"));
+            cliente(do210324).get(caminho, QStringLiteral("k"));
 
         QCOMPARE(m_escrita.count() + m_leitura.count(), 1);
         QVERIFY(!g_linhas.isEmpty());
@@ -318,11 +324,12 @@ private slots:
                                         {"end", fim.toSecsSinceEpoch()},
                                         {"diasemana", 69}}));
 
-        QVERIFY(editarItemApi(10, "n", "d", 3, 31, 2, 7.5f, "C", 55, std::nullopt));
+        const R210324::ClienteRest &c = R210324::clienteRest();
+        QVERIFY(editarItemApi(10, "n", "d", 3, 31, 2, 7.5f, "C", 55, std::nullopt, c));
         QVERIFY(!m_escrita.last().json().contains("info_cardapio"));
-        QVERIFY(inserirItemApi(7, 4, "n", "d", 3, 2, 7.5f, "C", 127, 127, std::nullopt));
+        QVERIFY(inserirItemApi(7, 4, "n", "d", 3, 2, 7.5f, "C", 127, 127, std::nullopt, c));
         QVERIFY(!m_escrita.last().json().contains("info_cardapio"));
-        QVERIFY(inserirItemApi(7, 4, "n", "d", 3, 2, 7.5f, "C", 127, 127, 0));
+        QVERIFY(inserirItemApi(7, 4, "n", "d", 3, 2, 7.5f, "C", 127, 127, 0, c));
         QCOMPARE(m_escrita.last().json().value("info_cardapio").toInt(-1), 0);
     }
 };
