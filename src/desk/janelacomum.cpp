@@ -9,6 +9,8 @@
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QSystemTrayIcon>
 
 #include "alarme.h"
@@ -16,6 +18,7 @@
 #include "apiloja.h"
 #include "configarquivo.h"
 #include "globals.h"
+#include "qjsontablemodel.h"
 #include "relogio.h"
 
 namespace {
@@ -167,10 +170,22 @@ bool JanelaComum::internetParaPedido(QWidget *janela)
     return false;
 }
 
+QString JanelaComum::numeroDaLinha(const QModelIndex &linha)
+{
+    if (const auto *json = dynamic_cast<const QJsonTableModel *>(linha.model())) {
+        const QJsonValue valor = json->getJsonObject(linha).value(QStringLiteral("id_pedido"));
+        return valor.isDouble() ? QString::number(static_cast<qint64>(valor.toDouble()))
+                                : valor.toVariant().toString();
+    }
+    if (const auto *sql = qobject_cast<const QSqlQueryModel *>(linha.model()))
+        return sql->record(linha.row()).value(0).toString();
+    return linha.sibling(linha.row(), 0).data().toString();
+}
+
 void JanelaComum::abrirPedidoDaLinha(const QModelIndex &linha, QLineEdit *numero,
                                      const std::function<void()> &abrir)
 {
-    numero->setText(linha.sibling(linha.row(), 0).data().toString());
+    numero->setText(numeroDaLinha(linha));
     abrir();
     numero->setText(QString());
 }

@@ -129,8 +129,12 @@ protected:
     // False, after the box "Erro de Internet!!!", when the last probe found
     // no Internet.
     static bool internetParaPedido(QWidget *janela);
-    // A row's order number (column 0) stands in `numero` while `abrir` opens
-    // it as the number field would; the field is empty afterwards.
+    // The order number of a row of the order list, from the row's JSON or
+    // SQL record: the display text shows numbers with six significant digits
+    // (order 1234567 reads "1.23457e+06").
+    static QString numeroDaLinha(const QModelIndex &linha);
+    // A row's order number stands in `numero` while `abrir` opens it as the
+    // number field would; the field is empty afterwards.
     static void abrirPedidoDaLinha(const QModelIndex &linha, QLineEdit *numero,
                                    const std::function<void()> &abrir);
 

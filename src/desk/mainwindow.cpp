@@ -557,7 +557,7 @@ void MainWindow::FecharLoja()
 
 void MainWindow::on_tableView_pedidos_clicked(QModelIndex index)
 {
-    ui->lineEdit_numpedido->setText(index.sibling(index.row(), 0).data().toString());
+    ui->lineEdit_numpedido->setText(numeroDaLinha(index));
 }
 
 void MainWindow::on_pushButton_retirar_clicked()

@@ -447,6 +447,29 @@ private slots:
         QVERIFY(internet->palette().cacheKey() != chaveInternet);
     }
 
+    // An order numbered above a million shows as "1.23457e+06", yet a double
+    // click opens that very order.
+    void sevenDigitOrderNumber()
+    {
+        QJsonObject linha = linhaPedido(0, "APROVADO");
+        linha.insert("id_pedido", 1234567);   // a JSON number, as the service may send it
+        fx->listaPedidos = QJsonArray{linha};
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        internetOk = true;
+        auto *view = s.widget<QTableView>("tableView_pedidos");
+        const QModelIndex celula = s.modelo()->index(0, 1);
+        QCOMPARE(s.modelo()->index(0, 0).data().toString(), QStringLiteral("1.23457e+06"));
+        const QPoint ponto = view->visualRect(celula).center();
+        Modal::Caixa caixa;   // the fake knows no such order: "Pedido não encontrado!!!"
+        Modal::responderCaixa(&caixa);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
+        QCOMPARE(fx->pedidos("GET", "/api/orders/userorder/7/1234567").size(), 1);
+        QVERIFY(caixa.vista);
+        internetOk = false;
+    }
+
     // Every refresh decides the alarm; opening an order dialog silences it
     // even when the order is only looked at, and the refresh after the dialog
     // turns it on again while a new order is listed.

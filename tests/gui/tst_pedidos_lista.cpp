@@ -76,6 +76,7 @@ private slots:
     void duploCliqueSemInternet();
     void duploCliqueAbrePedido_data();
     void duploCliqueAbrePedido();
+    void numeroDeSeteAlgarismos();
     void statusFechaDialogo_data();
     void statusFechaDialogo();
 
@@ -550,6 +551,29 @@ void TestPedidosLista::duploCliqueAbrePedido()
     atualizar(janela.get());
     QCOMPARE(celula(janela.get(), 0, 5).data().toString(), aprovar ? QString("APROVADO") : QString("PEDIDO NOVO"));
     QCOMPARE(s.alarme(), aprovar ? false : true);
+}
+
+// An order numbered above a million shows as the model shows every number
+// ("1.23457e+06"), yet a click copies its number and a double click opens
+// that very order.
+void TestPedidosLista::numeroDeSeteAlgarismos()
+{
+    listaServico = QJsonArray{linhaLista(1234567, "APROVADO")};
+    auto janela = logada();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    atualizar(janela.get());
+    QCOMPARE(celula(janela.get(), 0, 0).data().toString(), QString("1.23457e+06"));
+
+    auto *view = s.widget<QTableView>("tableView_pedidos");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(celula(janela.get(), 0, 0)).center());
+    QCOMPARE(s.widget<QLineEdit>("lineEdit_numpedido")->text(), QString("1234567"));
+
+    s.widget<QLineEdit>("lineEdit_numpedido")->clear();
+    duploClique(janela.get(), 0, 1);
+    const QString cabecalho = QString("/api/orders/userorder/%1/1234567").arg(loja);
+    QCOMPARE(fx->pedidos("GET", cabecalho).size(), 1);
 }
 
 // ------------------------------------------- the dialog closed everywhere
