@@ -161,6 +161,8 @@ void MainWindow::AtualizaTela()
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
+    if (fechamentoPendente())
+        mostrarErroFechar(ui->label_api);
 }
 
 void MainWindow::VerificaPeriodoAbertura()
@@ -399,7 +401,10 @@ void MainWindow::task()
         refazerRecepcao();
     }
 
-    VerificaPeriodoAbertura();
+    if (fechamentoPendente())
+        FecharLoja();
+    else
+        VerificaPeriodoAbertura();
 
     tratarMensagens();
 
@@ -522,13 +527,15 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    AtualizaStatus(id_pizzaria, 0);
-    close();
+    fecharLojaNoSite(Fechamento::Programa, [this] { return AtualizaStatus(id_pizzaria, 0); }, this);
+    AtualizaTela();
 }
 
+// A pending close to end the program stays one: the tick's retry comes here.
 void MainWindow::FecharLoja()
 {
-    AtualizaStatus(id_pizzaria, 0);
+    fecharLojaNoSite(Fechamento::Loja, [this] { return AtualizaStatus(id_pizzaria, 0); }, this);
+    AtualizaTela();
 }
 
 // ----------------------------------------------------------------- helpers

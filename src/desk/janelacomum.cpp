@@ -109,6 +109,34 @@ void JanelaComum::exchangeFecharOuSiteDeclarada(QObject *remetente)
         qDebug() << "aqui close";
 }
 
+void JanelaComum::fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar,
+                                   QWidget *janela)
+{
+    // A close that is to end the program stays so until it is taken.
+    if (fechamento == Fechamento::Programa)
+        depois = Fechamento::Programa;
+    if (!gravar()) {
+        fechamento = depois;
+        qDebug() << textoErroFechar;
+        return;
+    }
+    fechamento = Fechamento::Nenhum;
+    if (depois == Fechamento::Programa)
+        janela->close();
+}
+
+void JanelaComum::repetirFechamento(const std::function<bool()> &gravar, QWidget *janela)
+{
+    if (fechamento != Fechamento::Nenhum)
+        fecharLojaNoSite(fechamento, gravar, janela);
+}
+
+void JanelaComum::mostrarErroFechar(QLabel *label) const
+{
+    label->setText(textoErroFechar);
+    Estilo::aplicar(label, Estilo::vermelho);
+}
+
 bool JanelaComum::lerSondaInternet()
 {
     const bool ok = sonda.resposta().value_or(internetOk);

@@ -102,6 +102,21 @@ protected:
     bool lerSondaInternet();
     bool internetRespondeu() const { return sonda.resposta().has_value(); }
 
+    // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja):
+    // `gravar` asks the service (or the database) and says whether it took
+    // the close. Refused, nothing ends: the close stays pending, shown as
+    // textoErroFechar, and the supervisor asks again on every tick
+    // (repetirFechamento) until it is taken; then a close that was to end
+    // the program closes `janela`. A status push would undo the close, so the
+    // supervisor pushes none while one is pending.
+    enum class Fechamento { Nenhum, Loja, Programa };
+    static constexpr char textoErroFechar[] = "Erro ao fechar a loja no site!";
+    void fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar, QWidget *janela);
+    void repetirFechamento(const std::function<bool()> &gravar, QWidget *janela);
+    bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
+    // The red error on `label` while a close is pending.
+    void mostrarErroFechar(QLabel *label) const;
+
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
@@ -160,4 +175,5 @@ protected:
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
     bool internetCaiu = false; // ... and when the Internet is back
+    Fechamento fechamento = Fechamento::Nenhum;   // a close the service refused
 };

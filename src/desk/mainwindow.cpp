@@ -133,7 +133,9 @@ void MainWindow::taskPrior()
     relogio = agora();
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
 
-    if (!apiOcupada) {
+    if (!apiOcupada && fechamentoPendente()) {
+        mostrarErroFechar(ui->label_api);
+    } else if (!apiOcupada) {
         ui->label_api->setText(QString());
         Estilo::aplicar(ui->label_api, Estilo::transparente);
     } else {
@@ -227,7 +229,13 @@ void MainWindow::task()
         }
     }
 
-    VerificaPeriodoAbertura();
+    if (fechamentoPendente()) {
+        FecharLoja();
+        if (fechamentoPendente())
+            mostrarErroFechar(ui->label_api);
+    } else {
+        VerificaPeriodoAbertura();
+    }
     AtualizaTela();
 
     timerTask.start(msTask);
@@ -546,13 +554,20 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    FecharLoja();
-    close();
+    fecharLojaNoSite(Fechamento::Programa, [this] { return atualizaStatusApi(id_pizzaria, 0); },
+                     this);
+    if (fechamentoPendente())
+        mostrarErroFechar(ui->label_api);
 }
 
+// A pending close to end the program stays one: the supervisor's retry
+// comes here.
 void MainWindow::FecharLoja()
 {
-    atualizaStatusApi(id_pizzaria, 0);
+    fecharLojaNoSite(Fechamento::Loja, [this] { return atualizaStatusApi(id_pizzaria, 0); },
+                     this);
+    if (fechamentoPendente())
+        mostrarErroFechar(ui->label_api);
 }
 
 void MainWindow::on_tableView_pedidos_clicked(QModelIndex index)

@@ -133,6 +133,10 @@ bool MainWindow::checkInternet()
 void MainWindow::AtualizaTela()
 {
     mostrarMensagens(ui->label_conexao, ui->label_usuario);
+    // This build's form has no label_api: a close the service refused shows
+    // where the service connection does.
+    if (fechamentoPendente())
+        mostrarErroFechar(ui->label_conexao);
 
     // The button shows what the service answered last, not the status member.
     const QVariantMap loja = statusLojaDoc.toVariant().toMap();
@@ -348,7 +352,10 @@ void MainWindow::task()
         }
     }
 
-    VerificaPeriodoAbertura();
+    if (fechamentoPendente())
+        FecharLoja();
+    else
+        VerificaPeriodoAbertura();
     passosDeCadaTique();
 }
 
@@ -481,13 +488,17 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    atualizaStatusApi(id_pizzaria, 0, rest);
-    close();
+    fecharLojaNoSite(Fechamento::Programa,
+                     [this] { return atualizaStatusApi(id_pizzaria, 0, rest); }, this);
+    AtualizaTela();
 }
 
+// A pending close to end the program stays one: the tick's retry comes here.
 void MainWindow::FecharLoja()
 {
-    atualizaStatusApi(id_pizzaria, 0, rest);
+    fecharLojaNoSite(Fechamento::Loja, [this] { return atualizaStatusApi(id_pizzaria, 0, rest); },
+                     this);
+    AtualizaTela();
 }
 
 // ------------------------------------------------------------------ helpers
