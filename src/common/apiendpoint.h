@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "apirest.h"
-#include "globals.h"
+#include "common/apirest.h"
+#include "common/globals.h"
 
 // What the endpoint functions of the store and menu requests are made of.
 namespace Endpoint {

@@ -1,6 +1,6 @@
-#include "apiloja.h"
+#include "common/apiloja.h"
 
-#include "apiendpoint.h"
+#include "common/apiendpoint.h"
 
 #include <QDebug>
 #include <QJsonObject>

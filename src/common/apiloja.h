@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QString>
 
-#include "apirest.h"
+#include "common/apirest.h"
 
 // Store ("/api/merchants/") and order ("/api/orders/") endpoints. The PUT
 // functions send chaveApi and return true only when the answer's "status" is

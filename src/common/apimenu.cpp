@@ -1,6 +1,6 @@
-#include "apimenu.h"
+#include "common/apimenu.h"
 
-#include "apiendpoint.h"
+#include "common/apiendpoint.h"
 
 #include <QDebug>
 #include <QJsonObject>

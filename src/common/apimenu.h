@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "apirest.h"
+#include "common/apirest.h"
 
 // Menu endpoints ("/api/itens/"). Writes return true only when the answer's
 // "status" is a JSON true; every failure of the request frame reads as false.

@@ -1,7 +1,7 @@
-#include "apirest.h"
+#include "common/apirest.h"
 
-#include "deskini.h"
-#include "globals.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 
 #include <QDebug>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "bancodados.h"
+#include "common/bancodados.h"
 
 #include <QDebug>
 #include <QScopedValueRollback>
@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-#include "globals.h"
+#include "common/globals.h"
 
 namespace {
 

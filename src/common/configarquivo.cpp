@@ -1,11 +1,11 @@
-#include "configarquivo.h"
+#include "common/configarquivo.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
-#include "configcipher.h"
-#include "globals.h"
+#include "common/configcipher.h"
+#include "common/globals.h"
 
 namespace {
 

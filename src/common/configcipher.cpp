@@ -1,11 +1,11 @@
-#include "configcipher.h"
+#include "common/configcipher.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QtGlobal>
 
-#include "deskini.h"
-#include "relogio.h"
+#include "common/deskini.h"
+#include "common/relogio.h"
 
 #include <zlib.h>
 

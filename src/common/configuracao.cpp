@@ -1,4 +1,4 @@
-#include "configuracao.h"
+#include "common/configuracao.h"
 #include "ui_configuracao.h"
 
 #include <QCheckBox>
@@ -9,9 +9,9 @@
 #include <QPrinterInfo>
 #include <QSpinBox>
 
-#include "configcipher.h"
-#include "deskini.h"
-#include "globals.h"
+#include "common/configcipher.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 
 namespace {
 const char *const nomeTamanho = "spinBox_tamanho";

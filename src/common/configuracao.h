@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "configarquivo.h"
+#include "common/configarquivo.h"
 
 class QComboBox;
 class QLineEdit;

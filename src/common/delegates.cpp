@@ -1,4 +1,4 @@
-#include "delegates.h"
+#include "common/delegates.h"
 
 #include <QDateTime>
 #include <QLocale>

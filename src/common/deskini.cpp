@@ -1,4 +1,4 @@
-#include "deskini.h"
+#include "common/deskini.h"
 
 #include <QDebug>
 #include <QFileInfo>

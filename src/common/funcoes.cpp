@@ -1,10 +1,10 @@
-#include "funcoes.h"
+#include "common/funcoes.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QtDebug>
 
-#include "relogio.h"
+#include "common/relogio.h"
 
 bool segundosMultiplo(const QDateTime &tempo, int periodo)
 {

@@ -1,4 +1,4 @@
-#include "jsontexto.h"
+#include "common/jsontexto.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "qjsontablemodel.h"
+#include "common/qjsontablemodel.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "relogio.h"
+#include "common/relogio.h"
 
 namespace {
 QDateTime instanteFixo;

@@ -1,4 +1,4 @@
-#include "configuracao.h"
+#include "dbedition/configuracao.h"
 #include "ui_configuracaobanco.h"
 
 namespace Banco {

@@ -1,13 +1,13 @@
-#include "editaritem.h"
+#include "dbedition/editaritem.h"
 #include "ui_editaritembanco.h"
 
 #include <QMessageBox>
 #include <QSqlQueryModel>
 
-#include "bancodados.h"
-#include "formitem.h"
-#include "keypad.h"
-#include "sqlmenu.h"
+#include "common/bancodados.h"
+#include "dbedition/sqlmenu.h"
+#include "menu/formitem.h"
+#include "menu/keypad.h"
 
 namespace Banco {
 

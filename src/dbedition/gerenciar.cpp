@@ -1,4 +1,4 @@
-#include "gerenciar.h"
+#include "dbedition/gerenciar.h"
 #include "ui_gerenciar.h"
 
 #include <QDebug>
@@ -7,12 +7,12 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
-#include "bancodados.h"
-#include "delegates.h"
-#include "editaritem.h"
-#include "formitem.h"
-#include "keypad.h"
-#include "sqlmenu.h"
+#include "common/bancodados.h"
+#include "common/delegates.h"
+#include "dbedition/editaritem.h"
+#include "dbedition/sqlmenu.h"
+#include "menu/formitem.h"
+#include "menu/keypad.h"
 
 namespace Banco {
 

@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "dbedition/mainwindow.h"
 #include "ui_mainwindowbanco.h"
 
 #include <QDebug>
@@ -7,20 +7,20 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 
-#include "alarme.h"
-#include "bancodados.h"
-#include "brokerlogs.h"
-#include "configarquivo.h"
-#include "configuracao.h"
-#include "delegates.h"
-#include "gerenciar.h"
-#include "globals.h"
-#include "keypad.h"
-#include "modelosql.h"
-#include "pedido.h"
-#include "relogio.h"
-#include "sqlloja.h"
-#include "turnos.h"
+#include "common/bancodados.h"
+#include "common/configarquivo.h"
+#include "common/delegates.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "dbedition/configuracao.h"
+#include "dbedition/gerenciar.h"
+#include "dbedition/modelosql.h"
+#include "dbedition/pedido.h"
+#include "dbedition/sqlloja.h"
+#include "desk/alarme.h"
+#include "desk/brokerlogs.h"
+#include "desk/turnos.h"
+#include "menu/keypad.h"
 
 namespace Banco {
 

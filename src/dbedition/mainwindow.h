@@ -7,8 +7,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "janelacomum.h"
-#include "turnos.h"
+#include "desk/janelacomum.h"
+#include "desk/turnos.h"
 
 class QSqlQueryModel;
 

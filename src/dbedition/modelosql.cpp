@@ -1,4 +1,4 @@
-#include "modelosql.h"
+#include "dbedition/modelosql.h"
 
 #include <QSqlRecord>
 

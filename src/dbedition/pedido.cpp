@@ -1,4 +1,4 @@
-#include "pedido.h"
+#include "dbedition/pedido.h"
 #include "ui_pedidobanco.h"
 
 #include <QDateTime>
@@ -9,11 +9,11 @@
 #include <QSqlRecord>
 #include <QUrl>
 
-#include "bancodados.h"
-#include "globals.h"
-#include "impressao.h"
-#include "recibo.h"
-#include "sqlloja.h"
+#include "common/bancodados.h"
+#include "common/globals.h"
+#include "dbedition/sqlloja.h"
+#include "desk/impressao.h"
+#include "desk/recibo.h"
 
 namespace Banco {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dialogopedido.h"
+#include "desk/dialogopedido.h"
 
 class QMediaPlayer;
 class QSqlQueryModel;

@@ -1,11 +1,11 @@
-#include "sqlloja.h"
+#include "dbedition/sqlloja.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-#include "bancodados.h"
+#include "common/bancodados.h"
 
 namespace SqlLoja {
 

@@ -1,12 +1,12 @@
-#include "sqlmenu.h"
+#include "dbedition/sqlmenu.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
-#include "apimenu.h"
-#include "bancodados.h"
+#include "common/apimenu.h"
+#include "common/bancodados.h"
 
 namespace SqlMenu {
 

@@ -1,6 +1,6 @@
-#include "apilojadesk.h"
+#include "desk/apilojadesk.h"
 
-#include "apiendpoint.h"
+#include "common/apiendpoint.h"
 
 #include <QDebug>
 #include <QJsonObject>

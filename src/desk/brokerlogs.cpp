@@ -1,9 +1,9 @@
-#include "brokerlogs.h"
+#include "desk/brokerlogs.h"
 
 #include <deque>
 
-#include "amqpclient.h"
-#include "relogio.h"
+#include "common/amqp/amqpclient.h"
+#include "common/relogio.h"
 
 namespace BrokerLogs {
 

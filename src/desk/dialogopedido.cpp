@@ -1,4 +1,4 @@
-#include "dialogopedido.h"
+#include "desk/dialogopedido.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -8,13 +8,13 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
-#include "amqpexchange.h"
-#include "brokerlogs.h"
-#include "enviologs.h"
-#include "frase.h"
-#include "funcoes.h"
-#include "globals.h"
-#include "impressao.h"
+#include "common/amqp/amqpexchange.h"
+#include "common/funcoes.h"
+#include "common/globals.h"
+#include "desk/brokerlogs.h"
+#include "desk/enviologs.h"
+#include "desk/frase.h"
+#include "desk/impressao.h"
 
 DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos)
     : QDialog(parent), marcaStatus(BrokerLogs::marcaStatus()), margemFixa(margemFixaPontos)

@@ -1,10 +1,10 @@
-#include "enviologs.h"
+#include "desk/enviologs.h"
 
 #include <QDebug>
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "relogio.h"
+#include "common/amqp/amqpclient.h"
+#include "common/amqp/amqpexchange.h"
+#include "common/relogio.h"
 
 namespace {
 

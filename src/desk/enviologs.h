@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "brokerlogs.h"
+#include "desk/brokerlogs.h"
 
 namespace Amqp {
 class Client;

@@ -1,4 +1,4 @@
-#include "frase.h"
+#include "desk/frase.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "impressao.h"
+#include "desk/impressao.h"
 
-#include "globals.h"
+#include "common/globals.h"
 
 #include <QDebug>
 #include <QFont>

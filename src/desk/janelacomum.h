@@ -6,11 +6,11 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "apirest.h"
-#include "brokerlogs.h"
-#include "enviologs.h"
-#include "recepcaologs.h"
-#include "sondainternet.h"
+#include "common/apirest.h"
+#include "desk/brokerlogs.h"
+#include "desk/enviologs.h"
+#include "desk/recepcaologs.h"
+#include "desk/sondainternet.h"
 
 class QLabel;
 class QLineEdit;

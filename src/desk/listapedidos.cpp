@@ -1,4 +1,4 @@
-#include "listapedidos.h"
+#include "desk/listapedidos.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qjsontablemodel.h"
+#include "common/qjsontablemodel.h"
 
 class QAbstractItemModel;
 class QJsonDocument;

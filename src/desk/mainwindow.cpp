@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "desk/mainwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>
@@ -9,19 +9,19 @@
 #include <QMediaPlayer>
 #include <QMessageBox>
 
-#include "alarme.h"
-#include "apiloja.h"
-#include "apilojadesk.h"
-#include "configarquivo.h"
-#include "configuracao.h"
-#include "funcoes.h"
-#include "gerenciar.h"
-#include "globals.h"
-#include "keypad.h"
-#include "listapedidos.h"
-#include "pedido.h"
-#include "relogio.h"
-#include "turnos.h"
+#include "common/apiloja.h"
+#include "common/configarquivo.h"
+#include "common/configuracao.h"
+#include "common/funcoes.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/alarme.h"
+#include "desk/apilojadesk.h"
+#include "desk/listapedidos.h"
+#include "desk/pedido.h"
+#include "desk/turnos.h"
+#include "menu/gerenciar.h"
+#include "menu/keypad.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "pedido.h"
+#include "desk/pedido.h"
 #include "ui_pedido.h"
 
 #include <QMessageBox>
 
-#include "globals.h"
-#include "recibo.h"
+#include "common/globals.h"
+#include "desk/recibo.h"
 
 Pedido::Pedido(QWidget *parent)
     : PedidoOnline(parent, ClienteRest::padrao()),

@@ -1,12 +1,12 @@
-#include "pedidoonline.h"
+#include "desk/pedidoonline.h"
 
 #include <QDebug>
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "apiloja.h"
-#include "globals.h"
-#include "recibo.h"
+#include "common/apiloja.h"
+#include "common/globals.h"
+#include "desk/recibo.h"
 
 PedidoOnline::PedidoOnline(QWidget *parent, const ClienteRest &rest,
                            std::optional<qreal> margemFixaPontos)

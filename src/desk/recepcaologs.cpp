@@ -1,10 +1,10 @@
-#include "recepcaologs.h"
+#include "desk/recepcaologs.h"
 
 #include <QDebug>
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "amqpqueue.h"
+#include "common/amqp/amqpclient.h"
+#include "common/amqp/amqpexchange.h"
+#include "common/amqp/amqpqueue.h"
 
 RecepcaoLogs::RecepcaoLogs(std::function<int()> loja, QObject *parent)
     : QObject(parent), m_loja(std::move(loja)), m_cliente(new Amqp::Client)

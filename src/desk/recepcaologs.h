@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "brokerlogs.h"
+#include "desk/brokerlogs.h"
 
 namespace Amqp {
 class Client;

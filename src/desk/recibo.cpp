@@ -1,6 +1,6 @@
-#include "recibo.h"
+#include "desk/recibo.h"
 
-#include "globals.h"
+#include "common/globals.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "sondainternet.h"
+#include "desk/sondainternet.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -6,7 +6,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-#include "deskini.h"
+#include "common/deskini.h"
 
 namespace {
 const int msLimiteInternet = 10000;

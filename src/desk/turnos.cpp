@@ -1,10 +1,10 @@
-#include "turnos.h"
+#include "desk/turnos.h"
 
 #include <QJsonArray>
 
-#include "apirest.h"
-#include "globals.h"
-#include "relogio.h"
+#include "common/apirest.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 
 namespace Turnos {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "apirest.h"
+#include "common/apirest.h"
 
 // The day's opening shifts as the service lists them ("hora_inicio" and
 // "hora_final", "hh:mm"), placed on a date: the desk's current one unless

@@ -1,10 +1,10 @@
-#include "calendario.h"
+#include "menu/calendario.h"
 
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QGridLayout>
 
-#include "relogio.h"
+#include "common/relogio.h"
 
 namespace {
 const QString formatoDia = QStringLiteral("dd/MM/yyyy");

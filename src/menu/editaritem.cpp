@@ -1,4 +1,4 @@
-#include "editaritem.h"
+#include "menu/editaritem.h"
 #include "ui_editaritem.h"
 
 EditarItem::EditarItem(QWidget *parent)

@@ -1,4 +1,4 @@
-#include "editaritemcomum.h"
+#include "menu/editaritemcomum.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "apimenu.h"
-#include "formitem.h"
-#include "globals.h"
-#include "keypad.h"
+#include "common/apimenu.h"
+#include "common/globals.h"
+#include "menu/formitem.h"
+#include "menu/keypad.h"
 
 EditarItemComum::EditarItemComum(QWidget *parent, const ClienteRest &rest)
     : QDialog(parent)

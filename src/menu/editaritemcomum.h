@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "apirest.h"
-#include "qjsontablemodel.h"
+#include "common/apirest.h"
+#include "common/qjsontablemodel.h"
 
 class QComboBox;
 class QLabel;

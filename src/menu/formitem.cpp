@@ -1,4 +1,4 @@
-#include "formitem.h"
+#include "menu/formitem.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

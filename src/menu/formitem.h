@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "qjsontablemodel.h"
+#include "common/qjsontablemodel.h"
 
 class QAbstractItemModel;
 class QComboBox;

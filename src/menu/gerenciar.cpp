@@ -1,13 +1,13 @@
-#include "gerenciar.h"
+#include "menu/gerenciar.h"
 #include "ui_gerenciar.h"
 
-#include "apirest.h"
-#include "apimenu.h"
-#include "delegates.h"
-#include "editaritem.h"
-#include "formitem.h"
-#include "iconedelegate.h"
-#include "promocao.h"
+#include "common/apimenu.h"
+#include "common/apirest.h"
+#include "common/delegates.h"
+#include "menu/editaritem.h"
+#include "menu/formitem.h"
+#include "menu/iconedelegate.h"
+#include "menu/promocao.h"
 
 namespace {
 

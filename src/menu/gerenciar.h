@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "gerenciarcomum.h"
+#include "menu/gerenciarcomum.h"
 
 // The desk's item manager. A 1000 ms tick does all the loading: it fills
 // whichever filter combo is still empty and reloads the table of the current

@@ -1,4 +1,4 @@
-#include "gerenciarcomum.h"
+#include "menu/gerenciarcomum.h"
 #include "ui_gerenciar.h"
 
 #include <QComboBox>
@@ -7,11 +7,11 @@
 
 #include <functional>
 
-#include "apimenu.h"
-#include "apirest.h"
-#include "formitem.h"
-#include "globals.h"
-#include "keypad.h"
+#include "common/apimenu.h"
+#include "common/apirest.h"
+#include "common/globals.h"
+#include "menu/formitem.h"
+#include "menu/keypad.h"
 
 using FormItem::adicionarColuna;
 

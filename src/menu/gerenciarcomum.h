@@ -6,8 +6,8 @@
 #include <QModelIndex>
 #include <QString>
 
-#include "apirest.h"
-#include "qjsontablemodel.h"
+#include "common/apirest.h"
+#include "common/qjsontablemodel.h"
 
 class QSortFilterProxyModel;
 class QTableView;

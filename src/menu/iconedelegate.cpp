@@ -1,6 +1,6 @@
-#include "iconedelegate.h"
+#include "menu/iconedelegate.h"
 
-#include "editaritem.h"
+#include "menu/editaritem.h"
 
 IconeDelegate::IconeDelegate(QObject *parent)
     : QStyledItemDelegate(parent)

@@ -1,11 +1,11 @@
-#include "keypad.h"
+#include "menu/keypad.h"
 #include "ui_keypad.h"
 
 #include <QMessageBox>
 
 #include <cmath>
 
-#include "apimenu.h"
+#include "common/apimenu.h"
 
 namespace {
 

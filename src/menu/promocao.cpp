@@ -1,9 +1,9 @@
-#include "promocao.h"
+#include "menu/promocao.h"
 #include "ui_promocao.h"
 
 #include <QSortFilterProxyModel>
 
-#include "formitem.h"
+#include "menu/formitem.h"
 
 namespace {
 

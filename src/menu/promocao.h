@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "promocaocomum.h"
+#include "menu/promocaocomum.h"
 
 class QSortFilterProxyModel;
 

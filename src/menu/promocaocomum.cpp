@@ -1,4 +1,4 @@
-#include "promocaocomum.h"
+#include "menu/promocaocomum.h"
 #include "ui_promocao.h"
 
 #include <QCheckBox>
@@ -8,14 +8,14 @@
 #include <QMessageBox>
 #include <QVector>
 
-#include "apimenu.h"
-#include "calendario.h"
-#include "delegates.h"
-#include "formitem.h"
-#include "funcoes.h"
-#include "globals.h"
-#include "keypad.h"
-#include "relogio.h"
+#include "common/apimenu.h"
+#include "common/delegates.h"
+#include "common/funcoes.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "menu/calendario.h"
+#include "menu/formitem.h"
+#include "menu/keypad.h"
 
 using FormItem::adicionarColuna;
 

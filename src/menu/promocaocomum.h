@@ -12,8 +12,8 @@
 
 #include <array>
 
-#include "apirest.h"
-#include "qjsontablemodel.h"
+#include "common/apirest.h"
+#include "common/qjsontablemodel.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "configuracaor210324.h"
+#include "requests210324/configuracaor210324.h"
 #include "ui_configuracaor210324.h"
 
 namespace R210324 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configuracao.h"
+#include "common/configuracao.h"
 
 namespace Ui {
 class ConfiguracaoR210324;

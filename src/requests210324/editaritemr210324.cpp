@@ -1,7 +1,7 @@
-#include "editaritemr210324.h"
+#include "requests210324/editaritemr210324.h"
 #include "ui_editaritemr210324.h"
 
-#include "rest210324.h"
+#include "requests210324/rest210324.h"
 
 namespace R210324 {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editaritemcomum.h"
+#include "menu/editaritemcomum.h"
 
 namespace Ui {
 class EditarItemR210324;

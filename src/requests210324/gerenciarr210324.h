@@ -4,8 +4,8 @@
 #include <QModelIndex>
 #include <QString>
 
-#include "gerenciarcomum.h"
-#include "recargaimediata.h"
+#include "menu/gerenciarcomum.h"
+#include "requests210324/recargaimediata.h"
 
 namespace R210324 {
 

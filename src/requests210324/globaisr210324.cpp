@@ -1,4 +1,4 @@
-#include "globaisr210324.h"
+#include "requests210324/globaisr210324.h"
 
 namespace R210324 {
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mainwindowr210324.h"
+#include "requests210324/mainwindowr210324.h"
 
 int main(int argc, char *argv[])
 {

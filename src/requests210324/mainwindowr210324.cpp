@@ -1,24 +1,24 @@
-#include "mainwindowr210324.h"
+#include "requests210324/mainwindowr210324.h"
 #include "ui_mainwindowr210324.h"
 
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QScopedValueRollback>
 
-#include "alarme.h"
-#include "apiloja.h"
-#include "configarquivo.h"
-#include "configuracaor210324.h"
-#include "funcoes.h"
-#include "gerenciarr210324.h"
-#include "globaisr210324.h"
-#include "globals.h"
-#include "keypad.h"
-#include "listapedidos.h"
-#include "pedidor210324.h"
-#include "relogio.h"
-#include "rest210324.h"
-#include "turnos.h"
+#include "common/apiloja.h"
+#include "common/configarquivo.h"
+#include "common/funcoes.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/alarme.h"
+#include "desk/listapedidos.h"
+#include "desk/turnos.h"
+#include "menu/keypad.h"
+#include "requests210324/configuracaor210324.h"
+#include "requests210324/gerenciarr210324.h"
+#include "requests210324/globaisr210324.h"
+#include "requests210324/pedidor210324.h"
+#include "requests210324/rest210324.h"
 
 namespace R210324 {
 

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QTimer>
 
-#include "alarme.h"
-#include "janelacomum.h"
-#include "qjsontablemodel.h"
-#include "turnos.h"
+#include "common/qjsontablemodel.h"
+#include "desk/alarme.h"
+#include "desk/janelacomum.h"
+#include "desk/turnos.h"
 
 namespace Ui {
 class MainWindowR210324;

@@ -1,11 +1,11 @@
-#include "pedidor210324.h"
+#include "requests210324/pedidor210324.h"
 #include "ui_pedidor210324.h"
 
-#include "globaisr210324.h"
-#include "impressao.h"
-#include "recibo.h"
-#include "recibor210324.h"
-#include "rest210324.h"
+#include "desk/impressao.h"
+#include "desk/recibo.h"
+#include "requests210324/globaisr210324.h"
+#include "requests210324/recibor210324.h"
+#include "requests210324/rest210324.h"
 
 namespace R210324 {
 

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QString>
 
-#include "pedidoonline.h"
+#include "desk/pedidoonline.h"
 
 namespace Ui {
 class PedidoR210324;

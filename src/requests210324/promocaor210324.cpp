@@ -1,9 +1,9 @@
-#include "promocaor210324.h"
+#include "requests210324/promocaor210324.h"
 #include "ui_promocao.h"
 
 #include <QMessageBox>
 
-#include "rest210324.h"
+#include "requests210324/rest210324.h"
 
 namespace R210324 {
 

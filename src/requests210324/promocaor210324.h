@@ -5,8 +5,8 @@
 #include <QModelIndex>
 #include <QString>
 
-#include "promocaocomum.h"
-#include "recargaimediata.h"
+#include "menu/promocaocomum.h"
+#include "requests210324/recargaimediata.h"
 
 namespace R210324 {
 

@@ -1,4 +1,4 @@
-#include "recargaimediata.h"
+#include "requests210324/recargaimediata.h"
 
 namespace R210324 {
 

@@ -1,4 +1,4 @@
-#include "recibor210324.h"
+#include "requests210324/recibor210324.h"
 
 namespace R210324 {
 

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "recibo.h"
+#include "desk/recibo.h"
 
 namespace R210324 {
 

@@ -1,4 +1,4 @@
-#include "rest210324.h"
+#include "requests210324/rest210324.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -7,9 +7,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include "apiendpoint.h"
-#include "apimenu.h"
-#include "globals.h"
+#include "common/apiendpoint.h"
+#include "common/apimenu.h"
+#include "common/globals.h"
 
 namespace R210324 {
 

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "apirest.h"
+#include "common/apirest.h"
 
 // The REST client of the build 210324: the shared request frame and
 // endpoints through a client of its own, the few endpoint forms and the two

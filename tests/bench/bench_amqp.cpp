@@ -3,9 +3,9 @@
 //  - receive rate of a burst of 100000 messages waiting in a queue
 // Needs the test broker (scripts/services.sh start). Not a test: it prints.
 
-#include "amqpclient.h"
-#include "testenv.h"
 #include "../integration/tst_amqpfixture.h"
+#include "common/amqp/amqpclient.h"
+#include "testenv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

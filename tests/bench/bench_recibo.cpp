@@ -1,4 +1,4 @@
-#include "recibo.h"
+#include "desk/recibo.h"
 
 #include <QtTest>
 

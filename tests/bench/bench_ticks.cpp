@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QTextStream>
 
-#include "amqpclient.h"
 #include "bancada.h"
+#include "common/amqp/amqpclient.h"
+#include "common/relogio.h"
+#include "desk/enviologs.h"
 #include "deskfixture.h"
-#include "enviologs.h"
-#include "relogio.h"
 
 int main(int argc, char *argv[])
 {

@@ -22,13 +22,13 @@
 #include <time.h>
 #include <vector>
 
-#include "amqpclient.h"
 #include "bancada.h"
-#include "amqpqueue.h"
+#include "common/amqp/amqpclient.h"
+#include "common/amqp/amqpqueue.h"
+#include "common/relogio.h"
+#include "desk/recepcaologs.h"
 #include "deskfixture.h"
 #include "enxurrada.h"
-#include "recepcaologs.h"
-#include "relogio.h"
 
 namespace {
 

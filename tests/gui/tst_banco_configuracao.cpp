@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "configarquivo.h"
-#include "configcipher.h"
+#include "common/configarquivo.h"
+#include "common/configcipher.h"
+#include "common/globals.h"
 #include "dbedition/configuracao.h"
-#include "globals.h"
 #include "modal.h"
 #include "pastaconfig.h"
 

@@ -22,13 +22,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "amqpclient.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
-#include "globals.h"
+#include "common/amqp/amqpclient.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "modal.h"
 #include "pedidofixture.h"
-#include "relogio.h"
 #include "servidormudo.h"
 #include "testenv.h"
 

@@ -16,14 +16,14 @@
 #include <QTableView>
 #include <QTest>
 
-#include "amqpclient.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
-#include "brokerlogs.h"
-#include "delegates.h"
-#include "globals.h"
+#include "common/amqp/amqpclient.h"
+#include "common/delegates.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/brokerlogs.h"
 #include "modal.h"
-#include "relogio.h"
 
 namespace {
 

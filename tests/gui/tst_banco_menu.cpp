@@ -9,10 +9,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "bancodados.h"
+#include "common/bancodados.h"
+#include "common/delegates.h"
 #include "dbedition/editaritem.h"
 #include "dbedition/gerenciar.h"
-#include "delegates.h"
 #include "modal.h"
 #include "tst_banco_menu_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "bancodados.h"
+#include "common/bancodados.h"
 #include "dbedition/editaritem.h"
 #include "modal.h"
 #include "tst_banco_menu_fixture.h"

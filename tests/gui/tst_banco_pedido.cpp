@@ -25,14 +25,14 @@
 
 #include <memory>
 
-#include "amqpclient.h"
-#include "bancodados.h"
 #include "bancoteste.h"
 #include "brokerespiao.h"
-#include "globals.h"
-#include "modal.h"
+#include "common/amqp/amqpclient.h"
+#include "common/bancodados.h"
+#include "common/globals.h"
 #include "dbedition/pedido.h"
-#include "enviologs.h"
+#include "desk/enviologs.h"
+#include "modal.h"
 #include "pedidofixture.h"
 #include "tela.h"
 #include "testenv.h"

@@ -5,9 +5,9 @@
 #include <QTableView>
 #include <ctime>
 
-#include "calendario.h"
+#include "common/relogio.h"
+#include "menu/calendario.h"
 #include "modal.h"
-#include "relogio.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "configarquivo.h"
-#include "configcipher.h"
-#include "configuracao.h"
-#include "globals.h"
+#include "common/configarquivo.h"
+#include "common/configcipher.h"
+#include "common/configuracao.h"
+#include "common/globals.h"
 #include "modal.h"
 #include "pastaconfig.h"
 #include "tela.h"

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "configcipher.h"
-#include "configuracaor210324.h"
-#include "globals.h"
+#include "common/configcipher.h"
+#include "common/globals.h"
 #include "modal.h"
 #include "pastaconfig.h"
+#include "requests210324/configuracaor210324.h"
 
 using namespace ConfigTeste;
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "editaritem.h"
+#include "common/globals.h"
 #include "fakerest.h"
-#include "globals.h"
+#include "menu/editaritem.h"
 #include "modal.h"
 #include "servicomenu.h"
 #include "tela.h"

@@ -7,8 +7,8 @@
 #include <QLabel>
 
 #include "bancojanela.h"
+#include "common/globals.h"
 #include "deskfixture.h"
-#include "globals.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
 

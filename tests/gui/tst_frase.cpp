@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "frase.h"
+#include "desk/frase.h"
 #include "modal.h"
 
 class TstFrase : public QObject

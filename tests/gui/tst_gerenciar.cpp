@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "delegates.h"
-#include "iconedelegate.h"
+#include "common/delegates.h"
+#include "menu/iconedelegate.h"
 #include "tst_gerenciar_fixture.h"
 
 using namespace GerenciarTeste;

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "editaritem.h"
+#include "menu/editaritem.h"
 #include "modal.h"
 #include "tst_gerenciar_fixture.h"
 

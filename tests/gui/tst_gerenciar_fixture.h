@@ -16,10 +16,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "editaritem.h"
+#include "common/globals.h"
 #include "fakerest.h"
-#include "gerenciar.h"
-#include "globals.h"
+#include "menu/editaritem.h"
+#include "menu/gerenciar.h"
 #include "modal.h"
 #include "servicomenu.h"
 #include "tela.h"

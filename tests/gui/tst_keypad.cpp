@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "keypad.h"
+#include "menu/keypad.h"
 #include "modal.h"
 
 namespace {

@@ -26,12 +26,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "configuracao.h"
+#include "common/configuracao.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "deskfixture.h"
-#include "globals.h"
-#include "keypad.h"
+#include "menu/keypad.h"
 #include "modal.h"
-#include "relogio.h"
 #include "tela.h"
 #include "testenv.h"
 

@@ -20,12 +20,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "globaisr210324.h"
-#include "brokerlogs.h"
-#include "globals.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/brokerlogs.h"
 #include "modal.h"
 #include "r210324fixture.h"
-#include "relogio.h"
+#include "requests210324/globaisr210324.h"
 #include "testenv.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "amqpclient.h"
 #include "brokerespiao.h"
-#include "globaisr210324.h"
-#include "globals.h"
+#include "common/amqp/amqpclient.h"
+#include "common/globals.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
+#include "requests210324/globaisr210324.h"
 
 using PedidoTeste::naoEncerra;
 

@@ -15,18 +15,18 @@
 #include <QTest>
 #include <QTimer>
 
-#include "amqpclient.h"
 #include "brokerespiao.h"
-#include "brokerlogs.h"
+#include "common/amqp/amqpclient.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "debuglog.h"
+#include "desk/brokerlogs.h"
+#include "desk/recepcaologs.h"
 #include "deskfixture.h"
 #include "fakerest.h"
-#include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
 #include "proxybroker.h"
-#include "recepcaologs.h"
-#include "relogio.h"
 #include "testenv.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <QPushButton>
 
+#include "common/globals.h"
 #include "deskfixture.h"
-#include "gerenciar.h"
-#include "globals.h"
+#include "menu/gerenciar.h"
 #include "modal.h"
 
 class TstMainWindowGerenciar : public QObject

@@ -9,11 +9,11 @@
 
 #include <type_traits>
 
-#include "delegates.h"
-#include "editaritemr210324.h"
-#include "gerenciarr210324.h"
+#include "common/delegates.h"
 #include "modal.h"
-#include "promocaor210324.h"
+#include "requests210324/editaritemr210324.h"
+#include "requests210324/gerenciarr210324.h"
+#include "requests210324/promocaor210324.h"
 #include "tst_gerenciar_fixture.h"
 #include "tst_promocao_fixture.h"
 

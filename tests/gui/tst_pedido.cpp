@@ -21,13 +21,13 @@
 #include <memory>
 
 #include "brokerespiao.h"
+#include "common/globals.h"
+#include "desk/pedido.h"
+#include "desk/recibo.h"
 #include "fakerest.h"
-#include "globals.h"
 #include "modal.h"
-#include "pedido.h"
 #include "pedidofixture.h"
 #include "pedidosonda.h"
-#include "recibo.h"
 #include "tela.h"
 
 using namespace PedidoTeste;

@@ -12,17 +12,17 @@
 #include <memory>
 #include <type_traits>
 
+#include "common/globals.h"
+#include "desk/brokerlogs.h"
+#include "desk/pedido.h"
+#include "desk/recibo.h"
 #include "fakerest.h"
-#include "globaisr210324.h"
-#include "brokerlogs.h"
-#include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
-#include "pedido.h"
-#include "pedidor210324.h"
 #include "pedidosonda.h"
-#include "recibo.h"
-#include "recibor210324.h"
+#include "requests210324/globaisr210324.h"
+#include "requests210324/pedidor210324.h"
+#include "requests210324/recibor210324.h"
 #include "tela.h"
 
 using namespace PedidoTeste;

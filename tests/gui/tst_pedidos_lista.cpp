@@ -20,14 +20,14 @@
 #include <memory>
 
 #include "brokerespiao.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "debuglog.h"
+#include "desk/pedido.h"
 #include "deskfixture.h"
-#include "globals.h"
 #include "modal.h"
-#include "pedido.h"
 #include "pedidofixture.h"
 #include "pedidosonda.h"
-#include "relogio.h"
 #include "testenv.h"
 
 using namespace PedidoTeste;

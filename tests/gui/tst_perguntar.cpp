@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "funcoes.h"
+#include "common/funcoes.h"
 #include "modal.h"
 
 // perguntar() opens a real modal box; each answer is scheduled before the

@@ -10,9 +10,9 @@
 #include <QTimeEdit>
 #include <QtTest>
 
-#include "calendario.h"
-#include "delegates.h"
-#include "keypad.h"
+#include "common/delegates.h"
+#include "menu/calendario.h"
+#include "menu/keypad.h"
 #include "tst_promocao_fixture.h"
 
 using namespace PromocaoTeste;

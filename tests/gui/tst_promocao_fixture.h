@@ -12,11 +12,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "fakerest.h"
-#include "globals.h"
+#include "menu/promocao.h"
 #include "modal.h"
-#include "promocao.h"
-#include "relogio.h"
 #include "servicomenu.h"
 #include "tela.h"
 

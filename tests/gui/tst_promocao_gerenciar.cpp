@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include "menu/promocao.h"
 #include "modal.h"
-#include "promocao.h"
 #include "tst_gerenciar_fixture.h"
 
 using namespace GerenciarTeste;

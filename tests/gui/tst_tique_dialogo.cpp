@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "apirest.h"
-#include "globaisr210324.h"
 #include "bancojanela.h"
+#include "common/apirest.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "deskfixture.h"
 #include "entradausuario.h"
-#include "globals.h"
 #include "modal.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
-#include "relogio.h"
+#include "requests210324/globaisr210324.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "amqpclient.h"
+#include "common/amqp/amqpclient.h"
 #include "testenv.h"
 #include "tst_amqpfixture.h"
 

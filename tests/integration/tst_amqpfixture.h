@@ -3,7 +3,7 @@
 // Shared by the broker tests and the broker benchmark: clients pointed at
 // the test broker, and a receiver built the way the desk builds its own.
 
-#include "amqpclient.h"
+#include "common/amqp/amqpclient.h"
 #include "testenv.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "amqpclient.h"
+#include "common/amqp/amqpclient.h"
 #include "testenv.h"
 #include "tst_amqpfixture.h"
 

@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "../gui/tst_banco_menu_fixture.h"
-#include "bancodados.h"
 #include "bancoteste.h"
+#include "common/bancodados.h"
+#include "common/globals.h"
 #include "dbedition/editaritem.h"
 #include "dbedition/gerenciar.h"
-#include "globals.h"
 
 using namespace BancoMenu;
 

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "bancoteste.h"
-#include "filaimpressao.h"
+#include "common/globals.h"
 #include "dbedition/pedido.h"
-#include "globals.h"
+#include "filaimpressao.h"
 #include "pedidofixture.h"
 
 using namespace PedidoTeste;

@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "../gui/tst_banco_menu_fixture.h"
-#include "bancodados.h"
 #include "bancoteste.h"
+#include "common/bancodados.h"
 #include "dbedition/sqlloja.h"
 #include "dbedition/sqlmenu.h"
 

@@ -11,14 +11,14 @@
 #include <QTableView>
 
 #include "brokerespiao.h"
-#include "brokerlogs.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/brokerlogs.h"
+#include "desk/mainwindow.h"
+#include "desk/pedido.h"
 #include "deskfixture.h"
-#include "globals.h"
-#include "mainwindow.h"
-#include "pedido.h"
 #include "pedidosonda.h"
 #include "processodesk.h"
-#include "relogio.h"
 #include "tst_e2efixture.h"
 
 // The desk's main job end to end: the stand-in of the ordering service on

@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "bancojanela.h"
-#include "amqpclient.h"
 #include "brokerespiao.h"
-#include "configarquivo.h"
-#include "deskini.h"
-#include "globaisr210324.h"
+#include "common/amqp/amqpclient.h"
+#include "common/configarquivo.h"
+#include "common/deskini.h"
+#include "common/relogio.h"
 #include "processodesk.h"
 #include "r210324fixture.h"
-#include "relogio.h"
+#include "requests210324/globaisr210324.h"
 #include "tst_e2efixture.h"
 
 // The two other programs of the tree on the local stack, as

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "apiloja.h"
-#include "apilojadesk.h"
-#include "apimenu.h"
-#include "apirest.h"
 #include "brokerespiao.h"
-#include "deskini.h"
-#include "globals.h"
+#include "common/apiloja.h"
+#include "common/apimenu.h"
+#include "common/apirest.h"
+#include "common/deskini.h"
+#include "common/globals.h"
+#include "desk/apilojadesk.h"
 #include "tst_e2efixture.h"
 
 // The stand-in of the ordering service against the real MariaDB: its access

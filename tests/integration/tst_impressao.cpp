@@ -1,8 +1,8 @@
 // ctest: RESOURCE_LOCK cups
-#include "impressao.h"
-#include "recibo.h"
+#include "desk/impressao.h"
+#include "desk/recibo.h"
 
-#include "globals.h"
+#include "common/globals.h"
 #include "filaimpressao.h"
 #include "modal.h"
 

@@ -12,10 +12,10 @@
 
 #include <memory>
 
+#include "common/globals.h"
+#include "desk/pedido.h"
 #include "fakerest.h"
 #include "filaimpressao.h"
-#include "globals.h"
-#include "pedido.h"
 #include "pedidofixture.h"
 
 using namespace PedidoTeste;

@@ -15,20 +15,20 @@
 
 #include <memory>
 
-#include "amqpclient.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
-#include "brokerlogs.h"
+#include "common/amqp/amqpclient.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "dbedition/pedido.h"
+#include "desk/brokerlogs.h"
+#include "desk/pedido.h"
 #include "deskfixture.h"
 #include "enxurrada.h"
-#include "globaisr210324.h"
-#include "globals.h"
-#include "pedido.h"
 #include "pedidofixture.h"
-#include "pedidor210324.h"
 #include "r210324fixture.h"
-#include "relogio.h"
+#include "requests210324/globaisr210324.h"
+#include "requests210324/pedidor210324.h"
 #include "testenv.h"
 
 namespace {

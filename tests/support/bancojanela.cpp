@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "deskini.h"
-#include "relogio.h"
+#include "common/deskini.h"
+#include "common/relogio.h"
 #include "testenv.h"
 
 namespace Banco {

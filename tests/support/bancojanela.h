@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bancoteste.h"
-#include "configarquivo.h"
+#include "common/configarquivo.h"
 #include "dbedition/mainwindow.h"
 #include "fakerest.h"
 #include "janelateste.h"

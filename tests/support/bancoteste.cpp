@@ -13,8 +13,8 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "bancodados.h"
-#include "globals.h"
+#include "common/bancodados.h"
+#include "common/globals.h"
 #include "testenv.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QSettings>
 
-#include "deskini.h"
-#include "globals.h"
-#include "relogio.h"
+#include "common/deskini.h"
+#include "common/globals.h"
+#include "common/relogio.h"
 #include "testenv.h"
 
 void MainWindowSonda::pararTimers()

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "configarquivo.h"
+#include "common/configarquivo.h"
+#include "desk/mainwindow.h"
 #include "fakerest.h"
 #include "janelateste.h"
-#include "mainwindow.h"
 
 // A look inside a MainWindow for tests (the window names it as a friend):
 // the desk's own members on top of those every window has.

@@ -1,8 +1,8 @@
 #include "fakerest.h"
 
-#include "deskini.h"
-#include "globals.h"
-#include "requisicaohttp.h"
+#include "common/deskini.h"
+#include "common/globals.h"
+#include "http/requisicaohttp.h"
 #include "testenv.h"
 
 #include <QCoreApplication>

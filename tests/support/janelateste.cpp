@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "brokerespiao.h"
-#include "janelacomum.h"
+#include "desk/janelacomum.h"
 #include "modal.h"
 
 int &SondaJanela::idPizzaria() { return m_comum->id_pizzaria; }

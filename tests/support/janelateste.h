@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "configarquivo.h"
+#include "common/configarquivo.h"
 
 class BrokerEspiao;
 class EnvioLogs;

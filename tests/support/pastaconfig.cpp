@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QTest>
 
-#include "configarquivo.h"
-#include "configcipher.h"
-#include "deskini.h"
-#include "globals.h"
+#include "common/configarquivo.h"
+#include "common/configcipher.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 
 namespace ConfigTeste {
 

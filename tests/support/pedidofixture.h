@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "brokerlogs.h"
+#include "common/globals.h"
+#include "common/relogio.h"
+#include "desk/brokerlogs.h"
 #include "fakerest.h"
-#include "globals.h"
-#include "relogio.h"
 #include "modal.h"
 #include "testenv.h"
 

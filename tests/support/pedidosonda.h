@@ -5,9 +5,9 @@
 #include <QString>
 #include <QTimer>
 
-#include "amqpclient.h"
-#include "enviologs.h"
-#include "pedido.h"
+#include "common/amqp/amqpclient.h"
+#include "desk/enviologs.h"
+#include "desk/pedido.h"
 
 // A look inside an order dialog over the service for tests (the dialogs name
 // it as a friend).

@@ -1,6 +1,6 @@
 #include "r210324fixture.h"
 
-#include "globaisr210324.h"
+#include "requests210324/globaisr210324.h"
 
 void MainWindowR210324Sonda::task()
 {

@@ -3,9 +3,9 @@
 #include <QJsonArray>
 #include <memory>
 
-#include "apirest.h"
+#include "common/apirest.h"
 #include "deskfixture.h"
-#include "mainwindowr210324.h"
+#include "requests210324/mainwindowr210324.h"
 
 class QMediaPlayer;
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "globals.h"
+#include "common/globals.h"
 
 namespace ServicoMenu {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "amqpregistry.h"
+#include "common/amqp/amqpregistry.h"
 
 using namespace Amqp::detail;
 

@@ -1,12 +1,12 @@
 #include <QtTest>
 
-#include "apiloja.h"
-#include "apilojadesk.h"
-#include "apimenu.h"
-#include "apirest.h"
+#include "common/apiloja.h"
+#include "common/apimenu.h"
+#include "common/apirest.h"
+#include "common/globals.h"
 #include "debuglog.h"
+#include "desk/apilojadesk.h"
 #include "fakerest.h"
-#include "globals.h"
 
 #include <QTemporaryDir>
 #include <functional>

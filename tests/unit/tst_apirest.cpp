@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "apirest.h"
+#include "common/apirest.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 #include "debuglog.h"
-#include "deskini.h"
 #include "fakerest.h"
-#include "globals.h"
 
 #include <QElapsedTimer>
 #include <QSettings>

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "bancodados.h"
-#include "globals.h"
+#include "common/bancodados.h"
+#include "common/globals.h"
 #include "servidormudo.h"
 
 // How the database edition opens its connections: against a host that never

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "alarme.h"
-#include "funcoes.h"
+#include "common/funcoes.h"
+#include "desk/alarme.h"
 
 namespace {
 

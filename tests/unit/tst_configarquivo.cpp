@@ -2,9 +2,9 @@
 
 #include <QTextCodec>
 
-#include "configarquivo.h"
-#include "configcipher.h"
-#include "globals.h"
+#include "common/configarquivo.h"
+#include "common/configcipher.h"
+#include "common/globals.h"
 #include "pastaconfig.h"
 
 using namespace ConfigTeste;

@@ -4,9 +4,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "configcipher.h"
-#include "deskini.h"
-#include "relogio.h"
+#include "common/configcipher.h"
+#include "common/deskini.h"
+#include "common/relogio.h"
 
 namespace {
 const quint64 chave = 0x0123456789ABCDEFULL;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "delegates.h"
+#include "common/delegates.h"
 
 namespace {
 

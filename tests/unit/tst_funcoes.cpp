@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "funcoes.h"
-#include "relogio.h"
+#include "common/funcoes.h"
+#include "common/relogio.h"
 
 class TstFuncoes : public QObject
 {

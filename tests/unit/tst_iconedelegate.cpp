@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "iconedelegate.h"
+#include "menu/iconedelegate.h"
 
 class TstIconeDelegate : public QObject
 {

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QUrl>
 
-#include "jsontexto.h"
+#include "common/jsontexto.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "qjsontablemodel.h"
+#include "common/qjsontablemodel.h"
 
 namespace {
 

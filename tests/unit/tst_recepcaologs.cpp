@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-#include "brokerlogs.h"
-#include "recepcaologs.h"
+#include "desk/brokerlogs.h"
+#include "desk/recepcaologs.h"
 
 class TestRecepcaoLogs : public QObject
 {

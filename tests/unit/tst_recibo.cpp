@@ -1,7 +1,7 @@
-#include "recibo.h"
-#include "recibor210324.h"
+#include "desk/recibo.h"
+#include "requests210324/recibor210324.h"
 
-#include "globals.h"
+#include "common/globals.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "relogio.h"
+#include "common/relogio.h"
 
 class TstRelogio : public QObject
 {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "requisicaohttp.h"
+#include "http/requisicaohttp.h"
 
 // Reading requests from raw bytes, as the stand-in and the fake REST service
 // both do: what a whole request gives, what waits for more bytes, and which

@@ -1,12 +1,12 @@
 #include <QtTest>
 
-#include "apiloja.h"
-#include "apimenu.h"
-#include "apirest.h"
-#include "deskini.h"
+#include "common/apiloja.h"
+#include "common/apimenu.h"
+#include "common/apirest.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 #include "fakerest.h"
-#include "globals.h"
-#include "rest210324.h"
+#include "requests210324/rest210324.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "requisicaohttp.h"
+#include "http/requisicaohttp.h"
 
 namespace {
 

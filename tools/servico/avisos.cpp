@@ -1,8 +1,8 @@
-#include "avisos.h"
+#include "servico/avisos.h"
 
-#include "amqpclient.h"
-#include "configservico.h"
-#include "registro.h"
+#include "common/amqp/amqpclient.h"
+#include "servico/configservico.h"
+#include "servico/registro.h"
 
 #include <QEventLoop>
 #include <QTimer>

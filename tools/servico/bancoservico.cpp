@@ -1,7 +1,7 @@
-#include "bancoservico.h"
+#include "servico/bancoservico.h"
 
-#include "configservico.h"
-#include "relogio.h"
+#include "common/relogio.h"
+#include "servico/configservico.h"
 
 #include <QFile>
 #include <QRandomGenerator>

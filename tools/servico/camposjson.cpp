@@ -1,4 +1,4 @@
-#include "camposjson.h"
+#include "servico/camposjson.h"
 
 #include <QDateTime>
 #include <QJsonValue>

@@ -1,4 +1,4 @@
-#include "configservico.h"
+#include "servico/configservico.h"
 
 #include <QFileInfo>
 #include <QSettings>

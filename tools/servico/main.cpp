@@ -8,14 +8,14 @@
 //
 // All modes read the same ini (see configservico.h).
 
-#include "avisos.h"
-#include "bancoservico.h"
-#include "configarquivo.h"
-#include "configservico.h"
-#include "deskini.h"
-#include "registro.h"
-#include "servico.h"
-#include "servidorhttp.h"
+#include "common/configarquivo.h"
+#include "common/deskini.h"
+#include "servico/avisos.h"
+#include "servico/bancoservico.h"
+#include "servico/configservico.h"
+#include "servico/registro.h"
+#include "servico/servico.h"
+#include "servico/servidorhttp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "registro.h"
+#include "servico/registro.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "servico.h"
+#include "servico/servico.h"
 
-#include "apirest.h"
-#include "avisos.h"
-#include "registro.h"
-#include "relogio.h"
+#include "common/apirest.h"
+#include "common/relogio.h"
+#include "servico/avisos.h"
+#include "servico/registro.h"
 
 #include <QCryptographicHash>
 #include <QDate>

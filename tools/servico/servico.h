@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bancoservico.h"
-#include "camposjson.h"
-#include "configservico.h"
-#include "servidorhttp.h"
+#include "servico/bancoservico.h"
+#include "servico/camposjson.h"
+#include "servico/configservico.h"
+#include "servico/servidorhttp.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "servidorhttp.h"
+#include "servico/servidorhttp.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

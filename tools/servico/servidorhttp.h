@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "requisicaohttp.h"
+#include "http/requisicaohttp.h"
 
 class QTcpServer;
 class QTcpSocket;

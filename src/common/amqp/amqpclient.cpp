@@ -1,6 +1,6 @@
-#include "amqpclient.h"
+#include "common/amqp/amqpclient.h"
 
-#include "amqplink.h"
+#include "common/amqp/amqplink.h"
 
 #include <QLoggingCategory>
 

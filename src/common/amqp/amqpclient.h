@@ -1,8 +1,8 @@
 #pragma once
 
-#include "amqpexchange.h"
-#include "amqpmessage.h"
-#include "amqpqueue.h"
+#include "common/amqp/amqpexchange.h"
+#include "common/amqp/amqpmessage.h"
+#include "common/amqp/amqpqueue.h"
 
 #include <QHash>
 #include <QObject>

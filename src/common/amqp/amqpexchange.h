@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amqpchannel.h"
+#include "common/amqp/amqpchannel.h"
 
 #include <QByteArray>
 

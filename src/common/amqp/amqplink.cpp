@@ -1,8 +1,8 @@
-#include "amqplink.h"
+#include "common/amqp/amqplink.h"
 
-#include "amqpclient.h"
-#include "amqpsocket.h"
-#include "amqpworker.h"
+#include "common/amqp/amqpclient.h"
+#include "common/amqp/amqpsocket.h"
+#include "common/amqp/amqpworker.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

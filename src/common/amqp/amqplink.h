@@ -8,8 +8,8 @@
 // channel and how far the broker has got with it) and amqpsocket (the
 // descriptors it waits on).
 
-#include "amqpmessage.h"
-#include "amqpsocket.h"
+#include "common/amqp/amqpmessage.h"
+#include "common/amqp/amqpsocket.h"
 
 #include <QByteArray>
 #include <QString>

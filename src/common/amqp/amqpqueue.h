@@ -1,7 +1,7 @@
 #pragma once
 
-#include "amqpchannel.h"
-#include "amqpmessage.h"
+#include "common/amqp/amqpchannel.h"
+#include "common/amqp/amqpmessage.h"
 
 #include <QQueue>
 

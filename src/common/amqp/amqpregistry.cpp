@@ -1,4 +1,4 @@
-#include "amqpregistry.h"
+#include "common/amqp/amqpregistry.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // order of a catch-up and the signals it owes can be followed without a
 // broker.
 
-#include "amqplink.h"
+#include "common/amqp/amqplink.h"
 
 #include <QByteArray>
 

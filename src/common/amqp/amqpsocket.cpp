@@ -1,6 +1,6 @@
-#include "amqpsocket.h"
+#include "common/amqp/amqpsocket.h"
 
-#include "amqplink.h"
+#include "common/amqp/amqplink.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "amqpworker.h"
+#include "common/amqp/amqpworker.h"
 
-#include "amqpexchange.h"
-#include "amqpqueue.h"
-#include "amqpsocket.h"
+#include "common/amqp/amqpexchange.h"
+#include "common/amqp/amqpqueue.h"
+#include "common/amqp/amqpsocket.h"
 
 #include <amqp_tcp_socket.h>
 

@@ -3,8 +3,8 @@
 // Internal to the broker adapter: the worker thread's side of a Client, the
 // only code that touches its librabbitmq connection.
 
-#include "amqplink.h"
-#include "amqpregistry.h"
+#include "common/amqp/amqplink.h"
+#include "common/amqp/amqpregistry.h"
 
 #include <amqp.h>
 
