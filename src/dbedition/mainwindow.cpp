@@ -7,6 +7,9 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 
+#include "balcao/alarme.h"
+#include "balcao/brokerlogs.h"
+#include "balcao/turnos.h"
 #include "common/bancodados.h"
 #include "common/configarquivo.h"
 #include "common/delegates.h"
@@ -17,9 +20,6 @@
 #include "dbedition/modelosql.h"
 #include "dbedition/pedido.h"
 #include "dbedition/sqlloja.h"
-#include "desk/alarme.h"
-#include "desk/brokerlogs.h"
-#include "desk/turnos.h"
 #include "menu/keypad.h"
 
 namespace Banco {

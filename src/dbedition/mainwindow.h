@@ -7,8 +7,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "desk/janelacomum.h"
-#include "desk/turnos.h"
+#include "balcao/janelacomum.h"
+#include "balcao/turnos.h"
 
 class QSqlQueryModel;
 

@@ -9,11 +9,11 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include "balcao/impressao.h"
+#include "balcao/recibo.h"
 #include "common/bancodados.h"
 #include "common/globals.h"
 #include "dbedition/sqlloja.h"
-#include "desk/impressao.h"
-#include "desk/recibo.h"
 
 namespace Banco {
 

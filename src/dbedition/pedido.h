@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "desk/dialogopedido.h"
+#include "balcao/dialogopedido.h"
 
 class QMediaPlayer;
 class QSqlQueryModel;

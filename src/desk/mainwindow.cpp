@@ -9,18 +9,18 @@
 #include <QMediaPlayer>
 #include <QMessageBox>
 
+#include "balcao/alarme.h"
+#include "balcao/listapedidos.h"
+#include "balcao/turnos.h"
 #include "common/apiloja.h"
 #include "common/configarquivo.h"
 #include "common/configuracao.h"
 #include "common/funcoes.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/alarme.h"
 #include "desk/apilojadesk.h"
-#include "desk/listapedidos.h"
+#include "desk/gerenciar.h"
 #include "desk/pedido.h"
-#include "desk/turnos.h"
-#include "menu/gerenciar.h"
 #include "menu/keypad.h"
 
 namespace {

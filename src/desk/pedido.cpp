@@ -3,8 +3,8 @@
 
 #include <QMessageBox>
 
+#include "balcao/recibo.h"
 #include "common/globals.h"
-#include "desk/recibo.h"
 
 Pedido::Pedido(QWidget *parent)
     : PedidoOnline(parent, ClienteRest::padrao()),

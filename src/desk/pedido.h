@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QString>
 
-#include "desk/pedidoonline.h"
+#include "balcao/pedidoonline.h"
 
 namespace Ui {
 class Pedido;

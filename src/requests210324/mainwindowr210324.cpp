@@ -5,14 +5,14 @@
 #include <QMediaPlayer>
 #include <QScopedValueRollback>
 
+#include "balcao/alarme.h"
+#include "balcao/listapedidos.h"
+#include "balcao/turnos.h"
 #include "common/apiloja.h"
 #include "common/configarquivo.h"
 #include "common/funcoes.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/alarme.h"
-#include "desk/listapedidos.h"
-#include "desk/turnos.h"
 #include "menu/keypad.h"
 #include "requests210324/configuracaor210324.h"
 #include "requests210324/gerenciarr210324.h"

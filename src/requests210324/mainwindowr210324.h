@@ -7,10 +7,10 @@
 #include <QString>
 #include <QTimer>
 
+#include "balcao/alarme.h"
+#include "balcao/janelacomum.h"
+#include "balcao/turnos.h"
 #include "common/qjsontablemodel.h"
-#include "desk/alarme.h"
-#include "desk/janelacomum.h"
-#include "desk/turnos.h"
 
 namespace Ui {
 class MainWindowR210324;

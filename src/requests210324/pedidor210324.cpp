@@ -1,8 +1,8 @@
 #include "requests210324/pedidor210324.h"
 #include "ui_pedidor210324.h"
 
-#include "desk/impressao.h"
-#include "desk/recibo.h"
+#include "balcao/impressao.h"
+#include "balcao/recibo.h"
 #include "requests210324/globaisr210324.h"
 #include "requests210324/recibor210324.h"
 #include "requests210324/rest210324.h"

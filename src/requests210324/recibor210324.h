@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "desk/recibo.h"
+#include "balcao/recibo.h"
 
 namespace R210324 {
 

@@ -1,4 +1,4 @@
-#include "desk/recibo.h"
+#include "balcao/recibo.h"
 
 #include <QtTest>
 

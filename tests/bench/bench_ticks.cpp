@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QTextStream>
 
+#include "balcao/enviologs.h"
 #include "bancada.h"
 #include "common/amqp/amqpclient.h"
 #include "common/relogio.h"
-#include "desk/enviologs.h"
 #include "deskfixture.h"
 
 int main(int argc, char *argv[])

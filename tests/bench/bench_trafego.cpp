@@ -22,11 +22,11 @@
 #include <time.h>
 #include <vector>
 
+#include "balcao/recepcaologs.h"
 #include "bancada.h"
 #include "common/amqp/amqpclient.h"
 #include "common/amqp/amqpqueue.h"
 #include "common/relogio.h"
-#include "desk/recepcaologs.h"
 #include "deskfixture.h"
 #include "enxurrada.h"
 

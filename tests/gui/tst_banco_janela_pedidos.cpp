@@ -16,13 +16,13 @@
 #include <QTableView>
 #include <QTest>
 
+#include "balcao/brokerlogs.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
 #include "common/amqp/amqpclient.h"
 #include "common/delegates.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/brokerlogs.h"
 #include "modal.h"
 
 namespace {

@@ -25,13 +25,13 @@
 
 #include <memory>
 
+#include "balcao/enviologs.h"
 #include "bancoteste.h"
 #include "brokerespiao.h"
 #include "common/amqp/amqpclient.h"
 #include "common/bancodados.h"
 #include "common/globals.h"
 #include "dbedition/pedido.h"
-#include "desk/enviologs.h"
 #include "modal.h"
 #include "pedidofixture.h"
 #include "tela.h"

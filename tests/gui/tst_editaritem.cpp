@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "common/globals.h"
+#include "desk/editaritem.h"
 #include "fakerest.h"
-#include "menu/editaritem.h"
 #include "modal.h"
 #include "servicomenu.h"
 #include "tela.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "desk/frase.h"
+#include "balcao/frase.h"
 #include "modal.h"
 
 class TstFrase : public QObject

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "common/delegates.h"
-#include "menu/iconedelegate.h"
+#include "desk/iconedelegate.h"
 #include "tst_gerenciar_fixture.h"
 
 using namespace GerenciarTeste;

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "menu/editaritem.h"
+#include "desk/editaritem.h"
 #include "modal.h"
 #include "tst_gerenciar_fixture.h"
 

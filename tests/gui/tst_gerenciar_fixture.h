@@ -17,9 +17,9 @@
 #include <QTest>
 
 #include "common/globals.h"
+#include "desk/editaritem.h"
+#include "desk/gerenciar.h"
 #include "fakerest.h"
-#include "menu/editaritem.h"
-#include "menu/gerenciar.h"
 #include "modal.h"
 #include "servicomenu.h"
 #include "tela.h"

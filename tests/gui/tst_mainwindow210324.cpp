@@ -20,9 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "balcao/brokerlogs.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/brokerlogs.h"
 #include "modal.h"
 #include "r210324fixture.h"
 #include "requests210324/globaisr210324.h"

@@ -15,13 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "balcao/brokerlogs.h"
+#include "balcao/recepcaologs.h"
 #include "brokerespiao.h"
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "debuglog.h"
-#include "desk/brokerlogs.h"
-#include "desk/recepcaologs.h"
 #include "deskfixture.h"
 #include "fakerest.h"
 #include "modal.h"

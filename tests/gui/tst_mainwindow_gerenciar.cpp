@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "common/globals.h"
+#include "desk/gerenciar.h"
 #include "deskfixture.h"
-#include "menu/gerenciar.h"
 #include "modal.h"
 
 class TstMainWindowGerenciar : public QObject

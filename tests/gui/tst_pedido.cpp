@@ -20,10 +20,10 @@
 
 #include <memory>
 
+#include "balcao/recibo.h"
 #include "brokerespiao.h"
 #include "common/globals.h"
 #include "desk/pedido.h"
-#include "desk/recibo.h"
 #include "fakerest.h"
 #include "modal.h"
 #include "pedidofixture.h"

@@ -12,10 +12,10 @@
 #include <memory>
 #include <type_traits>
 
+#include "balcao/brokerlogs.h"
+#include "balcao/recibo.h"
 #include "common/globals.h"
-#include "desk/brokerlogs.h"
 #include "desk/pedido.h"
-#include "desk/recibo.h"
 #include "fakerest.h"
 #include "modal.h"
 #include "pedidofixture.h"

@@ -14,8 +14,8 @@
 
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "desk/promocao.h"
 #include "fakerest.h"
-#include "menu/promocao.h"
 #include "modal.h"
 #include "servicomenu.h"
 #include "tela.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QtTest>
 
-#include "menu/promocao.h"
+#include "desk/promocao.h"
 #include "modal.h"
 #include "tst_gerenciar_fixture.h"
 

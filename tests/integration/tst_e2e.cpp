@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "balcao/brokerlogs.h"
 #include "brokerespiao.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/brokerlogs.h"
 #include "desk/mainwindow.h"
 #include "desk/pedido.h"
 #include "deskfixture.h"

@@ -1,6 +1,6 @@
 // ctest: RESOURCE_LOCK cups
-#include "desk/impressao.h"
-#include "desk/recibo.h"
+#include "balcao/impressao.h"
+#include "balcao/recibo.h"
 
 #include "common/globals.h"
 #include "filaimpressao.h"

@@ -15,13 +15,13 @@
 
 #include <memory>
 
+#include "balcao/brokerlogs.h"
 #include "bancojanela.h"
 #include "brokerespiao.h"
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "dbedition/pedido.h"
-#include "desk/brokerlogs.h"
 #include "desk/pedido.h"
 #include "deskfixture.h"
 #include "enxurrada.h"

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "balcao/janelacomum.h"
 #include "brokerespiao.h"
-#include "desk/janelacomum.h"
 #include "modal.h"
 
 int &SondaJanela::idPizzaria() { return m_comum->id_pizzaria; }

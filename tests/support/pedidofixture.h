@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "balcao/brokerlogs.h"
 #include "common/globals.h"
 #include "common/relogio.h"
-#include "desk/brokerlogs.h"
 #include "fakerest.h"
 #include "modal.h"
 #include "testenv.h"

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "balcao/enviologs.h"
 #include "common/amqp/amqpclient.h"
-#include "desk/enviologs.h"
 #include "desk/pedido.h"
 
 // A look inside an order dialog over the service for tests (the dialogs name

@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "balcao/alarme.h"
 #include "common/funcoes.h"
-#include "desk/alarme.h"
 
 namespace {
 

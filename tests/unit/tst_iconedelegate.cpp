@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "menu/iconedelegate.h"
+#include "desk/iconedelegate.h"
 
 class TstIconeDelegate : public QObject
 {

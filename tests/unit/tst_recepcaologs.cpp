@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-#include "desk/brokerlogs.h"
-#include "desk/recepcaologs.h"
+#include "balcao/brokerlogs.h"
+#include "balcao/recepcaologs.h"
 
 class TestRecepcaoLogs : public QObject
 {

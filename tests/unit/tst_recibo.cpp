@@ -1,4 +1,4 @@
-#include "desk/recibo.h"
+#include "balcao/recibo.h"
 #include "requests210324/recibor210324.h"
 
 #include "common/globals.h"

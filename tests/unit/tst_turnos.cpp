@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "desk/turnos.h"
+#include "balcao/turnos.h"
 
 // Which days' shift lists a desk reads as its date moves: Turnos::Agenda with
 // a reader that records the week days asked for and names each list after it.

@@ -6,11 +6,11 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "balcao/brokerlogs.h"
+#include "balcao/enviologs.h"
+#include "balcao/recepcaologs.h"
+#include "balcao/sondainternet.h"
 #include "common/apirest.h"
-#include "desk/brokerlogs.h"
-#include "desk/enviologs.h"
-#include "desk/recepcaologs.h"
-#include "desk/sondainternet.h"
 
 class QLabel;
 class QLineEdit;

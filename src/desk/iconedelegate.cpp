@@ -1,6 +1,6 @@
-#include "menu/iconedelegate.h"
+#include "desk/iconedelegate.h"
 
-#include "menu/editaritem.h"
+#include "desk/editaritem.h"
 
 IconeDelegate::IconeDelegate(QObject *parent)
     : QStyledItemDelegate(parent)

@@ -7,9 +7,9 @@
 
 #include <optional>
 
+#include "balcao/dialogopedido.h"
 #include "common/apirest.h"
 #include "common/qjsontablemodel.h"
-#include "desk/dialogopedido.h"
 
 // The order dialog over the service's REST API, as every program that reads
 // its orders from the service works it: it reads the order header and lines,

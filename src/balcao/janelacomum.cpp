@@ -1,4 +1,4 @@
-#include "desk/janelacomum.h"
+#include "balcao/janelacomum.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -13,13 +13,13 @@
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
 
+#include "balcao/alarme.h"
 #include "common/amqp/amqpclient.h"
 #include "common/apiloja.h"
 #include "common/configarquivo.h"
 #include "common/globals.h"
 #include "common/qjsontablemodel.h"
 #include "common/relogio.h"
-#include "desk/alarme.h"
 
 namespace {
 const int msBalao = 10000;

@@ -1,4 +1,4 @@
-#include "desk/frase.h"
+#include "balcao/frase.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

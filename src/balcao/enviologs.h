@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "desk/brokerlogs.h"
+#include "balcao/brokerlogs.h"
 
 namespace Amqp {
 class Client;

@@ -1,4 +1,4 @@
-#include "desk/dialogopedido.h"
+#include "balcao/dialogopedido.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -8,13 +8,13 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include "balcao/brokerlogs.h"
+#include "balcao/enviologs.h"
+#include "balcao/frase.h"
+#include "balcao/impressao.h"
 #include "common/amqp/amqpexchange.h"
 #include "common/funcoes.h"
 #include "common/globals.h"
-#include "desk/brokerlogs.h"
-#include "desk/enviologs.h"
-#include "desk/frase.h"
-#include "desk/impressao.h"
 
 DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos)
     : QDialog(parent), marcaStatus(BrokerLogs::marcaStatus()), margemFixa(margemFixaPontos)

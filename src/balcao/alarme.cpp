@@ -1,4 +1,4 @@
-#include "desk/alarme.h"
+#include "balcao/alarme.h"
 
 #include <QDir>
 #include <QIcon>
@@ -7,8 +7,8 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "balcao/janelacomum.h"
 #include "common/funcoes.h"
-#include "desk/janelacomum.h"
 
 QMediaPlayer *criarPlayerAlarme(QObject *pai)
 {

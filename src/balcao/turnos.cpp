@@ -1,4 +1,4 @@
-#include "desk/turnos.h"
+#include "balcao/turnos.h"
 
 #include <QJsonArray>
 

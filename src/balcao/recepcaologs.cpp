@@ -1,4 +1,4 @@
-#include "desk/recepcaologs.h"
+#include "balcao/recepcaologs.h"
 
 #include <QDebug>
 

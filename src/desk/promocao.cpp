@@ -1,4 +1,4 @@
-#include "menu/promocao.h"
+#include "desk/promocao.h"
 #include "ui_promocao.h"
 
 #include <QSortFilterProxyModel>

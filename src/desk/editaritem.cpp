@@ -1,4 +1,4 @@
-#include "menu/editaritem.h"
+#include "desk/editaritem.h"
 #include "ui_editaritem.h"
 
 EditarItem::EditarItem(QWidget *parent)

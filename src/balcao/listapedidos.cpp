@@ -1,4 +1,4 @@
-#include "desk/listapedidos.h"
+#include "balcao/listapedidos.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "desk/enviologs.h"
+#include "balcao/enviologs.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "desk/sondainternet.h"
+#include "balcao/sondainternet.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>

@@ -1,13 +1,13 @@
-#include "menu/gerenciar.h"
+#include "desk/gerenciar.h"
 #include "ui_gerenciar.h"
 
 #include "common/apimenu.h"
 #include "common/apirest.h"
 #include "common/delegates.h"
-#include "menu/editaritem.h"
+#include "desk/editaritem.h"
+#include "desk/iconedelegate.h"
+#include "desk/promocao.h"
 #include "menu/formitem.h"
-#include "menu/iconedelegate.h"
-#include "menu/promocao.h"
 
 namespace {
 

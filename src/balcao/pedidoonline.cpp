@@ -1,12 +1,12 @@
-#include "desk/pedidoonline.h"
+#include "balcao/pedidoonline.h"
 
 #include <QDebug>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "balcao/recibo.h"
 #include "common/apiloja.h"
 #include "common/globals.h"
-#include "desk/recibo.h"
 
 PedidoOnline::PedidoOnline(QWidget *parent, const ClienteRest &rest,
                            std::optional<qreal> margemFixaPontos)

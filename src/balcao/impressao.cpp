@@ -1,4 +1,4 @@
-#include "desk/impressao.h"
+#include "balcao/impressao.h"
 
 #include "common/globals.h"
 

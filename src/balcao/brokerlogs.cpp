@@ -1,4 +1,4 @@
-#include "desk/brokerlogs.h"
+#include "balcao/brokerlogs.h"
 
 #include <deque>
 
