@@ -121,8 +121,24 @@ void JanelaComum::fecharLojaNoSite(Fechamento depois, const std::function<bool()
         return;
     }
     fechamento = Fechamento::Nenhum;
-    if (depois == Fechamento::Programa)
+    if (depois == Fechamento::Programa) {
+        fechadaParaSair = true;
         janela->close();
+    }
+}
+
+bool JanelaComum::saidaLiberada(const std::function<bool()> &gravar)
+{
+    if (fechadaParaSair)
+        return true;
+    if (!gravar()) {
+        fechamento = Fechamento::Programa;
+        qDebug() << textoErroFechar;
+        return false;
+    }
+    fechamento = Fechamento::Nenhum;
+    fechadaParaSair = true;
+    return true;
 }
 
 void JanelaComum::repetirFechamento(const std::function<bool()> &gravar, QWidget *janela)

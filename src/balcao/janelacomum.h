@@ -114,6 +114,12 @@ protected:
     void fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar, QWidget *janela);
     void repetirFechamento(const std::function<bool()> &gravar, QWidget *janela);
     bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
+    // The window's own end, which closes the store on the site in the
+    // database edition and the build 210324 (Sair, the window's close
+    // button): true when the store was closed (by this call or the close
+    // that ends the program); refused, the window stays and the close is
+    // pending as above.
+    bool saidaLiberada(const std::function<bool()> &gravar);
     // The red error on `label` while a close is pending.
     void mostrarErroFechar(QLabel *label) const;
 
@@ -176,4 +182,5 @@ protected:
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
     bool internetCaiu = false; // ... and when the Internet is back
     Fechamento fechamento = Fechamento::Nenhum;   // a close the service refused
+    bool fechadaParaSair = false;   // the store was closed to end the program
 };

@@ -1,6 +1,7 @@
 #include "dbedition/mainwindow.h"
 #include "ui_mainwindowbanco.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QMessageBox>
@@ -99,7 +100,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    AtualizaStatus(id_pizzaria, 0);
+    // Once for every end: a window that closed has written it already.
+    if (!fechadaParaSair)
+        AtualizaStatus(id_pizzaria, 0);
     delete ui;
 }
 
@@ -528,6 +531,18 @@ void MainWindow::on_pushButton_fechar_clicked()
 void MainWindow::FecharPrograma()
 {
     fecharLojaNoSite(Fechamento::Programa, [this] { return AtualizaStatus(id_pizzaria, 0); }, this);
+    AtualizaTela();
+}
+
+// The window's own end closes the store on the site first; a close the site
+// refuses keeps the window up, and the tick asks again.
+void MainWindow::closeEvent(QCloseEvent *evento)
+{
+    if (saidaLiberada([this] { return AtualizaStatus(id_pizzaria, 0); })) {
+        evento->accept();
+        return;
+    }
+    evento->ignore();
     AtualizaTela();
 }
 

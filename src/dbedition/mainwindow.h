@@ -78,6 +78,9 @@ private slots:
     void FecharPrograma();
     void FecharLoja();
 
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
 private:
     // Tests look inside through this probe (tests/support/bancojanela.h).
     friend class MainWindowSonda;

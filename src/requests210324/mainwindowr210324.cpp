@@ -1,6 +1,7 @@
 #include "requests210324/mainwindowr210324.h"
 #include "ui_mainwindowr210324.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QMediaPlayer>
 #include <QScopedValueRollback>
@@ -85,7 +86,9 @@ MainWindow::~MainWindow()
     // service (the request waits in an event loop of its own); texts still
     // arriving only wait in the receiver.
     timerTask.stop();
-    atualizaStatusApi(id_pizzaria, 0, rest);
+    // Once for every end: a window that closed has sent it already.
+    if (!fechadaParaSair)
+        atualizaStatusApi(id_pizzaria, 0, rest);
     delete ui;
 }
 
@@ -490,6 +493,18 @@ void MainWindow::FecharPrograma()
 {
     fecharLojaNoSite(Fechamento::Programa,
                      [this] { return atualizaStatusApi(id_pizzaria, 0, rest); }, this);
+    AtualizaTela();
+}
+
+// The window's own end closes the store on the site first; a close the site
+// refuses keeps the window up, and the tick asks again.
+void MainWindow::closeEvent(QCloseEvent *evento)
+{
+    if (saidaLiberada([this] { return atualizaStatusApi(id_pizzaria, 0, rest); })) {
+        evento->accept();
+        return;
+    }
+    evento->ignore();
     AtualizaTela();
 }
 

@@ -80,6 +80,9 @@ private slots:
     void FecharPrograma();
     void FecharLoja();
 
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
 private:
     // Tests look inside through this probe (tests/support/r210324fixture.h).
     friend class ::MainWindowR210324Sonda;

@@ -934,16 +934,27 @@ void TestBancoJanela::fecharPrograma()
     QVERIFY(!w->isVisible());
 }
 
-// Leaving by the menu closes the window; destroying it writes the store
-// closed.
+// Every end of the window writes the store closed once: leaving by the menu
+// writes it before the window goes (so a refusal can keep the window), and
+// the destruction then writes nothing more; a window destroyed without
+// closing writes it then.
 void TestBancoJanela::destruirFechaLoja()
 {
+    const QString abrir = QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja);
     auto w = janela();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(fx->banco.executar(abrir));
+    fixarRelogio(quarta(QTime(21, 0)));
     MainWindowSonda(w.get()).widget<QAction>("actionSair")->trigger();
     QVERIFY(!w->isVisible());
-    QVERIFY(fx->banco.executar(QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
+    QCOMPARE(fx->linhaStatus().value("ts_close").toLongLong(), quarta(QTime(21, 0)).toSecsSinceEpoch());
+    QVERIFY(fx->banco.executar(abrir));
+    w.reset();
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+
+    w = janela();
     fixarRelogio(quarta(QTime(22, 0)));
     w.reset();
     const QVariantMap linha = fx->linhaStatus();

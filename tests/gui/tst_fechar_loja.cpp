@@ -4,6 +4,7 @@
 // in all three programs.
 #include <QtTest>
 
+#include <QAction>
 #include <QLabel>
 
 #include "bancojanela.h"
@@ -36,6 +37,8 @@ private slots:
     void desk();
     void r210324();
     void banco();
+    void r210324Sair();
+    void bancoSair();
 };
 
 void TstFecharLoja::desk()
@@ -149,6 +152,63 @@ void TstFecharLoja::banco()
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
 
     QVERIFY(fx.banco.executar("DROP TRIGGER falha_fechar"));
+    s.task();
+    QVERIFY(!janela->isVisible());
+    QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);
+}
+
+// Leaving by "Sair" closes the store on the site first, in the two programs
+// whose end does; refused, the window stays until a tick's close is taken.
+void TstFecharLoja::r210324Sair()
+{
+    R210324Fixture fx;
+    QVERIFY(fx.pronto());
+    fx.desk().usarLoja(PedidoTeste::lojaDoProcesso(830000));
+    bool aceita = false;
+    fx.rest().responder("PUT", "/prj/api/merchants/status", statusRecusado(&aceita));
+    auto janela = fx.criarJanela();
+    MainWindowR210324Sonda s(janela.get());
+    janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+
+    const int antes = fx.statusEnviados().size();
+    s.widget<QAction>("actionSair")->trigger();
+    QVERIFY(janela->isVisible());
+    QCOMPARE(fx.statusEnviados().size(), antes + 1);
+    QCOMPARE(s.widget<QLabel>("label_conexao")->text(), erro);
+    s.task();
+    QVERIFY(janela->isVisible());
+    QCOMPARE(fx.statusEnviados().size(), antes + 2);
+
+    aceita = true;
+    s.task();
+    QVERIFY(!janela->isVisible());
+}
+
+void TstFecharLoja::bancoSair()
+{
+    JanelaBancoFixture fx("fechar_loja", PedidoTeste::lojaDoProcesso(840000));
+    QVERIFY2(fx.preparar(), qPrintable(fx.erro()));
+    QVERIFY(fx.escreverConfig());
+    QVERIFY(fx.banco.executar(
+        QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx.idLoja)));
+    auto janela = fx.criarJanela();
+    Banco::MainWindowSonda s(janela.get());
+    janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+    s.task();
+    QVERIFY2(fx.banco.executar("CREATE TRIGGER falha_sair BEFORE UPDATE ON status FOR EACH ROW "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
+             qPrintable(fx.banco.erro()));
+
+    s.widget<QAction>("actionSair")->trigger();
+    QVERIFY(janela->isVisible());
+    QCOMPARE(s.widget<QLabel>("label_api")->text(), erro);
+    s.task();
+    QVERIFY(janela->isVisible());
+    QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
+
+    QVERIFY(fx.banco.executar("DROP TRIGGER falha_sair"));
     s.task();
     QVERIFY(!janela->isVisible());
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);

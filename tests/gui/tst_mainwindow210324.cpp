@@ -627,8 +627,10 @@ private slots:
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
     }
 
-    // Every end of the window closes the store on the service, also without
-    // a log-in (store id 0); "Sair" itself sends nothing.
+    // Every end of the window closes the store on the service once, also
+    // without a log-in (store id 0): "Sair" closes it before the window goes
+    // (so a refusal can keep the window), and the destruction then sends
+    // nothing more.
     void destroyedWindowClosesTheStore_data()
     {
         QTest::addColumn<bool>("logado");
@@ -643,7 +645,7 @@ private slots:
         janela->show();
         MainWindowR210324Sonda(janela.get()).widget<QAction>("actionSair")->trigger();
         QVERIFY(!janela->isVisible());
-        QVERIFY(fx->statusEnviados().isEmpty());
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
 
         janela.reset();
         const QList<FakeRest::Request> envios = fx->pedidos("PUT", "/api/merchants/status");

@@ -91,8 +91,9 @@ private slots:
 
         QVERIFY(!janela->isVisible());
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
+        // The store is closed once: the window's end sends nothing more.
         janela.reset();
-        QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "CLOSED"}));
+        QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
     }
 
     // Another desk's status: taken over, the manual button checked, the
