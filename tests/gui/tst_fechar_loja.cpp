@@ -27,6 +27,15 @@ FakeRest::Handler statusRecusado(const bool *aceita)
     };
 }
 
+// The close comes by "closeloja", or by leaving ("Sair"), which closes the
+// store in the database edition and the build 210324.
+void caminhos()
+{
+    QTest::addColumn<bool>("sair");
+    QTest::newRow("closeloja") << false;
+    QTest::newRow("Sair") << true;
+}
+
 } // namespace
 
 class TstFecharLoja : public QObject
@@ -35,10 +44,10 @@ class TstFecharLoja : public QObject
 private slots:
     void init() { apiOcupada = false; }
     void desk();
+    void r210324_data() { caminhos(); }
     void r210324();
+    void banco_data() { caminhos(); }
     void banco();
-    void r210324Sair();
-    void bancoSair();
 };
 
 void TstFecharLoja::desk()
@@ -84,9 +93,10 @@ void TstFecharLoja::desk()
 
 void TstFecharLoja::r210324()
 {
+    QFETCH(bool, sair);
     R210324Fixture fx;
     QVERIFY(fx.pronto());
-    const int loja = PedidoTeste::lojaDoProcesso(810000);
+    const int loja = PedidoTeste::lojaDoProcesso(sair ? 830000 : 810000);
     fx.desk().usarLoja(loja);
     bool aceita = false;
     fx.rest().responder("PUT", "/prj/api/merchants/status", statusRecusado(&aceita));
@@ -98,9 +108,14 @@ void TstFecharLoja::r210324()
     QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
     auto *rotulo = s.widget<QLabel>("label_conexao");
 
-    s.receber(QString("closeloja:%1").arg(loja));
-    s.task();
+    if (sair) {
+        s.widget<QAction>("actionSair")->trigger();
+    } else {
+        s.receber(QString("closeloja:%1").arg(loja));
+        s.task();
+    }
     QVERIFY(janela->isVisible());
+    QCOMPARE(fx.statusEnviados().last(), QString("CLOSED"));
     QCOMPARE(rotulo->text(), erro);
     QCOMPARE(rotulo->styleSheet(), vermelho);
 
@@ -114,14 +129,18 @@ void TstFecharLoja::r210324()
     }
 
     aceita = true;
+    const int enviados = fx.statusEnviados().size();
     s.task();
     QVERIFY(!janela->isVisible());
-    QCOMPARE(fx.statusEnviados().last(), QString("CLOSED"));
+    QCOMPARE(fx.statusEnviados().size(), enviados + 1);
+    janela.reset();   // closed once: the end sends nothing more
+    QCOMPARE(fx.statusEnviados().size(), enviados + 1);
 }
 
 void TstFecharLoja::banco()
 {
-    JanelaBancoFixture fx("fechar_loja", PedidoTeste::lojaDoProcesso(820000));
+    QFETCH(bool, sair);
+    JanelaBancoFixture fx("fechar_loja", PedidoTeste::lojaDoProcesso(sair ? 840000 : 820000));
     QVERIFY2(fx.preparar(), qPrintable(fx.erro()));
     QVERIFY(fx.escreverConfig());
     QVERIFY(fx.banco.executar(
@@ -138,8 +157,12 @@ void TstFecharLoja::banco()
              qPrintable(fx.banco.erro()));
     auto *rotulo = s.widget<QLabel>("label_api");
 
-    s.receber(QString("closeloja:%1").arg(fx.idLoja));
-    s.task();
+    if (sair) {
+        s.widget<QAction>("actionSair")->trigger();
+    } else {
+        s.receber(QString("closeloja:%1").arg(fx.idLoja));
+        s.task();
+    }
     QVERIFY(janela->isVisible());
     QCOMPARE(rotulo->text(), erro);
     QCOMPARE(rotulo->styleSheet(), vermelho);
@@ -152,63 +175,6 @@ void TstFecharLoja::banco()
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
 
     QVERIFY(fx.banco.executar("DROP TRIGGER falha_fechar"));
-    s.task();
-    QVERIFY(!janela->isVisible());
-    QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);
-}
-
-// Leaving by "Sair" closes the store on the site first, in the two programs
-// whose end does; refused, the window stays until a tick's close is taken.
-void TstFecharLoja::r210324Sair()
-{
-    R210324Fixture fx;
-    QVERIFY(fx.pronto());
-    fx.desk().usarLoja(PedidoTeste::lojaDoProcesso(830000));
-    bool aceita = false;
-    fx.rest().responder("PUT", "/prj/api/merchants/status", statusRecusado(&aceita));
-    auto janela = fx.criarJanela();
-    MainWindowR210324Sonda s(janela.get());
-    janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-
-    const int antes = fx.statusEnviados().size();
-    s.widget<QAction>("actionSair")->trigger();
-    QVERIFY(janela->isVisible());
-    QCOMPARE(fx.statusEnviados().size(), antes + 1);
-    QCOMPARE(s.widget<QLabel>("label_conexao")->text(), erro);
-    s.task();
-    QVERIFY(janela->isVisible());
-    QCOMPARE(fx.statusEnviados().size(), antes + 2);
-
-    aceita = true;
-    s.task();
-    QVERIFY(!janela->isVisible());
-}
-
-void TstFecharLoja::bancoSair()
-{
-    JanelaBancoFixture fx("fechar_loja", PedidoTeste::lojaDoProcesso(840000));
-    QVERIFY2(fx.preparar(), qPrintable(fx.erro()));
-    QVERIFY(fx.escreverConfig());
-    QVERIFY(fx.banco.executar(
-        QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx.idLoja)));
-    auto janela = fx.criarJanela();
-    Banco::MainWindowSonda s(janela.get());
-    janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-    s.task();
-    QVERIFY2(fx.banco.executar("CREATE TRIGGER falha_sair BEFORE UPDATE ON status FOR EACH ROW "
-                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
-             qPrintable(fx.banco.erro()));
-
-    s.widget<QAction>("actionSair")->trigger();
-    QVERIFY(janela->isVisible());
-    QCOMPARE(s.widget<QLabel>("label_api")->text(), erro);
-    s.task();
-    QVERIFY(janela->isVisible());
-    QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
-
-    QVERIFY(fx.banco.executar("DROP TRIGGER falha_sair"));
     s.task();
     QVERIFY(!janela->isVisible());
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);

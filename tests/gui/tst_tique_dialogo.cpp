@@ -63,6 +63,36 @@ void quandoODialogoAbrir(DentroDoDialogo *visto, SondaJanela *s, QWidget *janela
         30000);
 }
 
+// The Internet probe's page: it answers after 2 s, and its first request
+// queues a click on `botao` (the tick is then in the middle of its work).
+FakeRest::Handler sondaQueClica(bool *clicou, QPushButton *botao)
+{
+    return [clicou, botao](const FakeRest::Request &) {
+        if (!*clicou) {
+            *clicou = true;
+            EntradaUsuario::clicar(botao);
+        }
+        return FakeRest::Reply::raw("<html>ok</html>", 200, 2000);
+    };
+}
+
+// What the visit to the item manager failed to show; empty when nothing.
+QString faltou(bool clicou, const DentroDoDialogo &visto)
+{
+    QStringList falta;
+    if (!clicou)
+        falta << "o clique";
+    if (!visto.classe.contains("Gerenciar"))
+        falta << "o gerenciador (" + visto.classe + ")";
+    if (!visto.novoPedidoTratado)
+        falta << "pedido_novo";
+    if (!visto.tocou)
+        falta << "o alarme";
+    if (!visto.lojaFechada)
+        falta << "closeloja";
+    return falta.join(", ");
+}
+
 } // namespace
 
 class TstTiqueDialogo : public QObject
@@ -145,12 +175,8 @@ void TstTiqueDialogo::desk()
     QTRY_VERIFY_WITH_TIMEOUT(visto.terminou, 40000);
     s.pararTimers();
 
-    QVERIFY(clicou);
-    QVERIFY2(visto.classe.contains("Gerenciar"), qPrintable(visto.classe));
-    QVERIFY(visto.novoPedidoTratado);
-    QVERIFY(visto.tocou);
-    QVERIFY(visto.lojaFechada);
     s.player()->stop();
+    QVERIFY2(faltou(clicou, visto).isEmpty(), qPrintable(faltou(clicou, visto)));
 }
 
 // desk-r210324: the tick's probe takes 2 s and the item manager is clicked
@@ -173,13 +199,7 @@ void TstTiqueDialogo::r210324()
     auto *gerenciar = s.widget<QPushButton>("pushButton_gerenciar");
 
     bool clicou = false;
-    fx.rest().responder("GET", "/sonda", [&](const FakeRest::Request &) {
-        if (!clicou) {
-            clicou = true;
-            EntradaUsuario::clicar(gerenciar);
-        }
-        return FakeRest::Reply::raw("<html>ok</html>", 200, 2000);
-    });
+    fx.rest().responder("GET", "/sonda", sondaQueClica(&clicou, gerenciar));
     const int listasAntes = fx.pedidosPrefixo("GET", "/api/orders/orderlist/").size();
     const int fechadosAntes = fx.statusEnviados().count("CLOSED");
 
@@ -196,12 +216,8 @@ void TstTiqueDialogo::r210324()
     QTRY_VERIFY_WITH_TIMEOUT(visto.terminou, 40000);
     s.timerTask().stop();
 
-    QVERIFY(clicou);
-    QVERIFY2(visto.classe.contains("Gerenciar"), qPrintable(visto.classe));
-    QVERIFY(visto.novoPedidoTratado);
-    QVERIFY(visto.tocou);
-    QVERIFY(visto.lojaFechada);
     s.player()->stop();
+    QVERIFY2(faltou(clicou, visto).isEmpty(), qPrintable(faltou(clicou, visto)));
 }
 
 // desk-db: the tick's probe takes 2 s and the item manager is clicked while
@@ -224,13 +240,7 @@ void TstTiqueDialogo::banco()
     auto *gerenciar = s.widget<QPushButton>("pushButton_gerenciar");
 
     bool clicou = false;
-    fx.rest.responder("GET", "/sonda", [&](const FakeRest::Request &) {
-        if (!clicou) {
-            clicou = true;
-            EntradaUsuario::clicar(gerenciar);
-        }
-        return FakeRest::Reply::raw("<html>ok</html>", 200, 2000);
-    });
+    fx.rest.responder("GET", "/sonda", sondaQueClica(&clicou, gerenciar));
 
     DentroDoDialogo visto;
     quandoODialogoAbrir(
@@ -241,12 +251,8 @@ void TstTiqueDialogo::banco()
     QTRY_VERIFY_WITH_TIMEOUT(visto.terminou, 40000);
     s.timer().stop();
 
-    QVERIFY(clicou);
-    QVERIFY2(visto.classe.contains("Gerenciar"), qPrintable(visto.classe));
-    QVERIFY(visto.novoPedidoTratado);
-    QVERIFY(visto.tocou);
-    QVERIFY(visto.lojaFechada);
     s.player()->stop();
+    QVERIFY2(faltou(clicou, visto).isEmpty(), qPrintable(faltou(clicou, visto)));
 }
 
 QTEST_MAIN(TstTiqueDialogo)
