@@ -13,8 +13,8 @@
 #include "balcao/frase.h"
 #include "balcao/impressao.h"
 #include "common/amqp/amqpexchange.h"
-#include "common/funcoes.h"
 #include "common/globals.h"
+#include "widgets/perguntar.h"
 
 DialogoPedido::DialogoPedido(QWidget *parent, std::optional<qreal> margemFixaPontos)
     : QDialog(parent), marcaStatus(BrokerLogs::marcaStatus()), margemFixa(margemFixaPontos)

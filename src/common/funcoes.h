@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QString>
 
 // True when the seconds field of `tempo` is a multiple of `periodo`.
 // The timers call it on every tick, so it holds for every tick that falls in
@@ -11,7 +10,3 @@ bool segundosMultiplo(const QDateTime &tempo, int periodo);
 
 // True once the desk's clock (agora()) has reached `tempo`.
 bool jaPassou(const QDateTime &tempo);
-
-// Modal Yes/No question with the buttons "Sim" and "Não". Only "Sim" answers
-// true; closing the box counts as "Não".
-bool perguntar(const QString &titulo, const QString &texto);

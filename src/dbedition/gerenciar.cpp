@@ -8,11 +8,11 @@
 #include <QSqlRecord>
 
 #include "common/bancodados.h"
-#include "common/delegates.h"
 #include "dbedition/editaritem.h"
 #include "dbedition/sqlmenu.h"
 #include "menu/formitem.h"
 #include "menu/keypad.h"
+#include "widgets/delegates.h"
 
 namespace Banco {
 

@@ -13,7 +13,6 @@
 #include "balcao/turnos.h"
 #include "common/bancodados.h"
 #include "common/configarquivo.h"
-#include "common/delegates.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "dbedition/configuracao.h"
@@ -22,6 +21,7 @@
 #include "dbedition/pedido.h"
 #include "dbedition/sqlloja.h"
 #include "menu/keypad.h"
+#include "widgets/delegates.h"
 
 namespace Banco {
 

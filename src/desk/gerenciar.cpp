@@ -3,11 +3,11 @@
 
 #include "common/apimenu.h"
 #include "common/apirest.h"
-#include "common/delegates.h"
 #include "desk/editaritem.h"
 #include "desk/iconedelegate.h"
 #include "desk/promocao.h"
 #include "menu/formitem.h"
+#include "widgets/delegates.h"
 
 namespace {
 

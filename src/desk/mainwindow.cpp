@@ -14,7 +14,6 @@
 #include "balcao/turnos.h"
 #include "common/apiloja.h"
 #include "common/configarquivo.h"
-#include "common/configuracao.h"
 #include "common/funcoes.h"
 #include "common/globals.h"
 #include "common/relogio.h"
@@ -22,6 +21,7 @@
 #include "desk/gerenciar.h"
 #include "desk/pedido.h"
 #include "menu/keypad.h"
+#include "widgets/configuracao.h"
 
 namespace {
 

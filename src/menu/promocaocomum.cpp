@@ -9,13 +9,13 @@
 #include <QVector>
 
 #include "common/apimenu.h"
-#include "common/delegates.h"
-#include "common/funcoes.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "menu/calendario.h"
 #include "menu/formitem.h"
 #include "menu/keypad.h"
+#include "widgets/delegates.h"
+#include "widgets/perguntar.h"
 
 using FormItem::adicionarColuna;
 

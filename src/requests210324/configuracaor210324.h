@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/configuracao.h"
+#include "widgets/configuracao.h"
 
 namespace Ui {
 class ConfiguracaoR210324;

@@ -1,10 +1,10 @@
 #include "requests210324/gerenciarr210324.h"
 #include "ui_gerenciar.h"
 
-#include "common/delegates.h"
 #include "requests210324/editaritemr210324.h"
 #include "requests210324/promocaor210324.h"
 #include "requests210324/rest210324.h"
+#include "widgets/delegates.h"
 
 namespace R210324 {
 

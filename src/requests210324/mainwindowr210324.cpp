@@ -11,7 +11,6 @@
 #include "balcao/turnos.h"
 #include "common/apiloja.h"
 #include "common/configarquivo.h"
-#include "common/funcoes.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "menu/keypad.h"

@@ -20,10 +20,10 @@
 #include "bancojanela.h"
 #include "brokerespiao.h"
 #include "common/amqp/amqpclient.h"
-#include "common/delegates.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "modal.h"
+#include "widgets/delegates.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "common/bancodados.h"
-#include "common/delegates.h"
 #include "dbedition/editaritem.h"
 #include "dbedition/gerenciar.h"
 #include "modal.h"
 #include "tst_banco_menu_fixture.h"
+#include "widgets/delegates.h"
 
 using namespace BancoMenu;
 

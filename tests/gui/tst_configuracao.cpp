@@ -9,11 +9,11 @@
 
 #include "common/configarquivo.h"
 #include "common/configcipher.h"
-#include "common/configuracao.h"
 #include "common/globals.h"
 #include "modal.h"
 #include "pastaconfig.h"
 #include "tela.h"
+#include "widgets/configuracao.h"
 
 using namespace ConfigTeste;
 

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "common/delegates.h"
 #include "desk/iconedelegate.h"
 #include "tst_gerenciar_fixture.h"
+#include "widgets/delegates.h"
 
 using namespace GerenciarTeste;
 

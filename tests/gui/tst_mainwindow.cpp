@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/configuracao.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "deskfixture.h"
@@ -34,6 +33,7 @@
 #include "modal.h"
 #include "tela.h"
 #include "testenv.h"
+#include "widgets/configuracao.h"
 
 namespace {
 

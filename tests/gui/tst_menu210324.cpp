@@ -9,13 +9,13 @@
 
 #include <type_traits>
 
-#include "common/delegates.h"
 #include "modal.h"
 #include "requests210324/editaritemr210324.h"
 #include "requests210324/gerenciarr210324.h"
 #include "requests210324/promocaor210324.h"
 #include "tst_gerenciar_fixture.h"
 #include "tst_promocao_fixture.h"
+#include "widgets/delegates.h"
 
 Q_DECLARE_METATYPE(const QMetaObject *)
 

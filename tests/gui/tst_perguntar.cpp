@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "common/funcoes.h"
 #include "modal.h"
+#include "widgets/perguntar.h"
 
 // perguntar() opens a real modal box; each answer is scheduled before the
 // call and given inside the box's own event loop.

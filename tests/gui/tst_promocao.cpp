@@ -10,10 +10,10 @@
 #include <QTimeEdit>
 #include <QtTest>
 
-#include "common/delegates.h"
 #include "menu/calendario.h"
 #include "menu/keypad.h"
 #include "tst_promocao_fixture.h"
+#include "widgets/delegates.h"
 
 using namespace PromocaoTeste;
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "common/delegates.h"
+#include "widgets/delegates.h"
 
 namespace {
 

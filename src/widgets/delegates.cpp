@@ -1,4 +1,4 @@
-#include "common/delegates.h"
+#include "widgets/delegates.h"
 
 #include <QDateTime>
 #include <QLocale>

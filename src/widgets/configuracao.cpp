@@ -1,4 +1,4 @@
-#include "common/configuracao.h"
+#include "widgets/configuracao.h"
 #include "ui_configuracao.h"
 
 #include <QCheckBox>
