@@ -147,6 +147,7 @@ void TstBancoMenuEditar::iniciarEPreencher()
     QCOMPARE(e.combo("comboBox_tamanho")->currentText(), QStringLiteral("Grande"));
     QCOMPARE(w<QPushButton>(e.dlg, "pushButton_preco")->text(), QStringLiteral("R$45.00"));
     QVERIFY(e.dlg.findChildren<QCheckBox *>().isEmpty());
+    QCOMPARE(e.dlg.objectName(), QStringLiteral("EditarItem"));
 }
 
 void TstBancoMenuEditar::preencherSemPar_data()
