@@ -17,6 +17,8 @@ PACKAGES=(
   cups cups-client cups-bsd cups-filters
   # test and asset tools
   xvfb xauth poppler-utils openssl sox lame imagemagick valgrind
+  # heap profiler for memory growth (tests/bench/bench_soak.cpp --envolver)
+  heaptrack
 )
 
 missing=()
