@@ -156,12 +156,12 @@ void MainWindow::taskPrior()
     if (!alarme) {
         if (!alarmeTeste)
             player->stop();
+        // The poll waits up to 10 s for the service: the supervisor makes
+        // it, so that this loop keeps the clock, the alarm and the broker's
+        // texts going meanwhile.
         if (jaPassou(proximaConsulta) && !apiOcupada) {
             proximaConsulta = agora().addSecs(300);
-            if (checkNewOrder(id_pizzaria)) {
-                atualizarLista = true;
-                alarme = false;
-            }
+            consultaDevida = true;
         }
     } else {
         ui->label_recepcao->setText("*** NOVOS PEDIDOS ***");
@@ -219,6 +219,14 @@ void MainWindow::task()
         if (avisarBroker)
             avisar("Mensagem", "Erro no Broker para recepção de pedidos");
         refazerRecepcao();
+    }
+
+    if (consultaDevida && !apiOcupada) {
+        consultaDevida = false;
+        // The alarm is off when the poll begins; a "pedido_novo" heard while
+        // it waits keeps the alarm on.
+        if (!alarme && checkNewOrder(id_pizzaria))
+            atualizarLista = true;
     }
 
     if (atualizarLista && !apiOcupada) {
@@ -642,6 +650,7 @@ void MainWindow::tratarMensagem(const QStringList &campos)
     if (tipo == "pedido_novo") {
         qDebug() << "atualizarlista ";
         proximaConsulta = agora().addSecs(300);
+        consultaDevida = false;
         alarme = true;
         atualizarLista = true;
     }

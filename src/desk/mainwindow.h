@@ -17,10 +17,12 @@ class MainWindow;
 }
 
 // The desk's one window. Two timers drive everything on the GUI thread:
-// taskPrior (the fast loop: clock, heartbeat, new-order poll, alarm, broker
-// message) and task (the supervisor: Internet, broker receiver, list refresh,
-// store status). Slots are declared in a fixed order that the rest of the
-// desk relies on; add helpers as plain private functions, not as slots.
+// taskPrior (the fast loop: clock, heartbeat, when the new-order poll is due,
+// alarm, broker message) and task (the supervisor: Internet, broker receiver,
+// the new-order poll, list refresh, store status). The supervisor's requests
+// wait in nested event loops, in which the fast loop keeps running. Slots are
+// declared in a fixed order that the rest of the desk relies on; add helpers
+// as plain private functions, not as slots.
 class MainWindow : public QMainWindow, private JanelaComum
 {
     Q_OBJECT
@@ -105,6 +107,7 @@ private:
     QDateTime abertura;
     QDateTime fechamento;
     QDateTime proximaConsulta;
+    bool consultaDevida = false;   // the fast loop found the poll due; the supervisor makes it
     QTimer timerTask;
     QTimer timerTaskPrior;
     QString textoEnviar;        // the last text handed to the publisher

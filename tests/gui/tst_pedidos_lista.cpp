@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -64,6 +65,7 @@ private slots:
     void consulta_data();
     void consulta();
     void consultaACada300s();
+    void consultaLenta();
     void alarmeNosSegundos_data();
     void alarmeNosSegundos();
     void alarmeComTiquesAtrasados();
@@ -282,19 +284,31 @@ void TestPedidosLista::consulta()
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
     respostaConsulta = resposta;
+    listaServico = QJsonArray{linhaLista(numero, "APROVADO")};
     s.atualizarLista() = false;
     s.proximaConsulta() = agora();
     fx->rest.clearRequests();
 
+    // The fast tick finds the poll due and leaves it to the supervisor.
     s.taskPrior();
+    QVERIFY(consultas().isEmpty());
+    QVERIFY(s.consultaDevida());
+    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));
+
+    s.task();
     QCOMPARE(consultas().size(), 1);
     QCOMPARE(consultas().first().header("X-API-KEY"), QByteArray("chave-teste"));
-    QCOMPARE(s.atualizarLista(), novos);
-    QVERIFY(!s.alarme()); // the list raises it, not the poll
-    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));
-    // Nothing else: the list itself waits for the supervisor.
+    QVERIFY(!s.consultaDevida());
+    // New orders ask for the list, which the same supervisor tick reads.
+    QStringList caminhos;
     for (const FakeRest::Request &r : fx->rest.requests())
-        QVERIFY2(!r.path.contains("/orderlist/"), qPrintable(r.path));
+        caminhos << r.path.section('/', 1, 4);
+    const int lista = caminhos.indexOf("prj/api/orders/orderlist");
+    QCOMPARE(lista >= 0, novos);
+    if (novos)
+        QVERIFY(lista > caminhos.indexOf("prj/api/orders/checkopen"));
+    QVERIFY(!s.atualizarLista());
+    QVERIFY(!s.alarme()); // the list raises it, not the poll
 }
 
 void TestPedidosLista::consultaACada300s()
@@ -306,31 +320,108 @@ void TestPedidosLista::consultaACada300s()
 
     const QDateTime t0 = em(QTime(10, 21, 1));
     s.proximaConsulta() = t0;
+    // A fast tick, then a supervisor tick; either may find a request in
+    // flight.
     struct Tique {
         QDateTime quando;
         bool alarme;
-        bool ocupada;
-        int total; // polls so far
+        bool ocupada;             // in the fast tick
+        bool supervisorOcupado;   // in the supervisor's
+        int total;                // polls so far
     };
     const QList<Tique> tiques{
-        {t0.addMSecs(-300), false, false, 0},  // not due yet
-        {t0, false, false, 1},                 // due
-        {t0.addMSecs(300), false, false, 1},
-        {t0.addSecs(299), false, false, 1},
-        {t0.addSecs(300), true, false, 1},     // due, but the alarm is on
-        {t0.addSecs(301), false, true, 1},     // due, a request in flight
-        {t0.addSecs(301).addMSecs(300), false, false, 2}, // the first free tick
-        {t0.addSecs(601), false, false, 2},
-        {t0.addSecs(601).addMSecs(300), false, false, 3},
+        {t0.addMSecs(-300), false, false, false, 0},  // not due yet
+        {t0, false, false, false, 1},                 // due
+        {t0.addMSecs(300), false, false, false, 1},
+        {t0.addSecs(299), false, false, false, 1},
+        {t0.addSecs(300), true, false, false, 1},     // due, but the alarm is on
+        {t0.addSecs(301), false, true, false, 1},     // due, a request in flight
+        {t0.addSecs(301).addMSecs(300), false, false, true, 1}, // due; the supervisor finds one
+        {t0.addSecs(306), false, false, false, 2},    // the supervisor's first free tick
+        {t0.addSecs(601), false, false, false, 2},
+        {t0.addSecs(601).addMSecs(300), false, false, false, 3},
     };
     for (const Tique &t : tiques) {
+        const QByteArray quando = t.quando.toString("hh:mm:ss.zzz").toLatin1();
         fixarRelogio(t.quando);
         s.alarme() = t.alarme;
         apiOcupada = t.ocupada;
+        const int antes = consultas().size();
         s.taskPrior();
         apiOcupada = false;
-        QVERIFY2(consultas().size() == t.total, qPrintable(t.quando.toString("hh:mm:ss.zzz")));
+        QVERIFY2(consultas().size() == antes, quando.constData());   // never in the fast tick
+        apiOcupada = t.supervisorOcupado;
+        s.task();
+        apiOcupada = false;
+        QVERIFY2(consultas().size() == t.total, quando.constData());
     }
+}
+
+// The service takes 3 s to answer the poll. The fast loop goes on beside the
+// wait: the clock moves, a "pedido_novo" that comes meanwhile is acted on,
+// the busy label shows the request; and the answer still brings the list.
+void TestPedidosLista::consultaLenta()
+{
+    auto janela = logada();
+    QVERIFY(janela);
+    MainWindowSonda s(janela.get());
+    listaServico = QJsonArray{linhaLista(numero, "APROVADO")};
+    s.alarme() = false;
+    s.atualizarLista() = false;
+    s.proximaConsulta() = agora();
+
+    // When the poll reaches the service, the clock is a second on and a new
+    // order is announced.
+    const QDateTime depois = agora().addSecs(1);
+    fx->rest.responderPrefix("GET", "/prj/api/orders/checkopen/", [&](const FakeRest::Request &) {
+        fixarRelogio(depois);
+        s.receber(QString("pedido_novo:%1").arg(loja));
+        return FakeRest::Reply::json(QJsonObject{{"neworders", true}}, 200, 3000);
+    });
+    fx->rest.clearRequests();
+
+    struct {
+        QStringList relogios;
+        bool novoPedido = false;
+        bool ocupada = false;
+    } visto;
+    QTimer amostra;
+    connect(&amostra, &QTimer::timeout, [&] {
+        const QList<FakeRest::Request> c = consultas();
+        if (c.isEmpty() || c.last().status != 0)
+            return;   // not inside the poll's wait
+        visto.relogios << s.widget<QLabel>("label_relogio")->text();
+        visto.ocupada |= s.widget<QLabel>("label_api")->text() == "Atualizando informações no site...";
+        if (!visto.novoPedido && s.recebidos().isEmpty() && s.alarme() && s.atualizarLista()) {
+            visto.novoPedido = true;
+            // From here on a list read is the poll's doing.
+            s.atualizarLista() = false;
+        }
+    });
+    amostra.start(50);
+
+    auto posicao = [this](const QString &trecho) {
+        const QList<FakeRest::Request> todos = fx->rest.requests();
+        for (int i = 0; i < todos.size(); ++i) {
+            if (todos.at(i).path.contains(trecho) && todos.at(i).status != 0)
+                return i;
+        }
+        return -1;
+    };
+    s.timerTaskPrior().start(0);
+    s.timerTask().start(300);
+    QTRY_VERIFY_WITH_TIMEOUT(posicao("/orderlist/") >= 0, 30000);
+    s.pararTimers();
+    amostra.stop();
+    s.player()->stop();
+
+    QVERIFY2(visto.relogios.contains(depois.toString("hh:mm:ss")), qPrintable(visto.relogios.join(' ')));
+    QVERIFY(visto.novoPedido);
+    QVERIFY(visto.ocupada);
+    QCOMPARE(consultas().size(), 1);
+    QVERIFY(posicao("/orderlist/") > posicao("/checkopen/"));
+    QVERIFY(!s.atualizarLista());
+    QVERIFY(s.alarme());   // the new order's; the poll leaves it
 }
 
 void TestPedidosLista::alarmeNosSegundos_data()
@@ -371,6 +462,8 @@ void TestPedidosLista::alarmeNosSegundos()
     QCOMPARE(s.player()->state(), toca ? QMediaPlayer::PlayingState : QMediaPlayer::StoppedState);
     QCOMPARE(log.lines().filter("Novo pedido recebido!!!").size(), toca ? 1 : 0);
     QVERIFY(consultas().isEmpty());
+    QVERIFY(!s.consultaDevida());
+    QCOMPARE(s.proximaConsulta(), em(QTime(10, 0, 0)));
     QVERIFY(s.alarme());
 }
 

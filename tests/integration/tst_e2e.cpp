@@ -359,9 +359,10 @@ private slots:
         relogio += 301 * 1000;
         for (Desk *d : desks) {
             d->comando(QStringLiteral("relogio %1").arg(relogio));
-            QJsonObject e = d->comando("prior");
-            QCOMPARE(e.value("atualizarLista").toBool(), true);
-            e = d->comando("task");
+            // The fast tick finds the poll due; the supervisor's tick makes
+            // it and reads the list.
+            d->comando("prior");
+            const QJsonObject e = d->comando("task");
             QCOMPARE(Desk::lista(e).value(pedido), QStringLiteral("PEDIDO NOVO"));
             QCOMPARE(e.value("alarme").toBool(), true);
         }

@@ -26,6 +26,7 @@ public:
     QDateTime &abertura() { return w->abertura; }
     QDateTime &fechamento() { return w->fechamento; }
     QDateTime &proximaConsulta() { return w->proximaConsulta; }
+    bool &consultaDevida() { return w->consultaDevida; }
     QString &textoModo() { return w->textoModo; }
     QString &textoEnviar() { return w->textoEnviar; }
     bool &alarme() { return w->alarme; }
