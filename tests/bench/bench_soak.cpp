@@ -197,6 +197,18 @@ int copiarLoja(QSqlDatabase db, QString *erro)
     return loja;
 }
 
+// Copies made side by side lock the same rows of store 7 and the server
+// kills one of them as a deadlock: runs started together take turns.
+int copiarLojaSozinho(QSqlDatabase db, QString *erro)
+{
+    QSqlQuery vez(db);
+    if (!executar(vez, QStringLiteral("SELECT GET_LOCK('bench_soak', 60)"), erro))
+        return 0;
+    const int loja = copiarLoja(db, erro);
+    vez.exec(QStringLiteral("SELECT RELEASE_LOCK('bench_soak')"));
+    return loja;
+}
+
 // The program's working folder: desk.ini, images and sound of the stack's
 // desk folder, and a config.conf of the program's layout for the store.
 bool montarPasta(const QString &pasta, const Alvo &alvo, const Pilha &pilha, int loja, QString *erro)
@@ -498,7 +510,7 @@ int main(int argc, char *argv[])
         saida() << "bench_soak: banco da pilha: " << db.lastError().text() << Qt::endl;
         return 1;
     }
-    const int loja = copiarLoja(db, &erro);
+    const int loja = copiarLojaSozinho(db, &erro);
     const QString pasta = QStringLiteral("%1/soak/%2-%3-%4")
                               .arg(pastaExecucao(), nome, ocioso ? "ocioso" : "movimento").arg(loja);
     if (!loja || !montarPasta(pasta, *alvo, pilha, loja, &erro)) {
