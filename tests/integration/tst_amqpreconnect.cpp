@@ -23,12 +23,6 @@ class TstAmqpReconnect : public QObject
     const TestEnv::NoBroker no = TestEnv::noBroker("reconnect", "DESK_AMQP_RECONNECT_PORT", 5674);
     const int kPort = no.porta;
 
-    static QString runDir()
-    {
-        const QByteArray d = qgetenv("DESK_RUN_DIR");
-        return d.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(d);
-    }
-
     // Blocks the GUI thread on purpose while the script runs: the client
     // must cope with whatever happened meanwhile when events flow again.
     bool broker(const QString &command) const
@@ -45,7 +39,7 @@ class TstAmqpReconnect : public QObject
 
     qint64 brokerPid() const
     {
-        QFile f(runDir() + QStringLiteral("/rabbitmq-") + no.nome + QStringLiteral("/node.pid"));
+        QFile f(TestEnv::pastaExecucao() + QStringLiteral("/rabbitmq-") + no.nome + QStringLiteral("/node.pid"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
     }
 

@@ -37,12 +37,6 @@ namespace {
 const TestEnv::NoBroker noE2e = TestEnv::noBroker("e2e", "DESK_AMQP_E2E_PORT", 5677);
 const int kPortaBroker = noE2e.porta;
 
-QString pastaExecucao()
-{
-    const QByteArray d = qgetenv("DESK_RUN_DIR");
-    return d.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(d);
-}
-
 // ------------------------------------------------------------- desk side
 
 // One desk, run in its own process and driven over stdin/stdout.
@@ -299,7 +293,7 @@ private slots:
     void aprovarNumDeskFechaONoOutro()
     {
         QVERIFY(pedidoNovo > 0);
-        const QString recibo = pastaExecucao() + "/cups/out/Recibo1.pdf";
+        const QString recibo = TestEnv::pastaExecucao() + "/cups/out/Recibo1.pdf";
         const QDateTime reciboAntes = QFileInfo(recibo).lastModified();
 
         for (Desk *d : desks) {

@@ -121,6 +121,13 @@ int filhoSemArquivoTemporario(int argc, char **argv)
     return avisou ? 0 : 4;
 }
 
+// Child run: says which print server this program was pointed at before main.
+int filhoServidorCups()
+{
+    QTextStream(stdout) << qgetenv("CUPS_SERVER");
+    return 0;
+}
+
 // A named printer that is not installed is skipped with this warning.
 void esperarAvisoNaoInstalada(const QStringList &nomes)
 {
@@ -148,6 +155,8 @@ private slots:
     void nenhumaImpressoraInstalada();
     void semImpressoraUsavelAbreDialogo_data();
     void semImpressoraUsavelAbreDialogo();
+    void servidorDaExecucao_data();
+    void servidorDaExecucao();
     void trabalhoQueNaoComecaVaiAoLog();
 
 private:
@@ -335,13 +344,49 @@ void TstImpressao::trabalhoQueNaoComecaVaiAoLog()
     QCOMPARE(concluidos().size(), m_antes);
 }
 
+// The print server comes from the environment a test program runs in, so a
+// build configured from one shell never prints to another run's server.
+void TstImpressao::servidorDaExecucao_data()
+{
+    QTest::addColumn<QString>("execucao");
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("the run's folder") << "/tmp/outra-execucao" << QString()
+                                      << "/tmp/outra-execucao/cups/cups.sock";
+    QTest::newRow("no run named: the default run") << QString() << QString()
+                                                   << "/tmp/desk-run/cups/cups.sock";
+    QTest::newRow("a server named is kept") << "/tmp/outra-execucao" << "/tmp/outro/cups.sock"
+                                            << "/tmp/outro/cups.sock";
+}
+
+void TstImpressao::servidorDaExecucao()
+{
+    QFETCH(QString, execucao);
+    QFETCH(QString, servidor);
+    QFETCH(QString, esperado);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DESK_RUN_DIR"));
+    env.remove(QStringLiteral("CUPS_SERVER"));
+    if (!execucao.isEmpty())
+        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao);
+    if (!servidor.isEmpty())
+        env.insert(QStringLiteral("CUPS_SERVER"), servidor);
+    QProcess filho;
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho-servidor-cups")});
+    QVERIFY(filho.waitForFinished(30000));
+    QCOMPARE(filho.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(filho.readAllStandardOutput()), esperado);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--filho-sem-impressora") == 0)
         return filhoSemImpressora(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--filho-sem-temporario") == 0)
         return filhoSemArquivoTemporario(argc, argv);
-    Cups::apontarServidor();
+    if (argc > 1 && qstrcmp(argv[1], "--filho-servidor-cups") == 0)
+        return filhoServidorCups();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstImpressao tc;

@@ -1,5 +1,7 @@
 #include "filaimpressao.h"
 
+#include "testenv.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,9 +13,7 @@ namespace Cups {
 
 QString pasta()
 {
-    const QByteArray run = qgetenv("DESK_RUN_DIR");
-    return (run.isEmpty() ? QStringLiteral("/tmp/desk-run") : QString::fromLocal8Bit(run))
-           + QStringLiteral("/cups");
+    return TestEnv::pastaExecucao() + QStringLiteral("/cups");
 }
 
 void apontarServidor()
@@ -50,7 +50,6 @@ FilaImpressao::~FilaImpressao()
 
 bool FilaImpressao::criar(QString *erro)
 {
-    Cups::apontarServidor();
     int codigo = 0;
     const QString estado = Cups::executar(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &codigo);
     if (!estado.contains(QLatin1String("scheduler is running"))) {

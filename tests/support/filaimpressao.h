@@ -6,10 +6,11 @@
 // The private CUPS server of scripts/service-cups.sh, as the printing tests
 // reach it: its folder under $DESK_RUN_DIR (default /tmp/desk-run), found by
 // CUPS_SERVER, with a PDF queue model that writes every job to out/<queue>.pdf.
+// Every test program points CUPS_SERVER there before main (servidorcups.cpp).
 namespace Cups {
 
 QString pasta();
-// Points CUPS_SERVER at the server's socket unless the test's environment
+// Points CUPS_SERVER at the server's socket unless the program's environment
 // already names one.
 void apontarServidor();
 // Runs a command line tool (lpstat, lpadmin, pdftotext) and returns what it

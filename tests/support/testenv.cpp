@@ -31,6 +31,8 @@ int dbPort() { return env("DESK_DB_PORT", "3307").toInt(); }
 QString dbUser() { return env("DESK_DB_USER", "desk"); }
 QString dbPassword() { return env("DESK_DB_PASSWORD", "desk"); }
 
+QString pastaExecucao() { return env("DESK_RUN_DIR", "/tmp/desk-run"); }
+
 QString sourceDir() { return QStringLiteral(DESK_SOURCE_DIR); }
 QString binaryDir() { return QStringLiteral(DESK_BINARY_DIR); }
 

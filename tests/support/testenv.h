@@ -26,6 +26,9 @@ int dbPort();              // DESK_DB_PORT, 3307
 QString dbUser();          // DESK_DB_USER, desk
 QString dbPassword();      // DESK_DB_PASSWORD, desk
 
+// The folder of this run's servers: DESK_RUN_DIR, /tmp/desk-run.
+QString pastaExecucao();
+
 QString sourceDir();
 QString binaryDir();
 
