@@ -604,7 +604,10 @@ void TestMainWindowBroker::recepcaoReconstruida()
     QVERIFY(!s.reconectado());
     QVERIFY(s.atualizarLista());
     QCOMPARE(rotulo->text(), QString("*** RECEPÇÃO NOVOS PEDIDOS ***"));
-    // The rebuilt receiver hears the store again.
+    // The rebuilt receiver hears the store again, once its queue is bound
+    // (connected comes before that: a text published in between is not the
+    // queue's to hear).
+    QVERIFY(s.receptorOuvindo(espiao.get(), loja));
     QVERIFY(entregar(s, QString("status:%1:77:1").arg(loja)));
 }
 
