@@ -45,21 +45,17 @@ void EditarItemComum::iniciar(int idPizzaria, int id, int menu, QString textoMen
 void EditarItemComum::lerTipos()
 {
     docTipo = lerTipoOnline(idPizzaria, chaveApi, rest);
-    modelTipo->setJson(docTipo);
-    tela.tipo->clear();
-    FormItem::preencherCombo(tela.tipo, QStringLiteral("Escolha Tipo..."), modelTipo,
-                             QStringLiteral("tipocardapio"), QStringLiteral("id_tipocardapio"));
-    tipo = tela.tipo->currentData().toInt();
+    tipo = FormItem::recarregarCombo(tela.tipo, QStringLiteral("Escolha Tipo..."), modelTipo,
+                                     docTipo, QStringLiteral("tipocardapio"),
+                                     QStringLiteral("id_tipocardapio"));
 }
 
 void EditarItemComum::lerTamanhos()
 {
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi, rest);
-    modelTamanho->setJson(docTamanho);
-    tela.tamanho->clear();
-    FormItem::preencherCombo(tela.tamanho, QStringLiteral("Escolha Tamanho..."), modelTamanho,
-                             QStringLiteral("nome"), QStringLiteral("id_tamanho"));
-    tamanho = tela.tamanho->currentData().toInt();
+    tamanho = FormItem::recarregarCombo(tela.tamanho, QStringLiteral("Escolha Tamanho..."),
+                                        modelTamanho, docTamanho, QStringLiteral("nome"),
+                                        QStringLiteral("id_tamanho"));
 }
 
 void EditarItemComum::lerListasQueFaltam()

@@ -57,6 +57,15 @@ void preencherCombo(QComboBox *combo, const QString &prompt, const QJsonTableMod
     }
 }
 
+int recarregarCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *model,
+                    const QJsonDocument &doc, const QString &chaveTexto, const QString &chaveId)
+{
+    model->setJson(doc);
+    combo->clear();
+    preencherCombo(combo, prompt, model, chaveTexto, chaveId);
+    return combo->currentData().toInt();
+}
+
 int inteiro(const QJsonObject &linha, const QString &chave)
 {
     return linha.value(chave).toVariant().toInt();

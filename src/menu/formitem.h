@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -40,6 +41,11 @@ void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItem
 // digits, so an id of 1234567 would read back as 0.
 void preencherCombo(QComboBox *combo, const QString &prompt, const QJsonTableModel *model,
                     const QString &chaveTexto, const QString &chaveId);
+// The combo emptied and filled again from a list the service just sent:
+// `model` takes `doc` (a failed read, the null document, leaves only the
+// prompt). Returns the item data of the current entry.
+int recarregarCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *model,
+                    const QJsonDocument &doc, const QString &chaveTexto, const QString &chaveId);
 
 // A value of a row read from the service, by its JSON key, whether the
 // service sent it as a number or as text: never from the cell's text.

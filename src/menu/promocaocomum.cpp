@@ -108,8 +108,9 @@ void PromocaoComum::carregarTamanhos(const QString &placeholder)
     if (ui->comboBox_tamanhoHH->count() > 0 && !docTamanho.isNull())
         return;
     docTamanho = lerTamanhoOnline(idPizzaria, chaveApi, rest);
-    preencherComboHH(ui->comboBox_tamanhoHH, placeholder, docTamanho, modeloTamanho,
-                     QStringLiteral("nome"), QStringLiteral("id_tamanho"), &idTamanho);
+    idTamanho = FormItem::recarregarCombo(ui->comboBox_tamanhoHH, placeholder, modeloTamanho,
+                                          docTamanho, QStringLiteral("nome"),
+                                          QStringLiteral("id_tamanho"));
 }
 
 void PromocaoComum::carregarTipos(const QString &placeholder)
@@ -121,8 +122,9 @@ void PromocaoComum::carregarTipos(const QString &placeholder)
         FormItem::colunasTipo(cabecalhoTipo);
         modeloTipo = new QJsonTableModel(cabecalhoTipo, this);
     }
-    preencherComboHH(ui->comboBox_tipoHH, placeholder, docTipo, modeloTipo,
-                     QStringLiteral("tipocardapio"), QStringLiteral("id_tipocardapio"), &idTipo);
+    idTipo = FormItem::recarregarCombo(ui->comboBox_tipoHH, placeholder, modeloTipo, docTipo,
+                                       QStringLiteral("tipocardapio"),
+                                       QStringLiteral("id_tipocardapio"));
 }
 
 void PromocaoComum::carregarMenus(const QString &placeholder)
@@ -130,18 +132,8 @@ void PromocaoComum::carregarMenus(const QString &placeholder)
     if (ui->comboBox_menuHH->count() > 0 && !docMenu.isNull())
         return;
     docMenu = lerMenuOnline(idPizzaria, chaveApi, rest);
-    preencherComboHH(ui->comboBox_menuHH, placeholder, docMenu, modeloMenu,
-                     QStringLiteral("item_menu"), QStringLiteral("id_menu"), &idMenu);
-}
-
-void PromocaoComum::preencherComboHH(QComboBox *combo, const QString &placeholder,
-                                     const QJsonDocument &doc, QJsonTableModel *modelo,
-                                     const QString &chaveTexto, const QString &chaveId, int *id)
-{
-    modelo->setJson(doc);
-    combo->clear();
-    FormItem::preencherCombo(combo, placeholder, modelo, chaveTexto, chaveId);
-    *id = combo->currentData().toInt();
+    idMenu = FormItem::recarregarCombo(ui->comboBox_menuHH, placeholder, modeloMenu, docMenu,
+                                       QStringLiteral("item_menu"), QStringLiteral("id_menu"));
 }
 
 QJsonDocument PromocaoComum::lerFeriados(int id, const QString &apiKey)

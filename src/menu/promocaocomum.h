@@ -16,7 +16,6 @@
 #include "common/qjsontablemodel.h"
 
 class QCheckBox;
-class QComboBox;
 
 namespace Ui {
 class Promocao;
@@ -149,7 +148,4 @@ private:
     // The row of modeloHH behind an index of the table, as the service sent
     // it: ids and prices are read from it, never from the cells' text.
     QJsonObject linhaHH(const QModelIndex &indice) const;
-    void preencherComboHH(QComboBox *combo, const QString &placeholder, const QJsonDocument &doc,
-                          QJsonTableModel *modelo, const QString &chaveTexto,
-                          const QString &chaveId, int *id);
 };
