@@ -9,6 +9,8 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
+#include "common/apirest.h"
+
 namespace FormItem {
 
 void adicionarColuna(QJsonTableModel::Header &h, const QString &titulo, const QString &indice)
@@ -95,6 +97,15 @@ QString codigoInvalido()
 QString filtroInvalido()
 {
     return QStringLiteral("O filtro não pode ser \".\" nem \"..\"");
+}
+
+bool servicoOcupado(QWidget *pai, const ClienteRest &rest)
+{
+    if (!rest.ocupado())
+        return false;
+    QMessageBox::information(pai, QStringLiteral("Aguarde"),
+                             QStringLiteral("Aguarde...aguardando resposta!!!"));
+    return true;
 }
 
 QString textoPreco(float preco)

@@ -7,6 +7,7 @@
 
 #include "common/qjsontablemodel.h"
 
+class ClienteRest;
 class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
@@ -61,6 +62,10 @@ void selecionarTexto(QComboBox *combo, const QString &texto);
 // segmentoDeNavegacao).
 QString codigoInvalido();
 QString filtroInvalido();
+
+// True, after the box "Aguarde...aguardando resposta!!!" on `pai`, while
+// `rest` still waits for another answer: a write must not start then.
+bool servicoOcupado(QWidget *pai, const ClienteRest &rest);
 
 // "R$" followed by the price with two decimals, as the price button shows it.
 QString textoPreco(float preco);

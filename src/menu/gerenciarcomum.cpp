@@ -253,10 +253,8 @@ void GerenciarComum::mudarStatus(int ativo)
 
     if (mudandoStatus)
         return;
-    if (rest.ocupado()) {
-        QMessageBox::information(this, tr("Aguarde"), tr("Aguarde...aguardando resposta!!!"));
+    if (FormItem::servicoOcupado(this, rest))
         return;
-    }
     // The ids are read before the first request: a reload inside a request's
     // wait may reset the table, and the selected indexes with it.
     QVector<int> ids;

@@ -286,11 +286,8 @@ bool PromocaoComum::gravarLinha()
     const int mascara = diasMarcados();
     qDebug() << "Dia Semana " << mascara;
 
-    if (rest.ocupado()) {
-        QMessageBox::information(this, QStringLiteral("Aguarde"),
-                                 QStringLiteral("Aguarde...aguardando resposta!!!"));
+    if (FormItem::servicoOcupado(this, rest))
         return false;
-    }
     if (idPrecoItem == 0) {
         QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Favor Selecionar Item!"));
         return false;
@@ -325,11 +322,8 @@ void PromocaoComum::copiar()
 
 void PromocaoComum::colar()
 {
-    if (rest.ocupado()) {
-        QMessageBox::information(this, QStringLiteral("Aguarde"),
-                                 QStringLiteral("Aguarde...aguardando resposta!!!"));
+    if (FormItem::servicoOcupado(this, rest))
         return;
-    }
     if (!copiado) {
         QMessageBox::information(this, QStringLiteral("ERRO"),
                                  QStringLiteral("Selecione antes de copiar!!!"));
