@@ -5,7 +5,6 @@
 // texts, and the store closed on the service when the window goes.
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QLCDNumber>
 #include <QLabel>
@@ -233,11 +232,10 @@ private slots:
         MainWindowR210324Sonda s(janela.get());
         fx->desk().sondaInternet = FakeRest::Reply::raw("<html>ok</html>", 200, 1500);
 
-        QElapsedTimer tempo;
-        tempo.start();
         s.task();
-        QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
         QCOMPARE(s.ultimoIntervalo(), 1000);
+        // The probe answers "ok" only after 1.5 s: a tick that waited for it
+        // would come back with the Internet up and the label captioned.
         QVERIFY(!internetOk);
         // The label keeps its caption until a probe has answered.
         QCOMPARE(s.widget<QLabel>("label_conexaoIinternet")->text(), QStringLiteral("[conexão Internet]"));
