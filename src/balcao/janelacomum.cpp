@@ -141,12 +141,6 @@ bool JanelaComum::saidaLiberada(const std::function<bool()> &gravar)
     return true;
 }
 
-void JanelaComum::repetirFechamento(const std::function<bool()> &gravar, QWidget *janela)
-{
-    if (fechamento != Fechamento::Nenhum)
-        fecharLojaNoSite(fechamento, gravar, janela);
-}
-
 void JanelaComum::mostrarErroFechar(QLabel *label) const
 {
     label->setText(textoErroFechar);

@@ -105,14 +105,13 @@ protected:
     // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja):
     // `gravar` asks the service (or the database) and says whether it took
     // the close. Refused, nothing ends: the close stays pending, shown as
-    // textoErroFechar, and the supervisor asks again on every tick
-    // (repetirFechamento) until it is taken; then a close that was to end
-    // the program closes `janela`. A status push would undo the close, so the
-    // supervisor pushes none while one is pending.
+    // textoErroFechar, and the supervisor asks again on every tick (through
+    // the window's FecharLoja) until it is taken; then a close that was to
+    // end the program closes `janela`. A status push would undo the close,
+    // so the supervisor pushes none while one is pending.
     enum class Fechamento { Nenhum, Loja, Programa };
     static constexpr char textoErroFechar[] = "Erro ao fechar a loja no site!";
     void fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar, QWidget *janela);
-    void repetirFechamento(const std::function<bool()> &gravar, QWidget *janela);
     bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
     // The window's own end, which closes the store on the site in the
     // database edition and the build 210324 (Sair, the window's close
