@@ -237,13 +237,10 @@ void MainWindow::task()
         }
     }
 
-    if (fechamentoPendente()) {
+    if (fechamentoPendente())
         FecharLoja();
-        if (fechamentoPendente())
-            mostrarErroFechar(ui->label_api);
-    } else {
+    else
         VerificaPeriodoAbertura();
-    }
     AtualizaTela();
 
     timerTask.start(msTask);
@@ -562,20 +559,14 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    fecharLojaNoSite(Fechamento::Programa, [this] { return atualizaStatusApi(id_pizzaria, 0); },
-                     this);
-    if (fechamentoPendente())
-        mostrarErroFechar(ui->label_api);
+    fecharNoSite(Fechamento::Programa);
 }
 
 // A pending close to end the program stays one: the supervisor's retry
 // comes here.
 void MainWindow::FecharLoja()
 {
-    fecharLojaNoSite(Fechamento::Loja, [this] { return atualizaStatusApi(id_pizzaria, 0); },
-                     this);
-    if (fechamentoPendente())
-        mostrarErroFechar(ui->label_api);
+    fecharNoSite(Fechamento::Loja);
 }
 
 void MainWindow::on_tableView_pedidos_clicked(QModelIndex index)
@@ -662,6 +653,13 @@ void MainWindow::tratarMensagem(const QStringList &campos)
             close();
         qDebug() << "checando instancia do programa ";
     }
+}
+
+void MainWindow::fecharNoSite(Fechamento depois)
+{
+    fecharLojaNoSite(depois, [this] { return atualizaStatusApi(id_pizzaria, 0); }, this);
+    if (fechamentoPendente())
+        mostrarErroFechar(ui->label_api);
 }
 
 void MainWindow::publicarStatusSite()

@@ -92,6 +92,8 @@ private:
     // in order (tratarMensagem acts on one).
     void tratarMensagens();
     void tratarMensagem(const QStringList &campos);
+    // The store closed on the site, or the close left pending and shown.
+    void fecharNoSite(Fechamento depois);
     void publicarStatusSite();
     // False, changing nothing, when the service gave no status.
     bool lerStatusLoja();
