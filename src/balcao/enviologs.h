@@ -79,7 +79,6 @@ private:
     void terminarSeSolto();
 
     BrokerLogs::Conexao m_conexao;
-    bool m_configurado = false;
     Amqp::Client *m_cliente = nullptr;
     QPointer<Amqp::Exchange> m_exchange;
     bool m_declarada = false;
