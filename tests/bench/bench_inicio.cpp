@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
 
+#include "bancada.h"
 #include "deskfixture.h"
 
 namespace {
@@ -31,10 +31,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer tempo;
     tempo.start();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_GSTREAMER_PLAYBIN_AUDIOSINK"))
-        qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    prepararBancada();
     QApplication app(argc, argv);
     const qint64 aplicacao = tempo.elapsed();
     const int voltas = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
@@ -43,7 +40,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     // The desk logs every tick; only the figures matter here.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    silenciarDesk(true);
     if (!fx.pronto()) {
         out << QStringLiteral("bench_inicio: não foi possível montar a pasta de trabalho\n");
         return 1;

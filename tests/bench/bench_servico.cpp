@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpSocket>
 
 #include <cstdio>
@@ -19,21 +18,9 @@
 #include <vector>
 
 #include "../integration/tst_e2efixture.h"
+#include "bancada.h"
 
 namespace {
-
-// Resident memory of a process, in kB (0 when unknown).
-qint64 memoria(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 using Sockets = std::vector<std::unique_ptr<QTcpSocket>>;
 
@@ -58,7 +45,7 @@ double crescimento(qint64 pid, qint64 antes, int ms, Pronto pronto)
     t.start();
     while (t.elapsed() < ms && !pronto()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        pico = qMax(pico, memoria(pid));
+        pico = qMax(pico, memoriaResidenteKb(pid));
     }
     return double(pico - antes) / 1024.0;
 }
@@ -93,7 +80,7 @@ int main(int argc, char *argv[])
     bool ok = true;
 
     {
-        const qint64 antes = memoria(pid);
+        const qint64 antes = memoriaResidenteKb(pid);
         Sockets corpos = conectar(servico, 64);
         const QByteArray cabeca = "PUT /prj/api/merchants/wait HTTP/1.1\r\nHost: x\r\n"
                                   "Content-Length: 4194304\r\n\r\n";
@@ -110,7 +97,7 @@ int main(int argc, char *argv[])
     }
 
     {
-        const qint64 antes = memoria(pid);
+        const qint64 antes = memoriaResidenteKb(pid);
         Sockets fluxo = conectar(servico, 1);
         const QByteArray um = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         fluxo.front()->write(um.repeated(16 * 1024 * 1024 / um.size()));

@@ -51,6 +51,7 @@
 
 #include <signal.h>
 
+#include "bancada.h"
 #include "common/amqp/amqpclient.h"
 #include "common/configarquivo.h"
 #include "common/deskini.h"
@@ -63,12 +64,6 @@ QTextStream &saida()
     static QTextStream s(stdout);
     s.setCodec("UTF-8");
     return s;
-}
-
-QString pastaExecucao()
-{
-    const QString run = qEnvironmentVariable("DESK_RUN_DIR");
-    return run.isEmpty() ? QStringLiteral("/tmp/desk-run") : run;
 }
 
 // The local stack as scripts/stack-start.sh wrote it down in servico.ini.
@@ -88,7 +83,7 @@ struct Pilha {
 
     bool ler(QString *erro)
     {
-        ini = pastaExecucao() + QStringLiteral("/stack/servico.ini");
+        ini = TestEnv::pastaExecucao() + QStringLiteral("/stack/servico.ini");
         if (!QFile::exists(ini)) {
             *erro = QStringLiteral("%1 não existe: suba a pilha com scripts/stack-start.sh").arg(ini);
             return false;
@@ -213,7 +208,7 @@ int copiarLojaSozinho(QSqlDatabase db, QString *erro)
 // desk folder, and a config.conf of the program's layout for the store.
 bool montarPasta(const QString &pasta, const Alvo &alvo, const Pilha &pilha, int loja, QString *erro)
 {
-    const QString origem = pastaExecucao() + QStringLiteral("/stack/desk");
+    const QString origem = TestEnv::pastaExecucao() + QStringLiteral("/stack/desk");
     QDir(pasta).removeRecursively();
     if (!QDir().mkpath(pasta + "/images") || !QDir().mkpath(pasta + "/sound")) {
         *erro = QStringLiteral("não foi possível criar ") + pasta;
@@ -257,19 +252,6 @@ bool montarPasta(const QString &pasta, const Alvo &alvo, const Pilha &pilha, int
     if (!ok)
         *erro = QStringLiteral("não foi possível gravar ") + pasta + QStringLiteral("/config.conf");
     return ok;
-}
-
-// VmRSS of a process in KB; -1 when it is gone.
-qint64 rssKb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 // Under a wrapper (a profiler) the program is a descendant of the process
@@ -460,6 +442,10 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // The program inherits the offscreen platform and the silent sound sink,
+    // unless the environment names others, and the run's print server
+    // (CUPS_SERVER, set before main).
+    prepararBancada();
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Memória residente de um programa ao longo de uma noite."));
@@ -512,21 +498,13 @@ int main(int argc, char *argv[])
     }
     const int loja = copiarLojaSozinho(db, &erro);
     const QString pasta = QStringLiteral("%1/soak/%2-%3-%4")
-                              .arg(pastaExecucao(), nome, ocioso ? "ocioso" : "movimento").arg(loja);
+                              .arg(TestEnv::pastaExecucao(), nome, ocioso ? "ocioso" : "movimento").arg(loja);
     if (!loja || !montarPasta(pasta, *alvo, pilha, loja, &erro)) {
         saida() << "bench_soak: " << erro << Qt::endl;
         return 1;
     }
 
     QProcess programa;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!env.contains(QStringLiteral("QT_GSTREAMER_PLAYBIN_AUDIOSINK")))
-        env.insert(QStringLiteral("QT_GSTREAMER_PLAYBIN_AUDIOSINK"), QStringLiteral("fakesink"));
-    if (!env.contains(QStringLiteral("CUPS_SERVER")))
-        env.insert(QStringLiteral("CUPS_SERVER"), pastaExecucao() + QStringLiteral("/cups/cups.sock"));
-    programa.setProcessEnvironment(env);
     programa.setWorkingDirectory(pasta);
     programa.setProcessChannelMode(QProcess::MergedChannels);
     programa.setStandardOutputFile(pasta + QStringLiteral("/programa.log"));
@@ -566,7 +544,7 @@ int main(int argc, char *argv[])
                 noite->segundo(proximo);
             if (proximo == 0 || proximo % amostraS != 0)
                 continue;
-            const qint64 kb = rssKb(pid);
+            const qint64 kb = memoriaResidenteKb(pid);
             if (kb < 0) {
                 caiu = true;
                 laco.quit();

@@ -19,7 +19,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <time.h>
 #include <vector>
 
 #include "balcao/recepcaologs.h"
@@ -31,13 +30,6 @@
 #include "enxurrada.h"
 
 namespace {
-
-double cpuDoProcesso()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Resultado {
     int taxa = 0;
@@ -111,7 +103,7 @@ int main(int argc, char *argv[])
         QTest::qWait(2000);   // the flood under way
         const quint64 entreguesAntes = entregues;
         const quint64 publicadosAntes = enxurrada.publicados();
-        const double cpuAntes = cpuDoProcesso();
+        const double cpuAntes = segundosDoRelogio(CLOCK_PROCESS_CPUTIME_ID);
         const double cpuEnxurradaAntes = enxurrada.segundosCpu();
         QElapsedTimer tempo;
         tempo.start();
@@ -145,7 +137,7 @@ int main(int argc, char *argv[])
             }
         }
         // The publisher's thread runs in this process: its share is not the desk's.
-        const double cpuDesk = (cpuDoProcesso() - cpuAntes) - (enxurrada.segundosCpu() - cpuEnxurradaAntes);
+        const double cpuDesk = (segundosDoRelogio(CLOCK_PROCESS_CPUTIME_ID) - cpuAntes) - (enxurrada.segundosCpu() - cpuEnxurradaAntes);
         r.cpu = cpuDesk / (tempo.elapsed() / 1000.0);
         r.publicadosPorSegundo = (enxurrada.publicados() - publicadosAntes) / (tempo.elapsed() / 1000.0);
         enxurrada.parar();

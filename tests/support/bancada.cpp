@@ -1,5 +1,6 @@
 #include "bancada.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -15,4 +16,24 @@ void silenciarDesk(bool avisos)
 {
     QLoggingCategory::setFilterRules(avisos ? QStringLiteral("default.debug=false")
                                             : QStringLiteral("default.debug=false\ndefault.warning=false"));
+}
+
+qint64 memoriaResidenteKb(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+double segundosDoRelogio(clockid_t relogio)
+{
+    timespec t{};
+    if (clock_gettime(relogio, &t) != 0)
+        return -1;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }

@@ -13,7 +13,8 @@
 #include <thread>
 
 #include <pthread.h>
-#include <time.h>
+
+#include "bancada.h"
 
 struct Enxurrada::Estado {
     int porSegundo = 0;
@@ -37,17 +38,6 @@ struct Enxurrada::Estado {
             == AMQP_STATUS_OK;
     }
 };
-
-namespace {
-
-double cpuDaLinha()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-} // namespace
 
 void Enxurrada::Estado::rodar()
 {
@@ -79,7 +69,7 @@ void Enxurrada::Estado::rodar()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    segundosCpu = cpuDaLinha();
+    segundosCpu = segundosDoRelogio(CLOCK_THREAD_CPUTIME_ID);
 }
 
 Enxurrada::Enxurrada(int porSegundo, std::function<QByteArray(quint64)> texto, int porta)
@@ -159,11 +149,10 @@ double Enxurrada::segundosCpu() const
     if (!d->linha.joinable())
         return d->segundosCpu;
     clockid_t relogio;
-    timespec t{};
-    if (pthread_getcpuclockid(const_cast<std::thread &>(d->linha).native_handle(), &relogio) != 0
-        || clock_gettime(relogio, &t) != 0)
+    if (pthread_getcpuclockid(const_cast<std::thread &>(d->linha).native_handle(), &relogio) != 0)
         return d->segundosCpu;
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    const double segundos = segundosDoRelogio(relogio);
+    return segundos < 0 ? d->segundosCpu.load() : segundos;
 }
 
 QByteArray Enxurrada::textoAlheio(quint64 n, int lojaEvitada)
