@@ -4,77 +4,27 @@
 #include <QElapsedTimer>
 #include <QtDebug>
 
-#include <amqp.h>
-#include <amqp_tcp_socket.h>
-
+#include "conexaologs.h"
 #include "testenv.h"
 
 struct BrokerEspiao::Estado {
     amqp_connection_state_t conexao = nullptr;
-    bool aberto = false;
 };
-
-namespace {
-const amqp_channel_t canal = 1;
-
-bool respostaOk(amqp_rpc_reply_t r, const char *passo, QString *erro)
-{
-    if (r.reply_type == AMQP_RESPONSE_NORMAL)
-        return true;
-    if (erro)
-        *erro = QStringLiteral("%1 falhou (tipo %2, erro %3)")
-                    .arg(QLatin1String(passo))
-                    .arg(r.reply_type)
-                    .arg(QString::fromLatin1(amqp_error_string2(r.library_error)));
-    return false;
-}
-}
 
 BrokerEspiao::BrokerEspiao() : d(new Estado) {}
 
 BrokerEspiao::~BrokerEspiao()
 {
-    if (d->conexao) {
-        if (d->aberto) {
-            amqp_channel_close(d->conexao, canal, AMQP_REPLY_SUCCESS);
-            amqp_connection_close(d->conexao, AMQP_REPLY_SUCCESS);
-        }
-        amqp_destroy_connection(d->conexao);
-    }
+    ConexaoLogs::fechar(d->conexao);
     delete d;
 }
 
 bool BrokerEspiao::conectar(QString *erro)
 {
-    d->conexao = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(d->conexao);
-    if (!socket) {
-        if (erro)
-            *erro = QStringLiteral("amqp_tcp_socket_new falhou");
-        return false;
-    }
-    const QByteArray host = TestEnv::amqpHost().toUtf8();
-    if (amqp_socket_open(socket, host.constData(), TestEnv::amqpPort()) != AMQP_STATUS_OK) {
-        if (erro)
-            *erro = QStringLiteral("sem broker em %1:%2").arg(TestEnv::amqpHost()).arg(TestEnv::amqpPort());
-        return false;
-    }
-    const QByteArray vhost = TestEnv::amqpVhost().toUtf8();
-    const QByteArray user = TestEnv::amqpUser().toUtf8();
-    const QByteArray pass = TestEnv::amqpPassword().toUtf8();
-    if (!respostaOk(amqp_login(d->conexao, vhost.constData(), 0, 131072, 0, AMQP_SASL_METHOD_PLAIN,
-                               user.constData(), pass.constData()),
-                    "login", erro))
-        return false;
-    d->aberto = true;
-    amqp_channel_open(d->conexao, canal);
-    if (!respostaOk(amqp_get_rpc_reply(d->conexao), "channel.open", erro))
-        return false;
-
-    // Same declaration as the desks (fanout, not durable, not auto-delete).
-    amqp_exchange_declare(d->conexao, canal, amqp_cstring_bytes("logs"), amqp_cstring_bytes("fanout"),
-                          0, 0, 0, 0, amqp_empty_table);
-    if (!respostaOk(amqp_get_rpc_reply(d->conexao), "exchange.declare", erro))
+    using ConexaoLogs::canal;
+    using ConexaoLogs::respostaOk;
+    d->conexao = ConexaoLogs::abrir(TestEnv::amqpPort(), erro);
+    if (!d->conexao)
         return false;
     amqp_queue_declare_ok_t *fila = amqp_queue_declare(d->conexao, canal, amqp_empty_bytes, 0, 0, 1,
                                                        1, amqp_empty_table);
@@ -95,17 +45,12 @@ bool BrokerEspiao::conectar(QString *erro)
 
 bool BrokerEspiao::publicar(const QByteArray &texto)
 {
-    amqp_bytes_t corpo;
-    corpo.len = size_t(texto.size());
-    corpo.bytes = const_cast<char *>(texto.constData());
-    return amqp_basic_publish(d->conexao, canal, amqp_cstring_bytes("logs"), amqp_empty_bytes, 0, 0,
-                              nullptr, corpo)
-        == AMQP_STATUS_OK;
+    return ConexaoLogs::publicar(d->conexao, texto);
 }
 
 void BrokerEspiao::ler(int timeoutUs)
 {
-    if (!d->aberto)
+    if (!d->conexao)
         return;
     for (;;) {
         amqp_maybe_release_buffers(d->conexao);

@@ -3,9 +3,6 @@
 #include <QDateTime>
 #include <QHash>
 
-#include <amqp.h>
-#include <amqp_tcp_socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -15,6 +12,7 @@
 #include <pthread.h>
 
 #include "bancada.h"
+#include "conexaologs.h"
 
 struct Enxurrada::Estado {
     int porSegundo = 0;
@@ -30,13 +28,7 @@ struct Enxurrada::Estado {
     QHash<QByteArray, qint64> quando;
 
     void rodar();
-    bool publicar(const QByteArray &corpo)
-    {
-        amqp_bytes_t b{size_t(corpo.size()), const_cast<char *>(corpo.constData())};
-        return amqp_basic_publish(conexao, 1, amqp_cstring_bytes("logs"), amqp_empty_bytes, 0, 0,
-                                  nullptr, b)
-            == AMQP_STATUS_OK;
-    }
+    bool publicar(const QByteArray &corpo) { return ConexaoLogs::publicar(conexao, corpo); }
 };
 
 void Enxurrada::Estado::rodar()
@@ -83,39 +75,14 @@ Enxurrada::Enxurrada(int porSegundo, std::function<QByteArray(quint64)> texto, i
 Enxurrada::~Enxurrada()
 {
     parar();
-    if (d->conexao) {
-        amqp_channel_close(d->conexao, 1, AMQP_REPLY_SUCCESS);
-        amqp_connection_close(d->conexao, AMQP_REPLY_SUCCESS);
-        amqp_destroy_connection(d->conexao);
-    }
+    ConexaoLogs::fechar(d->conexao);
 }
 
 bool Enxurrada::iniciar(QString *erro)
 {
-    auto falha = [erro](const QString &porque) {
-        if (erro)
-            *erro = porque;
+    d->conexao = ConexaoLogs::abrir(d->porta, erro);
+    if (!d->conexao)
         return false;
-    };
-    d->conexao = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(d->conexao);
-    if (!socket)
-        return falha(QStringLiteral("amqp_tcp_socket_new falhou"));
-    if (amqp_socket_open(socket, TestEnv::amqpHost().toUtf8().constData(), d->porta) != AMQP_STATUS_OK)
-        return falha(QStringLiteral("sem broker na porta %1").arg(d->porta));
-    const amqp_rpc_reply_t r =
-        amqp_login(d->conexao, TestEnv::amqpVhost().toUtf8().constData(), 0, 131072, 0,
-                   AMQP_SASL_METHOD_PLAIN, TestEnv::amqpUser().toUtf8().constData(),
-                   TestEnv::amqpPassword().toUtf8().constData());
-    if (r.reply_type != AMQP_RESPONSE_NORMAL)
-        return falha(QStringLiteral("log-in recusado"));
-    amqp_channel_open(d->conexao, 1);
-    if (amqp_get_rpc_reply(d->conexao).reply_type != AMQP_RESPONSE_NORMAL)
-        return falha(QStringLiteral("channel.open falhou"));
-    amqp_exchange_declare(d->conexao, 1, amqp_cstring_bytes("logs"), amqp_cstring_bytes("fanout"), 0, 0,
-                          0, 0, amqp_empty_table);
-    if (amqp_get_rpc_reply(d->conexao).reply_type != AMQP_RESPONSE_NORMAL)
-        return falha(QStringLiteral("exchange.declare falhou"));
     d->linha = std::thread([this] { d->rodar(); });
     return true;
 }
