@@ -53,8 +53,6 @@
 
 #include "bancada.h"
 #include "common/amqp/amqpclient.h"
-#include "common/configarquivo.h"
-#include "common/deskini.h"
 #include "testenv.h"
 
 namespace {
@@ -79,7 +77,6 @@ struct Pilha {
     QString vhost;
     QString usuarioBroker;
     QString senhaBroker;
-    QString chaveApi;
 
     bool ler(QString *erro)
     {
@@ -99,7 +96,6 @@ struct Pilha {
         vhost = s.value("broker/vhost").toString();
         usuarioBroker = s.value("broker/usuario").toString();
         senhaBroker = s.value("broker/senha").toString();
-        chaveApi = s.value("acesso/chaveApi").toString();
         return true;
     }
 };
@@ -107,18 +103,14 @@ struct Pilha {
 // What sets the three programs apart here.
 struct Alvo {
     const char *nome;
-    LayoutConfig layout;
-    // The host every setting line shares: the REST program needs "localhost"
-    // for the stand-in's development base; the database edition needs an
-    // address, since "localhost" makes the MySQL client look for a socket.
-    const char *host;
+    const char *programa;   // as the stand-in's --gravar-config names it
     bool statusSiteCurto;   // "statussite:<loja>:<status>:5" of the older builds
 };
 
 const Alvo alvos[] = {
-    {"desk", LayoutConfig::Desk, "localhost", false},
-    {"desk-db", LayoutConfig::Banco, "127.0.0.1", true},
-    {"desk-r210324", LayoutConfig::R210324, "localhost", true},
+    {"desk", "desk", false},
+    {"desk-db", "db", true},
+    {"desk-r210324", "r210324", true},
 };
 
 const QString senhaLoja = QStringLiteral("pizza123");
@@ -204,54 +196,40 @@ int copiarLojaSozinho(QSqlDatabase db, QString *erro)
     return loja;
 }
 
-// The program's working folder: desk.ini, images and sound of the stack's
-// desk folder, and a config.conf of the program's layout for the store.
+// The program's working folder as scripts/stack-start.sh makes the stack's:
+// desk.ini and a config.conf of the program's layout for the store, written
+// by the stand-in, and the images and sound of the stack's desk folder.
 bool montarPasta(const QString &pasta, const Alvo &alvo, const Pilha &pilha, int loja, QString *erro)
 {
-    const QString origem = TestEnv::pastaExecucao() + QStringLiteral("/stack/desk");
     QDir(pasta).removeRecursively();
-    if (!QDir().mkpath(pasta + "/images") || !QDir().mkpath(pasta + "/sound")) {
-        *erro = QStringLiteral("não foi possível criar ") + pasta;
+    QProcess servico;
+    servico.setProcessChannelMode(QProcess::MergedChannels);
+    servico.start(TestEnv::binaryDir() + QStringLiteral("/desk-servico"),
+                  {QStringLiteral("--config"), pilha.ini, QStringLiteral("--gravar-config"), pasta,
+                   QStringLiteral("--programa"), QLatin1String(alvo.programa), QStringLiteral("--usuario"),
+                   QStringLiteral("soak%1").arg(loja), QStringLiteral("--senha"), senhaLoja,
+                   QStringLiteral("--impressoras"), QStringLiteral("Recibo1:")});
+    if (!servico.waitForFinished(30000) || servico.exitStatus() != QProcess::NormalExit
+        || servico.exitCode() != 0) {
+        *erro = QStringLiteral("desk-servico --gravar-config: ") + QString::fromUtf8(servico.readAll())
+                + servico.errorString();
         return false;
     }
-    QStringList arquivos = {QStringLiteral("desk.ini")};
+    const QString origem = TestEnv::pastaExecucao() + QStringLiteral("/stack/desk");
     for (const char *sub : {"images", "sound"}) {
-        for (const QString &f : QDir(origem + '/' + sub).entryList(QDir::Files))
-            arquivos << QString("%1/%2").arg(QLatin1String(sub), f);
-    }
-    for (const QString &f : qAsConst(arquivos)) {
-        if (!QFile::copy(origem + '/' + f, pasta + '/' + f)) {
-            *erro = QStringLiteral("não foi possível copiar %1/%2").arg(origem, f);
+        const QString de = origem + '/' + QLatin1String(sub), para = pasta + '/' + QLatin1String(sub);
+        if (!QDir().mkpath(para)) {
+            *erro = QStringLiteral("não foi possível criar ") + para;
             return false;
         }
+        for (const QString &f : QDir(de).entryList(QDir::Files)) {
+            if (!QFile::copy(de + '/' + f, para + '/' + f)) {
+                *erro = QStringLiteral("não foi possível copiar %1/%2").arg(de, f);
+                return false;
+            }
+        }
     }
-
-    ValoresConfig v;
-    v[CampoConfig::Usuario] = QStringLiteral("soak%1").arg(loja);
-    v[CampoConfig::Senha] = senhaLoja;
-    v[CampoConfig::Host] = QLatin1String(alvo.host);
-    v[CampoConfig::NomeBanco] = pilha.nomeBanco;
-    v[CampoConfig::PortaBanco] = QString::number(pilha.portaBanco);
-    v[CampoConfig::UsuarioBanco] = pilha.usuarioBanco;
-    v[CampoConfig::SenhaBanco] = pilha.senhaBanco;
-    v[CampoConfig::UsuarioBroker] = pilha.usuarioBroker;
-    v[CampoConfig::SenhaBroker] = pilha.senhaBroker;
-    v[CampoConfig::VirtualHost] = pilha.vhost;
-    v[CampoConfig::PortaBroker] = QString::number(pilha.portaBroker);
-    v[CampoConfig::Impressoras] = QStringLiteral("Recibo1:");
-    v[CampoConfig::ChaveApi] = pilha.chaveApi;
-    v[CampoConfig::TamanhoFonte] = QStringLiteral("13");
-    v[CampoConfig::ModoRelatorio] = textoModoRelatorio(false);
-    v[CampoConfig::Margem] = QStringLiteral("1");
-    // The passwords are enciphered with the key of the folder's desk.ini.
-    DeskIni::usarArquivo(pasta + QStringLiteral("/desk.ini"));
-    const QString anterior = QDir::currentPath();
-    QDir::setCurrent(pasta);
-    const bool ok = gravarArquivoConfig(alvo.layout, v);
-    QDir::setCurrent(anterior);
-    if (!ok)
-        *erro = QStringLiteral("não foi possível gravar ") + pasta + QStringLiteral("/config.conf");
-    return ok;
+    return true;
 }
 
 // Under a wrapper (a profiler) the program is a descendant of the process
