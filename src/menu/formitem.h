@@ -43,8 +43,9 @@ void preencherCombo(QComboBox *combo, const QString &prompt, const QAbstractItem
 void preencherCombo(QComboBox *combo, const QString &prompt, const QJsonTableModel *model,
                     const QString &chaveTexto, const QString &chaveId);
 // The combo emptied and filled again from a list the service just sent:
-// `model` takes `doc` (a failed read, the null document, leaves only the
-// prompt). Returns the item data of the current entry.
+// `model` takes `doc` (after a failed read, the null document, the combo
+// holds the prompt alone, or nothing without one). Returns the item data of
+// the current entry.
 int recarregarCombo(QComboBox *combo, const QString &prompt, QJsonTableModel *model,
                     const QJsonDocument &doc, const QString &chaveTexto, const QString &chaveId);
 
