@@ -13,6 +13,7 @@ QString formatoDataHora;
 QString formatoData;
 
 const QString espacos = QStringLiteral(" \t\n\r");
+const QString caracteresNumero = QStringLiteral("0123456789+-.eE");
 
 // Objects and lists are read recursively; deeper text than this is refused
 // before it can exhaust the stack.
@@ -30,7 +31,6 @@ public:
     Nivel &operator=(const Nivel &) = delete;
     bool permitido() const { return profundidade <= profundidadeMaxima; }
 };
-const QString caracteresNumero = QStringLiteral("0123456789+-.eE");
 
 QByteArray recuo(int nivel)
 {
@@ -40,11 +40,16 @@ QByteArray recuo(int nivel)
 // The members of an object or a list up to the token `fecho`; commas between
 // members are optional and may repeat. lerMembro reads one member from index,
 // given the token that starts it and where that token ends; it clears success
-// to stop. On a failure the container reads as empty.
+// to stop. On a failure, or one level too deep, the container reads as empty.
 template<typename Container, typename LerMembro>
 QVariant lerMembros(const QString &json, int &index, bool &success, int fecho,
                     LerMembro lerMembro)
 {
+    const Nivel nivel;
+    if (!nivel.permitido()) {
+        success = false;
+        return Container();
+    }
     Container membros;
     for (;;) {
         int adiante = index;
@@ -63,11 +68,6 @@ QVariant lerMembros(const QString &json, int &index, bool &success, int fecho,
 
 QVariant lerObjeto(const QString &json, int &index, bool &success)
 {
-    const Nivel nivel;
-    if (!nivel.permitido()) {
-        success = false;
-        return QVariantMap();
-    }
     return lerMembros<QVariantMap>(
         json, index, success, JsonTokenCurlyClose,
         [&](QVariantMap &mapa, int token, int adiante) {
@@ -91,11 +91,6 @@ QVariant lerObjeto(const QString &json, int &index, bool &success)
 
 QVariant lerLista(const QString &json, int &index, bool &success)
 {
-    const Nivel nivel;
-    if (!nivel.permitido()) {
-        success = false;
-        return QVariantList();
-    }
     return lerMembros<QVariantList>(
         json, index, success, JsonTokenSquareClose,
         [&](QVariantList &lista, int token, int) {
