@@ -19,11 +19,6 @@ QString precoEmTexto(double preco)
     return QString::number(precoEmCentavos(preco), 'f', 2);
 }
 
-bool segmentoDeNavegacao(const QString &texto)
-{
-    return texto == QLatin1String(".") || texto == QLatin1String("..");
-}
-
 bool atualizaPrecoApi(int idPrecoItem, float preco, const ClienteRest &rest)
 {
     const QString path = QStringLiteral("/api/itens/pricebyid");
@@ -68,8 +63,6 @@ bool inserirItemApi(int idPizzaria, int menu, const QString &nome, const QString
                     int tipo, int tamanho, float preco, const QString &codigo, int semana,
                     int mascara, std::optional<int> infoCardapio, const ClienteRest &rest)
 {
-    if (segmentoDeNavegacao(codigo))
-        return false;
     const QString path =
         QStringLiteral("/api/itens/insitem/%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
     qDebug() << "inicio";
@@ -187,8 +180,6 @@ QJsonDocument lerFeriadoApi(int id, const QString &apiKey, const ClienteRest &re
 QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const QString &filtro,
                                   const QString &apiKey, const ClienteRest &rest)
 {
-    if (segmentoDeNavegacao(filtro))
-        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubyhh/")
         + QStringLiteral("%1/%2/%3/%4").arg(n(idMenu), n(idTipo), n(idTamanho), segmentoCaminho(filtro));
     return rest.get(path, apiKey);
@@ -197,8 +188,6 @@ QJsonDocument lerItensMenuByHHApi(int idMenu, int idTipo, int idTamanho, const Q
 bool checkSkuApi(int idPizzaria, const QString &codigo, const QString &apiKey,
                  const ClienteRest &rest)
 {
-    if (segmentoDeNavegacao(codigo))
-        return false;
     const QString path = QStringLiteral("/api/itens/checksku/")
         + QStringLiteral("%1/%2").arg(n(idPizzaria), segmentoCaminho(codigo));
     return statusVerdadeiro(rest.get(path, apiKey));

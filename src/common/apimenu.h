@@ -23,13 +23,6 @@ double precoEmCentavos(double preco);
 // The same as the text with two decimals that some endpoints take ("12.30").
 QString precoEmTexto(double preco);
 
-// True for the texts "." and "..": as a path segment the URL layer takes them
-// for navigation even when percent-encoded (checksku/7/.. would reach
-// checksku), so an item code or a filter never goes out as one. The functions
-// below that put such a text into their path refuse it without a request
-// (false or the null document); the dialogs tell the staff first.
-bool segmentoDeNavegacao(const QString &texto);
-
 // PUT and POST
 bool atualizaPrecoApi(int idPrecoItem, float preco,
                       const ClienteRest &rest = ClienteRest::padrao());

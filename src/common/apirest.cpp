@@ -10,8 +10,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,11 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
                                       const QString &path, const QString &apiKey) const
 {
     QJsonDocument resultado;
+    const QStringList segmentos = path.split(QLatin1Char('/'));
+    if (std::any_of(segmentos.cbegin(), segmentos.cend(), segmentoDeNavegacao)) {
+        qDebug() << "recusado: segmento . ou .. no caminho" << textoParaRegistro(path);
+        return resultado;
+    }
     const bool comOcupada = umPorVez();
     if (comOcupada) {
         if (apiOcupada)
@@ -179,6 +187,11 @@ QJsonDocument apiNetworkPost(const QJsonObject &body, const QString &path, const
 QString segmentoCaminho(const QString &texto)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(texto));
+}
+
+bool segmentoDeNavegacao(const QString &texto)
+{
+    return texto == QLatin1String(".") || texto == QLatin1String("..");
 }
 
 QString textoParaRegistro(const QString &texto)

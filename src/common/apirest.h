@@ -18,7 +18,8 @@
 // once, and hands it to the endpoint functions and to the windows it builds.
 //
 // path begins with "/api/"; texts from outside that go into it must pass
-// through segmentoCaminho() first.
+// through segmentoCaminho() first. A path with a "." or ".." segment is
+// refused without a request (see segmentoDeNavegacao).
 class ClienteRest
 {
 public:
@@ -65,6 +66,13 @@ QNetworkRequest requisicaoRest(const QString &path, const QString &apiKey, bool 
 // A text percent-encoded as exactly one path segment: a slash, '?', '#', '%'
 // or blank in a user name, item code or filter cannot change the endpoint.
 QString segmentoCaminho(const QString &texto);
+
+// True for the texts "." and "..": as a path segment the URL layer takes them
+// for navigation even when percent-encoded (checksku/7/.. would reach
+// checksku), so an item code, a filter or a user name never goes out as one.
+// Whatever endpoint built such a path, the frame refuses it without a
+// request (the null document); the dialogs tell the staff first.
+bool segmentoDeNavegacao(const QString &texto);
 
 // A path, URL or error text as a log line may show it: the log-in hash of a
 // "/api/merchants/getid/<user>/<hash>" path becomes "***", and a URL loses

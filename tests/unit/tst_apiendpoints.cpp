@@ -330,6 +330,28 @@ private slots:
         QCOMPARE(m_srv->count(), 6);
     }
 
+    // An outside text that is "." or ".." as a path segment never goes out,
+    // whichever function puts it there: the answer would be another
+    // endpoint's.
+    void navigationTextsAreRefused_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow(".") << ".";
+        QTest::newRow("..") << "..";
+    }
+
+    void navigationTextsAreRefused()
+    {
+        QFETCH(QString, texto);
+        m_srv->responderPrefix("*", QStringLiteral("/prj/api/"), FakeRest::Reply::raw(statusTrue, 200));
+        QVERIFY(lerIdApi(texto, "x").isNull());
+        QVERIFY(lerIdApi("forno", texto).isNull());
+        QVERIFY(!checkSkuApi(7, texto, arg));
+        QVERIFY(!inserirItemApi(7, 4, "n", "d", 3, 2, 7.5f, texto, 127, 127, 0));
+        QVERIFY(lerItensMenuByHHApi(1, 2, 3, texto, arg).isNull());
+        QCOMPARE(m_srv->count(), 0);
+    }
+
     void statusByPdvWithEmptyListsSendsNothing()
     {
         DebugLog log;

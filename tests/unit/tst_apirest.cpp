@@ -406,6 +406,38 @@ private slots:
                  ok);
         QCOMPARE(srv.last().path, QStringLiteral("/prj/api/x/") + noCaminho + QStringLiteral("/9"));
     }
+
+    // A "." or ".." segment would send the request to another endpoint: the
+    // frame refuses such a path without a request and without holding the
+    // busy flag, whatever the method; dots inside a segment go out as they are.
+    void navigationSegmentsNeverGoOut_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("sai");
+        QTest::newRow("dot-dot last") << "/api/x/.." << false;
+        QTest::newRow("dot-dot inside") << "/api/x/../merchants/9" << false;
+        QTest::newRow("dot inside") << "/api/x/./9" << false;
+        QTest::newRow("three dots") << "/api/x/.../9" << true;
+        QTest::newRow("dots within a segment") << "/api/x/a..b/.9" << true;
+        QTest::newRow("dots around an encoded slash") << "/api/x/..%2F..%2Fm" << true;
+    }
+
+    void navigationSegmentsNeverGoOut()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, sai);
+        FakeRest srv;
+        srv.responderPrefix("*", QStringLiteral("/prj/api/"), FakeRest::Reply::json(ok));
+        usarIni(srv.baseUrl() + QStringLiteral("/prj"), srv.baseUrl() + QStringLiteral("/prj"));
+        servidorHost = QStringLiteral("localhost");
+
+        for (const QByteArray metodo : {"GET", "PUT", "POST"}) {
+            srv.clearRequests();
+            QCOMPARE(chamar(metodo, path).object(), sai ? ok : QJsonObject());
+            QVERIFY(!apiOcupada);
+            QCOMPARE(srv.count(), sai ? 1 : 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstApiRest)
