@@ -94,8 +94,6 @@ QJsonDocument Gerenciar::lerOVMenuItensbyStatus(int id, int tipo, int tamanho, i
 QJsonDocument Gerenciar::lerOVMenuItensbyStatus2(int id, QString tipo, QString tamanho, int status,
                                                  QString filtro, QString apiKey)
 {
-    if (segmentoDeNavegacao(tipo) || segmentoDeNavegacao(tamanho) || segmentoDeNavegacao(filtro))
-        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubystatus2/")
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), segmentoCaminho(tipo), segmentoCaminho(tamanho),

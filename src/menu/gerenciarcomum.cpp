@@ -181,8 +181,6 @@ QJsonDocument GerenciarComum::lerItens(int id, int tipo, int tamanho, int status
 {
     // One multi-argument arg(): an encoded text such as "%2F" must not be
     // taken for a placeholder by a later pass.
-    if (segmentoDeNavegacao(filtro))
-        return QJsonDocument();
     const QString path = QStringLiteral("/api/itens/leritensmenubystatus/")
             + QStringLiteral("%1/%2/%3/%4/%5")
                       .arg(QString::number(id), QString::number(tipo), QString::number(tamanho),
