@@ -898,17 +898,15 @@ void TestBancoJanela::hostMudoNaoPrendeAJanela()
 }
 
 // A slow Internet probe holds no tick: the tick sends it and returns, and a
-// later tick reads the answer.
+// later tick reads the answer. A tick that waited for it in an event loop of
+// its own would return with the probe answered.
 void TestBancoJanela::tickNaoReentra()
 {
     auto w = janela();
     MainWindowSonda s(w.get());
     fx->atrasoSonda = 2500;
-    fx->rest.clearRequests();
-    QElapsedTimer tempo;
-    tempo.start();
     s.task();
-    QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
+    QVERIFY(s.sondaEmCurso());
     QVERIFY(!internetOk);
     QVERIFY(s.esperarSonda());
     s.task();

@@ -34,6 +34,8 @@ public:
     QSqlQueryModel *modeloDiario() { return w->modeloDiario; }
     QSqlQueryModel *modeloPedidos() { return w->modeloPedidos; }
     QTimer &timer() { return w->timer; }
+    // An Internet probe is out, its answer not yet read by the event loop.
+    bool sondaEmCurso() const { return w->sonda.emCurso(); }
 
     // task() with the timer stopped afterwards, so that nothing runs behind
     // the test's back; the interval the slot asked for is kept.
