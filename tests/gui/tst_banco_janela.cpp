@@ -142,7 +142,7 @@ void TestBancoJanela::init()
 
 void TestBancoJanela::cleanup()
 {
-    fx->banco.executar("DROP TRIGGER IF EXISTS falha_status");
+    fx->banco.executar("DROP TRIGGER IF EXISTS recusa");
     fx->rest.clearRequests();
 }
 
@@ -649,9 +649,8 @@ void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
         s.task();
         s.status() ^= 1;
     }
-    QVERIFY2(fx->banco.executar("CREATE TRIGGER falha_status BEFORE UPDATE ON status FOR EACH ROW "
-                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
-             qPrintable(fx->banco.erro()));
+    const Recusa recusa = Recusa::gatilho("BEFORE UPDATE ON status");
+    QVERIFY2(fx->banco.executar(recusa.recusar), qPrintable(fx->banco.erro()));
 
     EspiaoSql espiao;
     for (int tick = 1; tick <= 2; ++tick) {
@@ -663,7 +662,7 @@ void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
     }
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
 
-    QVERIFY(fx->banco.executar("DROP TRIGGER falha_status"));
+    QVERIFY(fx->banco.executar(recusa.aceitar));
     s.task();
     QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);

@@ -113,7 +113,7 @@ void TstBancoMenuEditar::init()
 void TstBancoMenuEditar::cleanup()
 {
     observarConfirmacao({});
-    QVERIFY2(banco.executar("DROP TRIGGER IF EXISTS falha_teste"), qPrintable(banco.erro()));
+    QVERIFY2(banco.executar("DROP TRIGGER IF EXISTS recusa"), qPrintable(banco.erro()));
 }
 
 // The menu section's name, as the database holds it, shows as text.
@@ -324,10 +324,8 @@ void TstBancoMenuEditar::falhaDesfazTudo()
 {
     QFETCH(int, id);
     QFETCH(QString, gatilho);
-    QVERIFY2(banco.executar(QStringLiteral("CREATE TRIGGER falha_teste %1 FOR EACH ROW SIGNAL "
-                                           "SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'")
-                                    .arg(gatilho)),
-             qPrintable(banco.erro()));
+    const Recusa recusa = Recusa::gatilho(gatilho);
+    QVERIFY2(banco.executar(recusa.recusar), qPrintable(banco.erro()));
     const QString antes = estado(banco);
 
     Editor e(id);
@@ -340,7 +338,7 @@ void TstBancoMenuEditar::falhaDesfazTudo()
     QCOMPARE(estado(banco), antes);
 
     // The connection is usable afterwards: no transaction was left open.
-    QVERIFY(banco.executar("DROP TRIGGER falha_teste"));
+    QVERIFY(banco.executar(recusa.aceitar));
     QVERIFY(!e.ok().vista);
     QCOMPARE(banco.valor("SELECT COUNT(*) FROM precoitem WHERE id='P20'").toInt(), 1);
 }

@@ -195,7 +195,7 @@ void TestBancoPedido::init()
 
 void TestBancoPedido::cleanup()
 {
-    banco->executar("DROP TRIGGER IF EXISTS falha_pedido");
+    banco->executar("DROP TRIGGER IF EXISTS recusa");
     observarSql({});
     espiao.reset();
     internetOk = false;
@@ -756,12 +756,11 @@ void TestBancoPedido::gravacaoRecusada()
     const int numero = novoPedido({}, true, 2); // every button enabled
     auto p = abrir(numero);
     PedidoBancoSonda s(p.get());
+    const Recusa recusa = Recusa::gatilho("BEFORE UPDATE ON pedido");
     if (semBanco)
         nomeBanco = "banco_que_nao_existe";
     else
-        QVERIFY2(banco->executar("CREATE TRIGGER falha_pedido BEFORE UPDATE ON pedido FOR EACH ROW "
-                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
-                 qPrintable(banco->erro()));
+        QVERIFY2(banco->executar(recusa.recusar), qPrintable(banco->erro()));
 
     Modal::Caixa caixa;
     QList<Passo> passos;
@@ -775,7 +774,7 @@ void TestBancoPedido::gravacaoRecusada()
     QTRY_VERIFY(caixa.vista);
     banco->apontarGlobais();
     if (!semBanco)
-        QVERIFY(banco->executar("DROP TRIGGER falha_pedido"));
+        QVERIFY(banco->executar(recusa.aceitar));
 
     QCOMPARE(caixa, Modal::caixa(QMessageBox::Critical, "Internet", erro));
     QCOMPARE(coluna(numero, "status").toInt(), 2);

@@ -143,16 +143,15 @@ void TestBancoPedidoImpressao::aprovacaoRecusadaNaoImprime()
     p.ExibirPedido(numero, loja, &quieto);
     p.configurarBroker("127.0.0.1", "desk", "1", "desk", "desk");
     p.show();
-    QVERIFY2(banco->executar("CREATE TRIGGER falha_pedido BEFORE UPDATE ON pedido FOR EACH ROW "
-                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
-             qPrintable(banco->erro()));
+    const Recusa recusa = Recusa::gatilho("BEFORE UPDATE ON pedido");
+    QVERIFY2(banco->executar(recusa.recusar), qPrintable(banco->erro()));
 
     const int antes = fila->concluidos();
     Modal::Caixa caixa;
     emSequencia({clicar("Sim"), clicar(QString(), &caixa)});
     p.findChild<QPushButton *>("pushButton_aprovar")->click();
     QTRY_VERIFY(caixa.vista);
-    QVERIFY(banco->executar("DROP TRIGGER falha_pedido"));
+    QVERIFY(banco->executar(recusa.aceitar));
 
     QCOMPARE(caixa.texto, QStringLiteral("Erro para aprovar o pedido!!!"));
     // Submitting a job is synchronous: one would be listed by now.
