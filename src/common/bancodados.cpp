@@ -64,13 +64,19 @@ std::function<void(QSqlDatabase &)> &antesDeConfirmar()
 
 } // namespace
 
-bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+bool lerSql(QSqlQueryModel *model, QSqlDatabase db, const QString &texto,
+            std::initializer_list<std::pair<const char *, QVariant>> valores)
 {
     QSqlQuery query(QString(), db);
-    if (!executarSql(query, texto, {{":id_pizzaria", idPizzaria}}))
+    if (!executarSql(query, texto, valores))
         return false;
     model->setQuery(query);
     return true;
+}
+
+bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
+{
+    return lerSql(model, db, texto, {{":id_pizzaria", idPizzaria}});
 }
 
 bool conectarBanco(const QString &nome, QSqlDatabase &db)

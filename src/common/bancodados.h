@@ -29,9 +29,13 @@ bool conectarServidor();
 void fecharBanco(QSqlDatabase &db);
 void fecharServidor();
 
+// The rows `texto` selects with `valores` bound, into `model`; false, with
+// the model left as it was, when the statement fails.
+bool lerSql(QSqlQueryModel *model, QSqlDatabase db, const QString &texto,
+            std::initializer_list<std::pair<const char *, QVariant>> valores);
+
 // The rows a statement with the single bind :id_pizzaria selects for a store,
-// into `model`; false, with the model left as it was, when the statement
-// fails.
+// as lerSql.
 bool lerListaSql(const QString &texto, int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
 
 // Item types and sizes of a store, text column first and id second. The

@@ -9,21 +9,6 @@
 
 namespace SqlLoja {
 
-namespace {
-
-// A read that feeds a view: the model takes the rows only when it ran.
-bool lerPara(QSqlQueryModel *model, QSqlDatabase db, const QString &texto,
-             std::initializer_list<std::pair<const char *, QVariant>> valores)
-{
-    QSqlQuery query(QString(), db);
-    if (!executarSql(query, texto, valores))
-        return false;
-    model->setQuery(query);
-    return true;
-}
-
-} // namespace
-
 std::optional<int> lerIdLoja(const QString &login, const QString &senhaMd5, QSqlDatabase db)
 {
     QSqlQuery query(QString(), db);
@@ -60,7 +45,7 @@ bool lerUltimosPedidos(int idPizzaria, qint64 desde, QSqlQueryModel *model, QSql
 
 bool lerStatus(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 {
-    return lerPara(model, db,
+    return lerSql(model, db,
                    QStringLiteral("select status, espera from status where id_pizzaria=:id "),
                    {{":id", idPizzaria}});
 }
@@ -89,7 +74,7 @@ bool atualizaEspera(int idPizzaria, int espera, QSqlDatabase db)
 
 bool lerDiario(int idPizzaria, int diaSemana, QSqlQueryModel *model, QSqlDatabase db)
 {
-    return lerPara(model, db,
+    return lerSql(model, db,
                    QStringLiteral("select hora_inicio, hora_final from funcionamento where "
                                   "id_pizzaria=:id and dia_semana=:dia order by hora_inicio asc"),
                    {{":id", idPizzaria}, {":dia", diaSemana}});
@@ -108,7 +93,7 @@ QString lerTokenTelegram(int idPizzaria, QSqlDatabase db)
 
 bool lerCliente(int idPizzaria, int numpedido, QSqlQueryModel *model, QSqlDatabase db)
 {
-    return lerPara(
+    return lerSql(
             model, db,
             QStringLiteral(
                     "select nome_user, usuarios.fone, nome_endereco, rua, numero, apto_num, "

@@ -60,17 +60,15 @@ bool lerMenu(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
 bool lerItens(int idPizzaria, const QString &filtro, const QString &menu, const QString &tipo,
               const QString &tamanho, int ativo, QSqlQueryModel *model, QSqlDatabase db)
 {
-    QSqlQuery query(QString(), db);
-    if (!executarSql(query, textoItens,
-                     {{":id_pizzaria", idPizzaria},
-                      {":ativo", ativo},
-                      {":menu", like(menu)},
-                      {":tamanho", like(tamanho)},
-                      {":tipo", like(tipo)},
-                      {":filtro", like(filtro)}}))
+    if (!lerSql(model, db, textoItens,
+                {{":id_pizzaria", idPizzaria},
+                 {":ativo", ativo},
+                 {":menu", like(menu)},
+                 {":tamanho", like(tamanho)},
+                 {":tipo", like(tipo)},
+                 {":filtro", like(filtro)}}))
         return false;
-    model->setQuery(query);
-    qDebug() << "itens:" << query.lastError().text();
+    qDebug() << "itens:" << model->lastError().text();
     return true;
 }
 
