@@ -152,9 +152,8 @@ void TstFecharLoja::banco()
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
     s.task();   // the status read at start is written back
-    QVERIFY2(fx.banco.executar("CREATE TRIGGER falha_fechar BEFORE UPDATE ON status FOR EACH ROW "
-                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha de teste'"),
-             qPrintable(fx.banco.erro()));
+    const Recusa recusa = Recusa::gatilho("BEFORE UPDATE ON status");
+    QVERIFY2(fx.banco.executar(recusa.recusar), qPrintable(fx.banco.erro()));
     auto *rotulo = s.widget<QLabel>("label_api");
 
     if (sair) {
@@ -174,7 +173,7 @@ void TstFecharLoja::banco()
     }
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
 
-    QVERIFY(fx.banco.executar("DROP TRIGGER falha_fechar"));
+    QVERIFY(fx.banco.executar(recusa.aceitar));
     s.task();
     QVERIFY(!janela->isVisible());
     QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);
