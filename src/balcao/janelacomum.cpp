@@ -109,34 +109,39 @@ void JanelaComum::exchangeFecharOuSiteDeclarada(QObject *remetente)
         qDebug() << "aqui close";
 }
 
-void JanelaComum::fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar,
-                                   QWidget *janela)
+bool JanelaComum::gravarLojaFechada()
+{
+    return atualizaStatusApi(id_pizzaria, 0, rest);
+}
+
+bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
+{
+    if (!gravarLojaFechada()) {
+        fechamento = seRecusado;
+        qDebug() << textoErroFechar;
+        return false;
+    }
+    fechamento = Fechamento::Nenhum;
+    return true;
+}
+
+void JanelaComum::fecharLojaNoSite(Fechamento depois, QWidget *janela)
 {
     // A close that is to end the program stays so until it is taken.
     if (fechamento == Fechamento::Programa)
         depois = Fechamento::Programa;
-    if (!gravar()) {
-        fechamento = depois;
-        qDebug() << textoErroFechar;
-        return;
-    }
-    fechamento = Fechamento::Nenhum;
-    if (depois == Fechamento::Programa) {
+    if (fecharOuDeixarPendente(depois) && depois == Fechamento::Programa) {
         fechadaParaSair = true;
         janela->close();
     }
 }
 
-bool JanelaComum::saidaLiberada(const std::function<bool()> &gravar)
+bool JanelaComum::saidaLiberada()
 {
     if (fechadaParaSair)
         return true;
-    if (!gravar()) {
-        fechamento = Fechamento::Programa;
-        qDebug() << textoErroFechar;
+    if (!fecharOuDeixarPendente(Fechamento::Programa))
         return false;
-    }
-    fechamento = Fechamento::Nenhum;
     fechadaParaSair = true;
     return true;
 }

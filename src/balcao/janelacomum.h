@@ -62,7 +62,7 @@ protected:
     // `rest`: the window's client of the service, the standard one unless
     // the program has its own.
     explicit JanelaComum(const ClienteRest &rest = ClienteRest::padrao());
-    ~JanelaComum();
+    virtual ~JanelaComum();
     JanelaComum(const JanelaComum &) = delete;
     JanelaComum &operator=(const JanelaComum &) = delete;
 
@@ -102,23 +102,28 @@ protected:
     bool lerSondaInternet();
     bool internetRespondeu() const { return sonda.resposta().has_value(); }
 
-    // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja):
-    // `gravar` asks the service (or the database) and says whether it took
-    // the close. Refused, nothing ends: the close stays pending, shown as
+    // Writes the store closed: the service's status, unless the program keeps
+    // it elsewhere. True when the close was taken.
+    virtual bool gravarLojaFechada();
+    // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja)
+    // through gravarLojaFechada. Refused, nothing ends: the close stays pending, shown as
     // textoErroFechar, and the supervisor asks again on every tick (through
     // the window's FecharLoja) until it is taken; then a close that was to
     // end the program closes `janela`. A status push would undo the close,
     // so the supervisor pushes none while one is pending.
     enum class Fechamento { Nenhum, Loja, Programa };
     static constexpr char textoErroFechar[] = "Erro ao fechar a loja no site!";
-    void fecharLojaNoSite(Fechamento depois, const std::function<bool()> &gravar, QWidget *janela);
+    void fecharLojaNoSite(Fechamento depois, QWidget *janela);
     bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
     // The window's own end, which closes the store on the site in the
     // database edition and the build 210324 (Sair, the window's close
     // button): true when the store was closed (by this call or the close
     // that ends the program); refused, the window stays and the close is
     // pending as above.
-    bool saidaLiberada(const std::function<bool()> &gravar);
+    bool saidaLiberada();
+    // The close asked once: taken, nothing is pending; refused, `seRecusado`
+    // is (logged).
+    bool fecharOuDeixarPendente(Fechamento seRecusado);
     // The red error on `label` while a close is pending.
     void mostrarErroFechar(QLabel *label) const;
 

@@ -528,9 +528,14 @@ void MainWindow::on_pushButton_fechar_clicked()
     enviarFecharLoja();
 }
 
+bool MainWindow::gravarLojaFechada()
+{
+    return AtualizaStatus(id_pizzaria, 0);
+}
+
 void MainWindow::FecharPrograma()
 {
-    fecharLojaNoSite(Fechamento::Programa, [this] { return AtualizaStatus(id_pizzaria, 0); }, this);
+    fecharLojaNoSite(Fechamento::Programa, this);
     AtualizaTela();
 }
 
@@ -538,7 +543,7 @@ void MainWindow::FecharPrograma()
 // refuses keeps the window up, and the tick asks again.
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
-    if (saidaLiberada([this] { return AtualizaStatus(id_pizzaria, 0); })) {
+    if (saidaLiberada()) {
         evento->accept();
         return;
     }
@@ -549,7 +554,7 @@ void MainWindow::closeEvent(QCloseEvent *evento)
 // A pending close to end the program stays one: the tick's retry comes here.
 void MainWindow::FecharLoja()
 {
-    fecharLojaNoSite(Fechamento::Loja, [this] { return AtualizaStatus(id_pizzaria, 0); }, this);
+    fecharLojaNoSite(Fechamento::Loja, this);
     AtualizaTela();
 }
 

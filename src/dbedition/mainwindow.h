@@ -82,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    bool gravarLojaFechada() override;   // the store's status row
     // Tests look inside through this probe (tests/support/bancojanela.h).
     friend class MainWindowSonda;
 

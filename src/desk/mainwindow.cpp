@@ -657,7 +657,7 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 
 void MainWindow::fecharNoSite(Fechamento depois)
 {
-    fecharLojaNoSite(depois, [this] { return atualizaStatusApi(id_pizzaria, 0); }, this);
+    fecharLojaNoSite(depois, this);
     if (fechamentoPendente())
         mostrarErroFechar(ui->label_api);
 }

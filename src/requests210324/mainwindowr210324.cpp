@@ -490,8 +490,7 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 void MainWindow::FecharPrograma()
 {
-    fecharLojaNoSite(Fechamento::Programa,
-                     [this] { return atualizaStatusApi(id_pizzaria, 0, rest); }, this);
+    fecharLojaNoSite(Fechamento::Programa, this);
     AtualizaTela();
 }
 
@@ -499,7 +498,7 @@ void MainWindow::FecharPrograma()
 // refuses keeps the window up, and the tick asks again.
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
-    if (saidaLiberada([this] { return atualizaStatusApi(id_pizzaria, 0, rest); })) {
+    if (saidaLiberada()) {
         evento->accept();
         return;
     }
@@ -510,8 +509,7 @@ void MainWindow::closeEvent(QCloseEvent *evento)
 // A pending close to end the program stays one: the tick's retry comes here.
 void MainWindow::FecharLoja()
 {
-    fecharLojaNoSite(Fechamento::Loja, [this] { return atualizaStatusApi(id_pizzaria, 0, rest); },
-                     this);
+    fecharLojaNoSite(Fechamento::Loja, this);
     AtualizaTela();
 }
 
