@@ -39,25 +39,31 @@ void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir)
         label->setStyleSheet(ligado ? Estilo::amarelo : Estilo::transparente);
 }
 
-bool Cadencia::devido(const QDateTime &agora, bool ligado)
+bool Cadencia::devido(const QDateTime &agora, qint64 agoraMs, bool ligado)
 {
     if (!ligado) {
-        m_ligadoEm = QDateTime();
+        m_ligado = false;
         return false;
     }
-    if (!m_ligadoEm.isValid())
-        m_ligadoEm = agora;
-    const bool desdeLigado = m_ultimo.isValid() && m_ultimo >= m_ligadoEm;
-    const bool periodoPassou = m_ultimo.isValid() && m_ultimo.msecsTo(agora) >= m_periodoMs;
-    if (desdeLigado && agora.toSecsSinceEpoch() == m_ultimo.toSecsSinceEpoch())
+    if (!m_ligado) {
+        m_ligado = true;
+        m_ligadoEmMs = agoraMs;
+    }
+    const qint64 desdeUltimo = agoraMs - m_ultimoMs;
+    const bool desdeLigado = m_avisou && m_ultimoMs >= m_ligadoEmMs;
+    const bool periodoPassou = m_avisou && desdeUltimo >= m_periodoMs;
+    if (desdeLigado && desdeUltimo < 1000 && agora.toSecsSinceEpoch() == m_ultimoSegundo)
         return true;
     bool devido;
     if (desdeLigado)
         devido = periodoPassou;
     else
-        devido = (segundosMultiplo(agora, m_periodo) && (!m_ultimo.isValid() || periodoPassou))
-            || m_ligadoEm.msecsTo(agora) >= m_periodoMs;
-    if (devido)
-        m_ultimo = agora;
+        devido = (segundosMultiplo(agora, m_periodo) && (!m_avisou || periodoPassou))
+            || agoraMs - m_ligadoEmMs >= m_periodoMs;
+    if (devido) {
+        m_avisou = true;
+        m_ultimoMs = agoraMs;
+        m_ultimoSegundo = agora.toSecsSinceEpoch();
+    }
     return devido;
 }

@@ -33,6 +33,9 @@ void testeAlarme(QMediaPlayer *player, QLabel *label, bool ligado, bool colorir 
 // after the last warning, or after the condition came on when none has
 // been given since. On-time ticks give the warnings in the same seconds as
 // before; ticks 2.2 s apart give one every 15.4 s for a period of 15.
+// The seconds of the wall clock say which second a tick falls in; how long
+// ago the last warning was is read on the monotonic clock, so a wall clock
+// set back or forward never silences the warning nor repeats it early.
 class Cadencia
 {
 public:
@@ -41,13 +44,17 @@ public:
     {
     }
 
-    // Whether a tick at `agora` gives the warning while `ligado` holds; a
-    // tick with it off ends the condition.
-    bool devido(const QDateTime &agora, bool ligado = true);
+    // Whether a tick at wall time `agora` and monotonic time `agoraMs`
+    // (monotonicoMs) gives the warning while `ligado` holds; a tick with it
+    // off ends the condition.
+    bool devido(const QDateTime &agora, qint64 agoraMs, bool ligado = true);
 
 private:
     qint64 m_periodoMs;
     int m_periodo;
-    QDateTime m_ligadoEm;   // the condition came on; invalid while off
-    QDateTime m_ultimo;     // the last warning (not its repeats in that second)
+    bool m_ligado = false;
+    qint64 m_ligadoEmMs = 0;     // the condition came on
+    bool m_avisou = false;
+    qint64 m_ultimoMs = 0;       // the last warning (not its repeats in that second)
+    qint64 m_ultimoSegundo = 0;  // ... and its wall-clock second
 };

@@ -1,8 +1,26 @@
 #include "common/relogio.h"
 
+#include <QElapsedTimer>
+
 namespace {
+
 QDateTime instanteFixo;
+qint64 monotonicoFixo = 0;
+// Added to the real monotonic clock once it is released again, so that it
+// never reads less than what a pinned test clock had reached.
+qint64 deslocamento = 0;
+
+qint64 monotonicoReal()
+{
+    static QElapsedTimer relogio = [] {
+        QElapsedTimer r;
+        r.start();
+        return r;
+    }();
+    return relogio.elapsed() + deslocamento;
 }
+
+} // namespace
 
 QDateTime agora()
 {
@@ -19,12 +37,35 @@ qint64 agoraSecsSinceEpoch()
     return agora().toSecsSinceEpoch();
 }
 
+qint64 monotonicoMs()
+{
+    return instanteFixo.isValid() ? monotonicoFixo : monotonicoReal();
+}
+
 void fixarRelogio(const QDateTime &instante)
 {
+    if (!instante.isValid()) {
+        if (instanteFixo.isValid())
+            deslocamento += qMax<qint64>(0, monotonicoFixo - monotonicoReal());
+        instanteFixo = QDateTime();
+        return;
+    }
+    if (!instanteFixo.isValid())
+        monotonicoFixo = monotonicoReal();
+    else
+        monotonicoFixo += qMax<qint64>(0, instanteFixo.msecsTo(instante));
     instanteFixo = instante;
 }
 
 void avancarRelogio(qint64 ms)
+{
+    if (!instanteFixo.isValid())
+        return;
+    instanteFixo = instanteFixo.addMSecs(ms);
+    monotonicoFixo += qMax<qint64>(0, ms);
+}
+
+void saltarRelogio(qint64 ms)
 {
     if (instanteFixo.isValid())
         instanteFixo = instanteFixo.addMSecs(ms);

@@ -3,13 +3,27 @@
 #include <QDate>
 #include <QDateTime>
 
-// The desk's one reading of the wall clock. Shift, heartbeat and alarm rules
-// all go through here so tests can stop time at the instant they need.
+// The desk's two clocks. The wall clock (agora) is what the rules tied to the
+// time of day read: shifts, dates, second 0 of a minute, seconds that are a
+// multiple of 15. Every "N seconds since" is measured on the monotonic clock
+// (monotonicoMs) instead: the wall clock can be set back or forward at any
+// time (by hand, by a time sync), and an interval measured on it would then
+// last hours or not at all. Both go through here so tests can move them.
 QDateTime agora();
 QDate hoje();
 qint64 agoraSecsSinceEpoch();
 
-// Tests only: pin the clock to a fixed instant (an invalid value releases it).
-// While pinned, agora() returns exactly that instant until changed again.
+// Milliseconds from an arbitrary origin on a clock that only goes forward.
+qint64 monotonicoMs();
+
+// Tests only: pin the wall clock to a fixed instant (an invalid value releases
+// both clocks). While pinned, agora() returns exactly that instant until
+// changed again, and the monotonic clock stands still too. Pinning a later
+// instant is time passing: the monotonic clock moves forward with it; pinning
+// an earlier one sets the wall clock back and leaves the monotonic clock.
 void fixarRelogio(const QDateTime &instante);
+// Time passes: both clocks move `ms` forward.
 void avancarRelogio(qint64 ms);
+// The wall clock is set `ms` forward or (negative) back, as a hand
+// correction or a time sync does; the monotonic clock does not move.
+void saltarRelogio(qint64 ms);

@@ -30,6 +30,7 @@ const QString enderecoServico = QStringLiteral("www.orvanta.com.br");
 const int msTaskPrior = 300;
 const int msTaskPriorSemLogin = 3000;
 const int msTask = 5000;
+const qint64 msConsulta = 300 * 1000;
 
 } // namespace
 
@@ -37,7 +38,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::WindowFlags()),
       ui(new Ui::MainWindow),
       inicioMs(agora().toMSecsSinceEpoch()),
-      proximaConsulta(agora().addSecs(300))
+      proximaConsulta(monotonicoMs() + msConsulta)
 {
     ui->setupUi(this);
     // The sending client is the publisher's (JanelaComum), made with the
@@ -152,15 +153,15 @@ void MainWindow::taskPrior()
                       .arg(inicioMs));
     }
 
-    const bool tocar = cadenciaAlarme.devido(relogio, alarme);
+    const bool tocar = cadenciaAlarme.devido(relogio, monotonicoMs(), alarme);
     if (!alarme) {
         if (!alarmeTeste)
             player->stop();
         // The poll waits up to 10 s for the service: the supervisor makes
         // it, so that this loop keeps the clock, the alarm and the broker's
         // texts going meanwhile.
-        if (jaPassou(proximaConsulta) && !apiOcupada) {
-            proximaConsulta = agora().addSecs(300);
+        if (monotonicoMs() >= proximaConsulta && !apiOcupada) {
+            proximaConsulta = monotonicoMs() + msConsulta;
             consultaDevida = true;
         }
     } else {
@@ -189,7 +190,7 @@ void MainWindow::task()
     internetOk = checkInternet();
     if (internetRespondeu()) {
         ui->label_conexaoIinternet->setText("Internet");
-        const bool avisarInternet = cadenciaInternet.devido(relogio, !internetOk);
+        const bool avisarInternet = cadenciaInternet.devido(relogio, monotonicoMs(), !internetOk);
         if (!internetOk) {
             internetCaiu = true;
             if (avisarInternet)
@@ -205,7 +206,7 @@ void MainWindow::task()
         }
     }
 
-    const bool avisarBroker = cadenciaBroker.devido(relogio, !recepcao.conectada());
+    const bool avisarBroker = cadenciaBroker.devido(relogio, monotonicoMs(), !recepcao.conectada());
     if (recepcao.conectada()) {
         ui->label_recepcao->setText("*** RECEPÇÃO NOVOS PEDIDOS ***");
         Estilo::aplicar(ui->label_recepcao, Estilo::verde);
@@ -640,7 +641,7 @@ void MainWindow::tratarMensagem(const QStringList &campos)
     }
     if (tipo == "pedido_novo") {
         qDebug() << "atualizarlista ";
-        proximaConsulta = agora().addSecs(300);
+        proximaConsulta = monotonicoMs() + msConsulta;
         consultaDevida = false;
         alarme = true;
         atualizarLista = true;

@@ -108,7 +108,7 @@ private:
     qint64 inicioMs = 0;
     QDateTime abertura;
     QDateTime fechamento;
-    QDateTime proximaConsulta;
+    qint64 proximaConsulta = 0;    // the next new-order poll, on the monotonic clock
     bool consultaDevida = false;   // the fast loop found the poll due; the supervisor makes it
     QTimer timerTask;
     QTimer timerTaskPrior;

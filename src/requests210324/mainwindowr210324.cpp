@@ -370,7 +370,7 @@ void MainWindow::passosDeCadaTique()
         tratarMensagens();
     }
 
-    if (cadenciaAlarme.devido(relogio, alarme)) {
+    if (cadenciaAlarme.devido(relogio, monotonicoMs(), alarme)) {
         player->play();
         avisar("Novo Pedido", "Novo pedido recebido!!!");
     } else if (!alarme && !alarmeTeste) {

@@ -307,7 +307,7 @@ void TestMainWindow::inicio()
     QCOMPARE(s.idPizzaria(), 0);
     QCOMPARE(s.ultimoStatusEnviado(), -1);
     QVERIFY(s.atualizarLista());
-    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));
+    QCOMPARE(s.proximaConsulta(), monotonicoMs() + 300000);
     QCOMPARE(s.inicioMs(), agora().toMSecsSinceEpoch());
 
     // The start-up box lived only inside the constructor.
@@ -1083,7 +1083,8 @@ void TestMainWindow::alarmeEConsulta()
     // Alarm on: the banner on every tick, the sound only in seconds that are
     // multiples of 15, and no poll meanwhile.
     s.alarme() = true;
-    s.proximaConsulta() = agora();
+    const qint64 devida = monotonicoMs();
+    s.proximaConsulta() = devida;
     fixarRelogio(em(QTime(10, 20, 14, 900)));
     s.taskPrior();
     QCOMPARE(recepcao->text(), QString("*** NOVOS PEDIDOS ***"));
@@ -1092,7 +1093,7 @@ void TestMainWindow::alarmeEConsulta()
     fixarRelogio(em(QTime(10, 20, 15, 100)));
     s.taskPrior();
     QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
-    QCOMPARE(s.proximaConsulta(), em(QTime(10, 20, 7)));
+    QCOMPARE(s.proximaConsulta(), devida);
 
     // Alarm off: the player is stopped on the next tick and the poll that is
     // due runs, moving the next one 300 s on.
@@ -1100,17 +1101,18 @@ void TestMainWindow::alarmeEConsulta()
     fixarRelogio(em(QTime(10, 20, 15, 400)));
     s.taskPrior();
     QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
-    QCOMPARE(s.proximaConsulta(), em(QTime(10, 25, 15, 400)));
+    QCOMPARE(s.proximaConsulta(), monotonicoMs() + 300000);
 
     // The alarm test keeps the sound going; a busy REST layer delays the poll.
     s.widget<QPushButton>("pushButton_play")->click();
-    s.proximaConsulta() = agora();
+    const qint64 adiada = monotonicoMs();
+    s.proximaConsulta() = adiada;
     apiOcupada = true;
     fixarRelogio(em(QTime(10, 20, 16)));
     s.taskPrior();
     apiOcupada = false;
     QCOMPARE(s.player()->state(), QMediaPlayer::PlayingState);
-    QCOMPARE(s.proximaConsulta(), em(QTime(10, 20, 15, 400)));
+    QCOMPARE(s.proximaConsulta(), adiada);
     s.widget<QPushButton>("pushButton_stop")->click();
     QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
 }

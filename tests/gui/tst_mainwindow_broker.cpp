@@ -287,7 +287,7 @@ void TestMainWindowBroker::mensagens()
     s.ultimoStatusEnviado() = 0;
     s.alarme() = alarmeAntes;
     s.atualizarLista() = false;
-    const QDateTime proxima = agora().addSecs(100);
+    const qint64 proxima = monotonicoMs() + 100000;
     s.proximaConsulta() = proxima;
     const quint64 marca = BrokerLogs::marcaStatus();
     const int putsAntes = fx->statusEnviados().size();
@@ -310,7 +310,7 @@ void TestMainWindowBroker::mensagens()
     QTEST(s.alarme(), "alarme");
     QTEST(s.atualizarLista(), "atualizarLista");
     QFETCH(bool, proximaConsulta);
-    QCOMPARE(s.proximaConsulta(), proximaConsulta ? agora().addSecs(300) : proxima);
+    QCOMPARE(s.proximaConsulta(), proximaConsulta ? monotonicoMs() + 300000 : proxima);
     QFETCH(bool, fechada);
     QCOMPARE(!janela->isVisible(), fechada);
     const QStringList puts = fx->statusEnviados().mid(putsAntes);
@@ -343,8 +343,7 @@ void TestMainWindowBroker::duasMensagensNoMesmoTick()
     MainWindowSonda s(janela.get());
     s.alarme() = false;
     s.atualizarLista() = false;
-    const QDateTime proxima = agora().addSecs(100);
-    s.proximaConsulta() = proxima;
+    s.proximaConsulta() = monotonicoMs() + 100000;
     QVERIFY(espiao->publicar(primeira.arg(loja).toUtf8()));
     QVERIFY(espiao->publicar(segunda.arg(loja).toUtf8()));
     QVERIFY(s.esperarRecebido(segunda.arg(loja)));
@@ -353,7 +352,7 @@ void TestMainWindowBroker::duasMensagensNoMesmoTick()
     s.taskPrior();
     QTEST(s.alarme(), "alarme");
     QVERIFY(s.atualizarLista());
-    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));   // the new order's doing
+    QCOMPARE(s.proximaConsulta(), monotonicoMs() + 300000);   // the new order's doing
     QVERIFY(s.recebidos().isEmpty());
 }
 

@@ -286,14 +286,14 @@ void TestPedidosLista::consulta()
     respostaConsulta = resposta;
     listaServico = QJsonArray{linhaLista(numero, "APROVADO")};
     s.atualizarLista() = false;
-    s.proximaConsulta() = agora();
+    s.proximaConsulta() = monotonicoMs();
     fx->rest.clearRequests();
 
     // The fast tick finds the poll due and leaves it to the supervisor.
     s.taskPrior();
     QVERIFY(consultas().isEmpty());
     QVERIFY(s.consultaDevida());
-    QCOMPARE(s.proximaConsulta(), agora().addSecs(300));
+    QCOMPARE(s.proximaConsulta(), monotonicoMs() + 300000);
 
     s.task();
     QCOMPARE(consultas().size(), 1);
@@ -318,8 +318,11 @@ void TestPedidosLista::consultaACada300s()
     MainWindowSonda s(janela.get());
     fx->rest.clearRequests();
 
+    // The clock only moves forward here, so the poll's due time on the
+    // monotonic clock is as far from now as t0 is on the wall clock.
     const QDateTime t0 = em(QTime(10, 21, 1));
-    s.proximaConsulta() = t0;
+    QVERIFY(agora() < t0.addMSecs(-300));
+    s.proximaConsulta() = monotonicoMs() + agora().msecsTo(t0);
     // A fast tick, then a supervisor tick; either may find a request in
     // flight.
     struct Tique {
@@ -368,7 +371,7 @@ void TestPedidosLista::consultaLenta()
     listaServico = QJsonArray{linhaLista(numero, "APROVADO")};
     s.alarme() = false;
     s.atualizarLista() = false;
-    s.proximaConsulta() = agora();
+    s.proximaConsulta() = monotonicoMs();
 
     // When the poll reaches the service, the clock is a second on and a new
     // order is announced.
@@ -450,7 +453,8 @@ void TestPedidosLista::alarmeNosSegundos()
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
     s.alarme() = true;
-    s.proximaConsulta() = em(QTime(10, 0, 0)); // due, yet no poll while the alarm is on
+    const qint64 devida = monotonicoMs();
+    s.proximaConsulta() = devida; // due, yet no poll while the alarm is on
     fx->rest.clearRequests();
     fixarRelogio(em(hora));
 
@@ -463,7 +467,7 @@ void TestPedidosLista::alarmeNosSegundos()
     QCOMPARE(log.lines().filter("Novo pedido recebido!!!").size(), toca ? 1 : 0);
     QVERIFY(consultas().isEmpty());
     QVERIFY(!s.consultaDevida());
-    QCOMPARE(s.proximaConsulta(), em(QTime(10, 0, 0)));
+    QCOMPARE(s.proximaConsulta(), devida);
     QVERIFY(s.alarme());
 }
 

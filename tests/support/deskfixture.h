@@ -25,7 +25,8 @@ public:
     qint64 inicioMs() const { return w->inicioMs; }
     QDateTime &abertura() { return w->abertura; }
     QDateTime &fechamento() { return w->fechamento; }
-    QDateTime &proximaConsulta() { return w->proximaConsulta; }
+    // The next poll, on the monotonic clock (monotonicoMs).
+    qint64 &proximaConsulta() { return w->proximaConsulta; }
     bool &consultaDevida() { return w->consultaDevida; }
     QString &textoModo() { return w->textoModo; }
     QString &textoEnviar() { return w->textoEnviar; }

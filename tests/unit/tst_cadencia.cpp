@@ -22,7 +22,7 @@ Rodada rodar(int periodo, const QTime &inicio, int passoMs, int duracaoS)
     for (qint64 ms = 0; ms <= duracaoS * 1000LL; ms += passoMs) {
         const QDateTime t = t0.addMSecs(ms);
         r.tiques << t;
-        if (cadencia.devido(t))
+        if (cadencia.devido(t, ms))
             r.avisos << t;
     }
     return r;
@@ -95,14 +95,51 @@ private slots:
     {
         Cadencia cadencia(15);
         const QDateTime t0(dia, QTime(10, 20, 0));
-        QVERIFY(cadencia.devido(t0));
-        QVERIFY(!cadencia.devido(t0.addSecs(3), false));
-        QVERIFY(!cadencia.devido(t0.addSecs(5)));
-        QVERIFY(!cadencia.devido(t0.addSecs(14)));
-        QVERIFY(cadencia.devido(t0.addSecs(15)));
-        QVERIFY(!cadencia.devido(t0.addSecs(16), false));
-        QVERIFY(!cadencia.devido(t0.addSecs(40)));
-        QVERIFY(cadencia.devido(t0.addSecs(45)));
+        auto em = [&](int s, bool ligado = true) {
+            return cadencia.devido(t0.addSecs(s), s * 1000LL, ligado);
+        };
+        QVERIFY(em(0));
+        QVERIFY(!em(3, false));
+        QVERIFY(!em(5));
+        QVERIFY(!em(14));
+        QVERIFY(em(15));
+        QVERIFY(!em(16, false));
+        QVERIFY(!em(40));
+        QVERIFY(em(45));
+    }
+
+    // The wall clock set back or forward (by hand, by a time sync) while the
+    // warning is on: it keeps coming every period, one tick late at most,
+    // and never twice within a period.
+    void relogioAjustado_data()
+    {
+        QTest::addColumn<qint64>("saltoMs");
+        QTest::addColumn<int>("passoMs");
+        QTest::newRow("back 10 min") << -600000LL << 300;
+        QTest::newRow("forward 20 min") << 1200000LL << 300;
+        QTest::newRow("back 7.4 s") << -7400LL << 300;
+        QTest::newRow("back 10 min, supervisor") << -600000LL << 5000;
+        QTest::newRow("forward 20 min, supervisor") << 1200000LL << 5000;
+    }
+    void relogioAjustado()
+    {
+        QFETCH(qint64, saltoMs);
+        QFETCH(int, passoMs);
+        Cadencia cadencia(15);
+        const QDateTime t0(dia, QTime(10, 20, 0, 100));
+        QList<qint64> avisos;   // monotonic ms of each warning, repeats apart
+        for (qint64 ms = 0; ms <= 120000; ms += passoMs) {
+            // The step comes 50 s in.
+            const QDateTime parede = t0.addMSecs(ms + (ms >= 50000 ? saltoMs : 0));
+            if (cadencia.devido(parede, ms) && (avisos.isEmpty() || ms - avisos.last() >= 1000))
+                avisos << ms;
+        }
+        QVERIFY(avisos.size() >= 120000 / (15000 + passoMs));
+        for (int i = 1; i < avisos.size(); ++i) {
+            const qint64 intervalo = avisos.at(i) - avisos.at(i - 1);
+            QVERIFY2(intervalo >= 15000 && intervalo <= 15000 + passoMs,
+                     qPrintable(QString::number(avisos.at(i))));
+        }
     }
 };
 

@@ -19,6 +19,30 @@ private slots:
         QCOMPARE(agoraSecsSinceEpoch(), t.addMSecs(600).toSecsSinceEpoch());
     }
 
+    // Re-pinning later is time passing; a step of the wall clock (either
+    // way) and a re-pin earlier leave the monotonic clock where it was.
+    void monotonicClockIgnoresWallClockSteps()
+    {
+        const QDateTime t(QDate(2026, 3, 1), QTime(10, 0));
+        fixarRelogio(t);
+        const qint64 m0 = monotonicoMs();
+        avancarRelogio(1500);
+        QCOMPARE(monotonicoMs(), m0 + 1500);
+        saltarRelogio(-600000);
+        QCOMPARE(agora(), t.addMSecs(1500 - 600000));
+        QCOMPARE(monotonicoMs(), m0 + 1500);
+        saltarRelogio(1200000);
+        QCOMPARE(agora(), t.addMSecs(1500 - 600000 + 1200000));
+        QCOMPARE(monotonicoMs(), m0 + 1500);
+        fixarRelogio(agora().addSecs(2));
+        QCOMPARE(monotonicoMs(), m0 + 3500);
+        fixarRelogio(t);
+        QCOMPARE(monotonicoMs(), m0 + 3500);
+        // Released, it goes on from where the pinned clock was.
+        fixarRelogio(QDateTime());
+        QVERIFY(monotonicoMs() >= m0 + 3500);
+    }
+
     void releasedClockFollowsTheWallClock()
     {
         fixarRelogio(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
