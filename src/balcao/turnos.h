@@ -42,7 +42,8 @@ QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento);
 // log-in; when the date changes the new day's list is read, and the list of
 // the day before is kept, so that a shift that began yesterday and runs past
 // midnight stays open until it ends. A desk that did not see the day before
-// (it logged in after midnight) reads that list once.
+// (it logged in after midnight) reads that list too; a read that fails is
+// made again on the next call, as a new day's is.
 class Agenda
 {
 public:
@@ -56,9 +57,9 @@ public:
 
     // Brings `hoje` and `ontem` to the date `dia`. `ler(diaSemana, lista)`
     // reads one day's list (`diaSemana` as QDate::dayOfWeek) and tells
-    // whether the read succeeded; on failure it leaves the list empty. A new
-    // day whose read fails is read again on the next call. True when `hoje`
-    // was read.
+    // whether the read succeeded; on failure it leaves the list empty. A list
+    // whose read fails is read again on the next call. True when `hoje` was
+    // read.
     template<typename Lista, typename Ler>
     bool acompanhar(const QDate &dia, Lista &hoje, Lista &ontem, Ler ler)
     {
@@ -74,10 +75,8 @@ public:
         const bool lerHoje = !m_temHoje;
         if (lerHoje)
             m_temHoje = ler(dia.dayOfWeek(), hoje);
-        if (!m_temOntem) {
-            ler(dia.addDays(-1).dayOfWeek(), ontem);
-            m_temOntem = true;
-        }
+        if (!m_temOntem)
+            m_temOntem = ler(dia.addDays(-1).dayOfWeek(), ontem);
         return lerHoje;
     }
 

@@ -68,6 +68,7 @@ private slots:
     void abertura_data();
     void abertura();
     void janelaPelaMeiaNoite();
+    void janelaDeOntemLidaDeNovo();
     void primeiraVerificacaoGrava();
     void gravaSoQuandoMuda();
     void gravacaoRecusadaGravaDeNovo_data();
@@ -584,6 +585,36 @@ void TestBancoJanela::janelaPelaMeiaNoite()
     for (const EspiaoSql::Comando &c : espiao.comecandoCom("select hora_inicio"))
         dias << c.valores.value(":dia").toString();
     QCOMPARE(dias, (QStringList{"2", "4"}));
+}
+
+// A start after midnight whose read of the day before's windows fails: the
+// next tick reads them again, and the night window opens the store.
+void TestBancoJanela::janelaDeOntemLidaDeNovo()
+{
+    QVERIFY(janelaFuncionamento("18:00", "02:00", 3));
+    QVERIFY(janelaFuncionamento("11:00", "14:00", 4));
+    fixarRelogio(quarta(QTime(0, 30, 7)).addDays(1));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.modo(), 0);
+    EspiaoSql espiao;
+
+    QVERIFY(fx->banco.executar("RENAME TABLE funcionamento TO funcionamento_fora"));
+    s.task();
+    QVERIFY(fx->banco.executar("RENAME TABLE funcionamento_fora TO funcionamento"));
+    QCOMPARE(s.status(), 0);
+    for (int tique = 0; tique < 5; ++tique) {
+        avancarRelogio(1000);
+        s.task();
+        QCOMPARE(s.status(), 1);
+    }
+    QCOMPARE(s.textoFuncionamento(), QString("Automático (Abertura: 18:00 Fechamento: 02:00)"));
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    QStringList dias;
+    for (const EspiaoSql::Comando &c : espiao.comecandoCom("select hora_inicio"))
+        dias << c.valores.value(":dia").toString();
+    // The failed read never ran; the one after it did, once.
+    QCOMPARE(dias, QStringList{"3"});
 }
 
 // The last written status starts at -1: the first check writes the status

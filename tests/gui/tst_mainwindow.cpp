@@ -112,6 +112,7 @@ private slots:
     void automaticoForaDoTurno();
     void turnoPelaMeiaNoite();
     void turnoDeOntemAposLoginDeMadrugada();
+    void turnoDeOntemLidoDeNovo();
     void manualSoEnviaQuandoMuda();
     void statusComNumerosLeZero();
     void restOcupadoNaoSincroniza();
@@ -743,6 +744,33 @@ void TestMainWindow::turnoDeOntemAposLoginDeMadrugada()
     QCOMPARE(s.status(), 1);
     QCOMPARE(s.abertura(), em(QTime(18, 0), 2));
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/5").size(), 2);
+}
+
+// A log-in after midnight whose read of the day before's shifts fails: the
+// next tick reads that list again, and its night shift opens the store.
+void TestMainWindow::turnoDeOntemLidoDeNovo()
+{
+    fx->turnosPorDia[3] = turnosDoDia({{"18:00", "02:00"}});
+    fx->turnosPorDia[4] = turnosDoDia({{"11:00", "14:00"}});
+    int falhas = 1;
+    fx->rest.responder("GET", "/prj/api/merchants/getdiario/7/3", [&](const FakeRest::Request &) {
+        return falhas-- > 0 ? FakeRest::Reply::raw("erro", 500)
+                            : FakeRest::Reply::json(fx->turnosPorDia[3]);
+    });
+    fixarRelogio(em(QTime(0, 30, 7), 1));
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    s.task();
+    QCOMPARE(s.status(), 0);
+    for (int tique = 0; tique < 5; ++tique) {
+        avancarRelogio(5000);
+        s.task();
+        QCOMPARE(s.status(), 1);
+    }
+    QCOMPARE(s.fechamento(), em(QTime(2, 0), 1));
+    QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 2);
 }
 
 void TestMainWindow::manualSoEnviaQuandoMuda()

@@ -338,6 +338,33 @@ private slots:
         QCOMPARE(s.abertura(), em(QTime(11, 0), 1));
     }
 
+    // A log-in after midnight whose read of the day before's shifts fails:
+    // the next tick reads that list again, and its night shift opens the
+    // store.
+    void yesterdaysShiftReadAgain()
+    {
+        fx->desk().turnosPorDia[3] = turno("18:00", "02:00");
+        fx->desk().turnosPorDia[4] = turno("11:00", "14:00");
+        int falhas = 1;
+        fx->rest().responder("GET", "/prj/api/merchants/getdiario/7/3", [&](const FakeRest::Request &) {
+            return falhas-- > 0 ? FakeRest::Reply::raw("erro", 500)
+                                : FakeRest::Reply::json(fx->desk().turnosPorDia[3]);
+        });
+        fixarRelogio(em(QTime(0, 30, 7), 1));
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        s.VerificaPeriodoAbertura();
+        QCOMPARE(s.status(), 0);
+        for (int tique = 0; tique < 5; ++tique) {
+            avancarRelogio(1000);
+            s.VerificaPeriodoAbertura();
+            QCOMPARE(s.status(), 1);
+        }
+        QCOMPARE(s.textoModo(), QStringLiteral("Automático (Abertura: 18:00 Fechamento: 02:00)"));
+        QCOMPARE(fx->statusEnviados().last(), QStringLiteral("OPEN"));
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 2);
+    }
+
     void manualModeText()
     {
         fx->desk().turnos = QJsonArray();

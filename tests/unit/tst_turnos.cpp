@@ -53,9 +53,46 @@ private slots:
         QCOMPARE(listaOntem, ontem);
     }
 
-    // A new day's list that cannot be read is read again on the next call;
-    // the day before is read once, whatever came of it.
+    // A list that cannot be read, the new day's or the day before's, is read
+    // again on the next call, and only until it is read.
+    void leituraFalhaTentaDeNovo_data()
+    {
+        QTest::addColumn<int>("falhaDia");   // the week day whose read fails once
+        QTest::addColumn<QList<int>>("lidos");
+        QTest::addColumn<QString>("hoje");
+        QTest::addColumn<QString>("ontem");
+        // Thursday 00:30, logged in after midnight: Wednesday's list is read
+        // on the first tick.
+        QTest::newRow("the day before") << 3 << QList<int>{3, 3} << "4" << "3";
+        QTest::newRow("nothing fails") << 0 << QList<int>{3} << "4" << "3";
+    }
     void leituraFalhaTentaDeNovo()
+    {
+        QFETCH(int, falhaDia);
+        QFETCH(QList<int>, lidos);
+        QFETCH(QString, hoje);
+        QFETCH(QString, ontem);
+        const QDate quinta(2024, 5, 16);
+        QList<int> pedidos;
+        auto ler = [&](int dia, QString &lista) {
+            pedidos << dia;
+            const bool falha = dia == falhaDia;
+            falhaDia = 0;
+            lista = falha ? QString() : QString::number(dia);
+            return !falha;
+        };
+        Turnos::Agenda agenda;
+        QString listaHoje = QStringLiteral("4");
+        QString listaOntem;
+        agenda.lido(quinta);
+        for (int tique = 0; tique < 5; ++tique)
+            QVERIFY(!agenda.acompanhar(quinta, listaHoje, listaOntem, ler));
+        QCOMPARE(pedidos, lidos);
+        QCOMPARE(listaHoje, hoje);
+        QCOMPARE(listaOntem, ontem);
+    }
+
+    void novoDiaFalhaTentaDeNovo()
     {
         const QDate quarta(2024, 5, 15);
         QList<int> pedidos;
@@ -67,16 +104,15 @@ private slots:
         };
         Turnos::Agenda agenda;
         QString listaHoje = QStringLiteral("3");
-        QString listaOntem;
+        QString listaOntem = QStringLiteral("2");
         agenda.lido(quarta);
-        QVERIFY(!agenda.acompanhar(quarta, listaHoje, listaOntem, ler));
         QVERIFY(agenda.acompanhar(quarta.addDays(1), listaHoje, listaOntem, ler));
         QCOMPARE(listaOntem, QStringLiteral("3"));
         QVERIFY(listaHoje.isEmpty());
         falha = false;
         QVERIFY(agenda.acompanhar(quarta.addDays(1), listaHoje, listaOntem, ler));
         QVERIFY(!agenda.acompanhar(quarta.addDays(1), listaHoje, listaOntem, ler));
-        QCOMPARE(pedidos, (QList<int>{2, 4, 4}));
+        QCOMPARE(pedidos, (QList<int>{4, 4}));
         QCOMPARE(listaHoje, QStringLiteral("4"));
         QCOMPARE(listaOntem, QStringLiteral("3"));
     }
