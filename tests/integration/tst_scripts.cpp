@@ -51,6 +51,41 @@ Saida rodar(const QString &caminho, const QStringList &args, const QString &past
     return s;
 }
 
+bool livre(int porta)
+{
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, quint16(porta));
+}
+
+// An AMQP port whose node's epmd (+ 11000) and distribution (+ 20000) ports
+// are free as well.
+int portaDeNo()
+{
+    for (int i = 0; i < 500; ++i) {
+        const int p = QRandomGenerator::global()->bounded(10000, 30000);
+        if (livre(p) && livre(p + 11000) && livre(p + 20000))
+            return p;
+    }
+    return 0;
+}
+
+bool escuta(int porta)
+{
+    return !livre(porta);
+}
+
+QStringList despejos(const QStringList &pastas)
+{
+    QStringList achados;
+    for (const QString &pasta : pastas) {
+        QDirIterator it(pasta, {QStringLiteral("erl_crash.dump*")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            achados << it.next();
+    }
+    return achados;
+}
+
 // Running and not killed: a killed child stays a zombie until it is reaped.
 bool vivo(qint64 pid)
 {
@@ -68,6 +103,66 @@ class TstScripts : public QObject
     Q_OBJECT
 
 private slots:
+    // A broker node started in a fresh run folder from some folder of the
+    // user's: no crash dump there nor in the run folder; the node's epmd is
+    // one of its own, stopped with the node when the script started it and
+    // left running when it was there before.
+    void brokerSemRastros_data()
+    {
+        QTest::addColumn<bool>("epmdDeOutro");
+        QTest::newRow("epmd started by the script") << false;
+        QTest::newRow("epmd that was already there") << true;
+    }
+    void brokerSemRastros()
+    {
+        QFETCH(bool, epmdDeOutro);
+        QTemporaryDir usuario, execucao;
+        QVERIFY(usuario.isValid() && execucao.isValid());
+        const int porta = portaDeNo();
+        QVERIFY(porta);
+        const int portaEpmd = porta + 11000;
+
+        QProcess outro;
+        if (epmdDeOutro) {
+            outro.start(QStringLiteral("epmd"),
+                        {QStringLiteral("-port"), QString::number(portaEpmd),
+                         QStringLiteral("-address"), QStringLiteral("127.0.0.1")});
+            QVERIFY(outro.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(escuta(portaEpmd), 10000);
+        }
+        auto pararOutro = qScopeGuard([&] {
+            outro.kill();
+            outro.waitForFinished(5000);
+        });
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A fresh folder: not even the run folder's root exists yet.
+        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao.filePath(QStringLiteral("nova")));
+        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts%1").arg(porta));
+        env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(porta));
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), env);
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env); });
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+        QVERIFY(escuta(porta));
+        QVERIFY(escuta(portaEpmd));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env);
+        QVERIFY2(fim.ok, qPrintable(fim.texto));
+        parar.dismiss();
+        QVERIFY(!escuta(porta));
+        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        if (epmdDeOutro)
+            QCOMPARE(outro.state(), QProcess::Running);
+        // Asked while stopped, the script starts nothing either.
+        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+
+        QCOMPARE(despejos({usuario.path(), execucao.path()}), QStringList());
+    }
+
     // A pid file left from an earlier run may name a process that took its
     // id since: stopping the server leaves that process alone.
     void pidFileDeOutroProcesso_data()
