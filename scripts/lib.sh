@@ -58,3 +58,24 @@ configure_build() {
   if command -v ninja >/dev/null 2>&1 && [[ ! -f "$build/CMakeCache.txt" ]]; then gen=(-G Ninja); fi
   cmake -S "$(dirname "${BASH_SOURCE[0]}")/.." -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
+
+# start_own_services: starts every loopback server of scripts/services.sh and
+# notes those that were not running before; stop_own_services stops those
+# alone, so a run leaves up what it found up (the local stack, another shell's
+# servers of the same run folder). Call stop_own_services from an EXIT trap set
+# before start_own_services.
+OWN_SERVICES=()
+start_own_services() {
+  local here f n
+  here="$(dirname "${BASH_SOURCE[0]}")"
+  for f in "$here"/service-*.sh; do
+    n="$(basename "$f" .sh)"
+    n="${n#service-}"
+    bash "$f" status >/dev/null 2>&1 || OWN_SERVICES+=("$n")
+  done
+  bash "$here/services.sh" start
+}
+stop_own_services() {
+  ((${#OWN_SERVICES[@]})) || return 0
+  bash "$(dirname "${BASH_SOURCE[0]}")/services.sh" stop "${OWN_SERVICES[@]}"
+}

@@ -96,6 +96,15 @@ bool vivo(qint64 pid)
     return stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+bool gravar(const QString &arquivo, const QByteArray &texto)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
+        return false;
+    f.close();
+    return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 class TstScripts : public QObject
@@ -103,6 +112,88 @@ class TstScripts : public QObject
     Q_OBJECT
 
 private slots:
+    // On a machine whose system CUPS runs, set-up installs what is missing
+    // and, run again, finds it there: neither run stops, restarts or
+    // disables any service. The system CUPS is a private one that this test
+    // starts and that the machine's service commands (stand-ins here,
+    // recording every call) report as "cups".
+    void setupDeixaOsServicosDoSistema()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
+        QVERIFY(QDir().mkpath(bin));
+
+        int portaCups = 0;
+        for (int i = 0; i < 500 && !portaCups; ++i) {
+            const int p = QRandomGenerator::global()->bounded(20000, 30000);
+            portaCups = livre(p) ? p : 0;
+        }
+        QVERIFY(portaCups);
+        QProcessEnvironment envCups = QProcessEnvironment::systemEnvironment();
+        envCups.insert(QStringLiteral("DESK_RUN_DIR"), dir.filePath(QStringLiteral("sistema")));
+        envCups.insert(QStringLiteral("DESK_CUPS_PORT"), QString::number(portaCups));
+        const Saida cups = rodar(script(QStringLiteral("service-cups.sh")),
+                                 {QStringLiteral("start")}, dir.path(), envCups);
+        QVERIFY2(cups.ok, qPrintable(cups.texto));
+        auto pararCups = qScopeGuard([&] {
+            rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("stop")}, dir.path(),
+                  envCups);
+        });
+        auto cupsRodando = [&] {
+            return rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("status")},
+                         dir.path(), envCups)
+                .ok;
+        };
+        QVERIFY(cupsRodando());
+
+        // Every command that could stop a service records its call; "service
+        // cups" acts on the test's CUPS, the other services only say they run.
+        const QByteArray registra = "echo \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
+                                    + "'\n";
+        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='"
+                                         + dir.filePath(QStringLiteral("sistema")).toUtf8()
+                                         + "' DESK_CUPS_PORT=" + QByteArray::number(portaCups)
+                                         + " bash '"
+                                         + script(QStringLiteral("service-cups.sh")).toUtf8()
+                                         + '\'';
+        QVERIFY(gravar(bin + QStringLiteral("/service"),
+                       "#!/bin/sh\n" + registra + "if [ \"$1\" = cups ]; then shift; exec "
+                           + cupsDoSistema + " \"$@\"; fi\nexit 0\n"));
+        for (const char *c :
+             {"systemctl", "invoke-rc.d", "pkill", "killall", "epmd", "update-rc.d"})
+            QVERIFY(gravar(bin + '/' + c, "#!/bin/sh\n" + registra + "exit 0\n"));
+        // The first run finds every package missing and installs them; the
+        // second finds them installed.
+        const QString instalado = dir.filePath(QStringLiteral("instalado"));
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"),
+                       "#!/bin/sh\n" + registra + "touch '" + instalado.toUtf8() + "'\nexit 0\n"));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"),
+                       "#!/bin/sh\n[ -e '" + instalado.toUtf8()
+                           + "' ] && printf 'install ok installed'\nexit 0\n"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        for (int vez = 1; vez <= 2; ++vez) {
+            const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+            QVERIFY2(s.ok, qPrintable(s.texto));
+            QVERIFY2(cupsRodando(),
+                     qPrintable(QStringLiteral("CUPS parado após a execução %1").arg(vez)));
+        }
+
+        QFile f(chamadas);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString registro = QString::fromUtf8(f.readAll());
+        QVERIFY2(registro.contains(QLatin1String("apt-get install")), qPrintable(registro));
+        static const QRegularExpression parar(
+            QStringLiteral(
+                "^(service \\S+ (stop|restart|force-stop)|systemctl (stop|restart|disable|mask|kill)|invoke-rc.d "
+                "\\S+ (stop|restart)|pkill|killall|epmd -kill|update-rc.d \\S+ (disable|remove))"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(!parar.match(registro).hasMatch(), qPrintable(registro));
+    }
+
     // A broker node started in a fresh run folder from some folder of the
     // user's: no crash dump there nor in the run folder; the node's epmd is
     // one of its own, stopped with the node when the script started it and
@@ -205,6 +296,32 @@ private slots:
         QVERIFY(!QFile::exists(arquivo));
     }
 
+    // No line of a script stops, restarts, disables or kills a service or a
+    // process by its name: the scripts stop only what their pid files name.
+    void nenhumScriptParaOQueNaoIniciou()
+    {
+        static const QRegularExpression parar(QStringLiteral(
+            "\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|systemctl\\s+(stop|restart|disable|mask|kill)|"
+            "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
+        const QStringList arquivos = scripts.entryList({QStringLiteral("*.sh")}, QDir::Files);
+        QVERIFY(arquivos.contains(QStringLiteral("setup.sh")));
+        for (const QString &nome : arquivos) {
+            QFile f(scripts.filePath(nome));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            int numero = 0;
+            while (!f.atEnd()) {
+                const QString linha = QString::fromUtf8(f.readLine());
+                ++numero;
+                if (linha.trimmed().startsWith(QLatin1Char('#')))
+                    continue;
+                QVERIFY2(
+                    !parar.match(linha).hasMatch(),
+                    qPrintable(
+                        QStringLiteral("%1:%2: %3").arg(nome).arg(numero).arg(linha.trimmed())));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstScripts)
