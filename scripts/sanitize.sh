@@ -20,8 +20,9 @@ bash "$ROOT/scripts/setup.sh"
 configure_build "$BUILD" -DDESK_SANITIZE=ON -DDESK_SANITIZE_UB=ON
 cmake --build "$BUILD" -j"$(nproc)"
 
-bash "$ROOT/scripts/services.sh" start
-trap 'bash "$ROOT/scripts/services.sh" stop' EXIT
+# Only the servers this run starts are stopped at its end.
+trap stop_own_services EXIT
+start_own_services
 
 export ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

@@ -15,7 +15,7 @@ CONF="$RUN/conf"
 OUT="$RUN/out"
 QUEUES=(Recibo1 Recibo2)
 
-running() { pid_running "$PIDF"; }
+running() { pid_ours "$PIDF" cupsd "$CONF/cupsd.conf "; }
 admin() { CUPS_SERVER="$SOCK" "$@"; }
 ready() { admin lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 
@@ -108,7 +108,7 @@ start() {
 }
 
 stop() {
-  stop_pidfile "$PIDF" 0.05
+  stop_pidfile "$PIDF" 0.05 cupsd "$CONF/cupsd.conf "
   rm -f "$SOCK"
 }
 

@@ -10,7 +10,7 @@ PIDF="$RUN/mysqld.pid"
 DB_USER="${DESK_DB_USER:-desk}"
 DB_PASS="${DESK_DB_PASSWORD:-desk}"
 
-running() { pid_running "$PIDF"; }
+running() { pid_ours "$PIDF" mariadbd "--datadir=$RUN/data "; }
 answers() { client -e "select 1" >/dev/null 2>&1; }
 client() { mariadb --no-defaults --protocol=socket -S "$SOCK" -uroot "$@"; }
 
@@ -40,7 +40,7 @@ SQL
   echo "mariadb: pronto em 127.0.0.1:$PORT"
 }
 
-stop() { stop_pidfile "$PIDF" 0.1; }
+stop() { stop_pidfile "$PIDF" 0.1 mariadbd "--datadir=$RUN/data "; }
 
 case "${1:-}" in
   start) start ;;

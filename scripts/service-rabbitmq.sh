@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # A RabbitMQ node on loopback for the tests and the local stack.
 #   service-rabbitmq.sh start | stop | status | filas
-# Data, logs and the Erlang cookie live under $DESK_RUN_DIR/rabbitmq, so the
-# node never touches the system's own broker files. Start is idempotent.
+# Data, logs, the Erlang cookie and crash dumps live under $DESK_RUN_DIR/rabbitmq,
+# so the node never touches the system's own broker files. Start is idempotent.
 #
 # The defaults match tests/support/testenv.h. A second node (the reconnect
 # test stops and starts one without disturbing the shared broker) is chosen by
 #   DESK_RABBITMQ_NAME=<name> DESK_AMQP_PORT=<port>
 # and keeps its data under $DESK_RUN_DIR/rabbitmq-<name>.
+#
+# Each node has ports of its own beside its AMQP port <port>: its Erlang
+# distribution on <port> + 20000 and its own epmd (the Erlang port mapper) on
+# <port> + 11000, which this script starts with the node and stops with it.
+# The system's broker (5672) and epmd (4369) are never used, and nothing this
+# script did not start is ever stopped.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -15,7 +21,7 @@ cmd="${1:?usage: service-rabbitmq.sh start|stop|status|filas}"
 
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 NAME="${DESK_RABBITMQ_NAME:-desk}"
-PORT="${DESK_AMQP_PORT:-5672}"
+PORT="${DESK_AMQP_PORT:-5673}"
 VHOST="${DESK_AMQP_VHOST:-desk}"
 AMQP_USER="${DESK_AMQP_USER:-desk}"
 AMQP_PASS="${DESK_AMQP_PASSWORD:-desk}"
@@ -24,6 +30,8 @@ if [[ "$NAME" == desk ]]; then DATA="$RUN/rabbitmq"; else DATA="$RUN/rabbitmq-$N
 NODE="$NAME@localhost"
 BIN=/usr/lib/rabbitmq/bin
 [[ -x "$BIN/rabbitmq-server" ]] || BIN="$(dirname "$(command -v rabbitmq-server)")"
+EPMD_PORT=$((PORT + 11000))
+EPMD_PIDF="$DATA/epmd.pid"
 
 # Everything the node and the CLI read comes from here, never from
 # /etc/rabbitmq or /var/lib/rabbitmq. The node runs as the calling user.
@@ -42,18 +50,59 @@ export RABBITMQ_ENABLED_PLUGINS_FILE="$DATA/enabled_plugins"
 export RABBITMQ_PLUGINS_EXPAND_DIR="$DATA/plugins-expand"
 export RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}"
 export ERL_EPMD_ADDRESS=127.0.0.1
+export ERL_EPMD_PORT="$EPMD_PORT"
+# A crashing node leaves its dump with its logs, never in the folder the
+# script was run from.
+export ERL_CRASH_DUMP="$RABBITMQ_LOG_BASE/erl_crash.dump"
 
-ctl() { "$BIN/rabbitmqctl" -n "$NODE" "$@"; }
-
-running() { ctl ping >/dev/null 2>&1; }
-
-port_busy() { ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; }
-port_free() { ! port_busy; }
+# The CLI writes its cookie into $HOME and the node its logs: both folders
+# exist before any Erlang program runs (a CLI without its home folder
+# crashes, dumping 900 KB of crash report).
+mkdir -p "$HOME" "$RABBITMQ_LOG_BASE" "$RABBITMQ_PLUGINS_EXPAND_DIR"
 
 log() { echo "rabbitmq[$NAME]: $*"; }
 
+# The CLI's own crashes are of no use to anyone: no dump at all.
+ctl() { ERL_CRASH_DUMP=/dev/null ERL_CRASH_DUMP_SECONDS=0 "$BIN/rabbitmqctl" -n "$NODE" "$@"; }
+
+# The node's epmd answers. Asked of epmd itself: the CLI would start an epmd
+# of its own when none answers, one that nobody would stop.
+epmd_up() { epmd -names >/dev/null 2>&1; }
+epmd_unused() { ! epmd -names 2>/dev/null | grep -q '^name '; }
+
+running() { epmd_up && ctl ping >/dev/null 2>&1; }
+
+port_busy() { ss -Hltn "sport = :$1" 2>/dev/null | grep -q .; }
+
+start_epmd() {
+  epmd_up && return 0
+  if port_busy "$EPMD_PORT"; then
+    log "port $EPMD_PORT (this node's epmd) is taken by another program"
+    return 1
+  fi
+  epmd -port "$EPMD_PORT" -address 127.0.0.1 </dev/null >"$RABBITMQ_LOG_BASE/epmd.log" 2>&1 &
+  echo $! >"$EPMD_PIDF"
+  if ! wait_until 50 0.1 epmd_up; then
+    log "epmd did not start on 127.0.0.1:$EPMD_PORT; see $RABBITMQ_LOG_BASE/epmd.log"
+    return 1
+  fi
+}
+
+# Only the epmd this script started, and only once no node is registered
+# with it any longer.
+stop_epmd() {
+  if ! pid_ours "$EPMD_PIDF" epmd "-port $EPMD_PORT "; then
+    rm -f "$EPMD_PIDF"
+    return 0
+  fi
+  if wait_until 20 0.1 epmd_unused; then
+    stop_pidfile "$EPMD_PIDF" 0.05 epmd "-port $EPMD_PORT "
+  else
+    log "epmd on 127.0.0.1:$EPMD_PORT still has nodes registered; left running"
+  fi
+}
+
 prepare() {
-  mkdir -p "$HOME" "$RABBITMQ_LOG_BASE" "$RABBITMQ_PLUGINS_EXPAND_DIR"
   : > "$RABBITMQ_CONF_ENV_FILE"
   printf '[].\n' > "$RABBITMQ_ENABLED_PLUGINS_FILE"
   printf '[].\n' > "$RABBITMQ_ADVANCED_CONFIG_FILE"
@@ -75,24 +124,20 @@ EOF
   rm -rf "$RABBITMQ_MNESIA_BASE"
 }
 
-# The system's own broker (started by the package) would hold the port.
-free_port() {
-  port_busy || return 0
-  if [[ "$PORT" == 5672 ]] && command -v service >/dev/null 2>&1; then
-    log "port $PORT is taken, stopping the system broker"
-    service rabbitmq-server stop >/dev/null 2>&1 || true
-  fi
-  wait_until 20 0.5 port_free && return 0
-  log "port $PORT is still taken by another program"
-  return 1
-}
-
 start() {
   if running; then
     log "already running"
     return 0
   fi
-  free_port
+  # Whatever holds the ports is someone else's: reported, never stopped.
+  local p
+  for p in "$PORT" "$RABBITMQ_DIST_PORT"; do
+    if port_busy "$p"; then
+      log "port $p is taken by another program; choose other ports with DESK_AMQP_PORT"
+      return 1
+    fi
+  done
+  start_epmd
   prepare
   log "starting $NODE on 127.0.0.1:$PORT"
   "$BIN/rabbitmq-server" -detached
@@ -101,6 +146,7 @@ start() {
   until ctl await_startup --timeout 30 >/dev/null 2>&1; do
     if ((SECONDS >= deadline)); then
       log "did not start; see $RABBITMQ_LOG_BASE"
+      stop
       return 1
     fi
     sleep 0.5
@@ -113,8 +159,7 @@ stop() {
     log "stopping $NODE"
     ctl shutdown >/dev/null 2>&1 || true
   fi
-  # Refuses while another node is still registered, which is what we want.
-  epmd -kill >/dev/null 2>&1 || true
+  stop_epmd
 }
 
 case "$cmd" in
@@ -123,6 +168,8 @@ case "$cmd" in
   status)
     if running; then log "running on 127.0.0.1:$PORT"; else log "stopped"; exit 1; fi ;;
   # The queues of the vhost, one a line: name, tab, number of consumers.
-  filas) ctl list_queues -p "$VHOST" --quiet --no-table-headers name consumers ;;
+  filas)
+    running || { log "stopped"; exit 1; }
+    ctl list_queues -p "$VHOST" --quiet --no-table-headers name consumers ;;
   *) echo "usage: service-rabbitmq.sh start|stop|status|filas" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the desk, its tests and its local stack need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already there, and no service is
+# ever stopped.
 set -euo pipefail
 
 PACKAGES=(
@@ -32,11 +33,7 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The package scripts may start system-wide servers; ours run on loopback with
-# their own data folders, so the system ones are stopped to free the ports
-# (the broker's own script also frees port 5672 if it is still held).
-if command -v service >/dev/null 2>&1; then
-  for svc in rabbitmq-server mariadb cups; do
-    service "$svc" status >/dev/null 2>&1 && service "$svc" stop >/dev/null 2>&1 || true
-  done
-fi
+# Servers the packages may have started (the system's CUPS, MariaDB and
+# RabbitMQ) are left as they are: the project's own servers run beside them on
+# ports, sockets and folders of their own (scripts/service-*.sh), and a store's
+# computer keeps printing.

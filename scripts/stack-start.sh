@@ -60,7 +60,7 @@ senha=${DESK_DB_PASSWORD:-desk}
 
 [broker]
 host=127.0.0.1
-porta=${DESK_AMQP_PORT:-5672}
+porta=${DESK_AMQP_PORT:-5673}
 vhost=${DESK_AMQP_VHOST:-desk}
 usuario=${DESK_AMQP_USER:-desk}
 senha=${DESK_AMQP_PASSWORD:-desk}

@@ -8,11 +8,7 @@ STACK="${DESK_RUN_DIR:-/tmp/desk-run}/stack"
 
 source "$ROOT/scripts/lib.sh"
 
-PIDF="$STACK/servico.pid"
-if servico_running "$PIDF"; then
-  stop_pidfile "$PIDF" 0.1
-fi
-rm -f "$PIDF"
+stop_pidfile "$STACK/servico.pid" 0.1 desk-servico "$STACK/servico.ini "
 
 if [[ "${1:-}" != servico ]]; then
   bash "$ROOT/scripts/services.sh" stop mariadb rabbitmq cups

@@ -34,6 +34,48 @@ QString base(bool servidorGet)
     return QStringLiteral("https://") + servidorHost;
 }
 
+// Every URL of a log text without its user name and password. Qt's error
+// texts name the whole URL with its user information decoded: blanks, ':',
+// non-ASCII as they are, and only '@', '/', '?', '#' and '%' encoded. So the
+// user information of a URL is what lies between "://" and the last '@'
+// before the first '/', '?' or '#', whatever it holds; the URL up to its host
+// and port is then rewritten by QUrl without it. A text QUrl cannot read loses
+// the same part as written.
+QString semInformacaoDeUsuario(const QString &texto)
+{
+    static const QRegularExpression esquema(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://"));
+    static const QRegularExpression fimDaAutoridade(QStringLiteral("[/?#]"));
+    static const QRegularExpression branco(QStringLiteral("\\s"));
+    QString seguro;
+    int copiado = 0;
+    int busca = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = esquema.match(texto, busca);
+        if (!m.hasMatch())
+            break;
+        const int autoridade = m.capturedEnd();
+        busca = autoridade;
+        int fim = texto.indexOf(fimDaAutoridade, autoridade);
+        if (fim < 0)
+            fim = texto.size();
+        const int arroba = texto.lastIndexOf(QLatin1Char('@'), fim - 1);
+        if (arroba < autoridade)
+            continue;
+        int fimHost = texto.indexOf(branco, arroba + 1);
+        if (fimHost < 0 || fimHost > fim)
+            fimHost = fim;
+        const QString host = texto.mid(arroba + 1, fimHost - arroba - 1);
+        const QUrl url(texto.mid(m.capturedStart(), fimHost - m.capturedStart()),
+                       QUrl::TolerantMode);
+        QString limpo = url.toString(QUrl::RemoveUserInfo);
+        if (!url.isValid() || url.host().isEmpty() || limpo.contains(QLatin1Char('@')))
+            limpo = m.captured() + host;
+        seguro += texto.mid(copiado, m.capturedStart() - copiado) + limpo;
+        copiado = busca = fimHost;
+    }
+    return seguro + texto.mid(copiado);
+}
+
 } // namespace
 
 const ClienteRest &ClienteRest::padrao()
@@ -120,7 +162,7 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         const QByteArray resposta = reply->readAll();
         resultado = QJsonDocument::fromJson(resposta);
         qDebug() << (metodo == Metodo::Post ? "apiNetworkPost" : "apiNetworkGet") << resultado
-                 << reply->errorString();
+                 << textoParaRegistro(reply->errorString());
         qDebug() << "object" << resultado.object();
     }
     if (comOcupada)
@@ -198,13 +240,10 @@ QString textoParaRegistro(const QString &texto)
 {
     // The log-in path ends in the MD5 text that the service takes as the
     // store's password (the last segment: a user name sent unencoded may
-    // bring slashes of its own). Qt's error texts name the whole URL, the
-    // REST credentials before the host included.
+    // bring slashes of its own).
     static const QRegularExpression hashLogin(
         QStringLiteral("(/api/merchants/getid/[^?#\\s]*/)[^/?#\\s]+"));
-    static const QRegularExpression credenciais(QStringLiteral("(\\w+://)[^/@\\s]*@"));
     QString seguro = texto;
     seguro.replace(hashLogin, QStringLiteral("\\1***"));
-    seguro.replace(credenciais, QStringLiteral("\\1"));
-    return seguro;
+    return semInformacaoDeUsuario(seguro);
 }

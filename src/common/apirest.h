@@ -75,6 +75,8 @@ QString segmentoCaminho(const QString &texto);
 bool segmentoDeNavegacao(const QString &texto);
 
 // A path, URL or error text as a log line may show it: the log-in hash of a
-// "/api/merchants/getid/<user>/<hash>" path becomes "***", and a URL loses
-// the user name and password before its host.
+// "/api/merchants/getid/<user>/<hash>" path becomes "***", and every URL in
+// it loses its user name and password, whatever they hold (blanks, ':', '@',
+// '%', non-ASCII). Every log line that shows a path, a URL or an error text
+// of the network goes through it, in every program.
 QString textoParaRegistro(const QString &texto);

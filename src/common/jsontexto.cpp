@@ -380,8 +380,13 @@ QByteArray jsonWrite(const QVariant &data, bool &success, int level)
         return jsonWriteMap(data.toMap(), success, level);
     if (tipo == QMetaType::QVariantHash)
         return jsonWriteHash(data.toHash(), success, level);
-    if (tipo == QMetaType::QString || tipo == QMetaType::QByteArray)
+    if (tipo == QMetaType::QString)
         return jsonQuote(data.toString()).toUtf8();
+    // QVariant's own conversion of bytes to text stops at a zero byte.
+    if (tipo == QMetaType::QByteArray) {
+        const QByteArray bytes = data.toByteArray();
+        return jsonQuote(QString::fromUtf8(bytes.constData(), bytes.size())).toUtf8();
+    }
     // A float is a double in a narrower box; left to the integer rule below
     // it would lose its fraction.
     if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
@@ -425,7 +430,9 @@ QString jsonWriteString(const QVariant &data)
 QString jsonWriteString(const QVariant &data, bool &success)
 {
     const QByteArray bytes = jsonWrite(data, success, 0);
-    return bytes.isNull() ? QString() : QString::fromUtf8(bytes);
+    // Decoded with its size: a string value may hold a zero character, at
+    // which the QByteArray overload of fromUtf8 would stop.
+    return bytes.isNull() ? QString() : QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
 QByteArray jsonWriteMap(const QVariantMap &map, bool &success, int level)

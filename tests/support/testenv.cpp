@@ -13,7 +13,7 @@ QString env(const char *name, const char *padrao)
 namespace TestEnv {
 
 QString amqpHost() { return env("DESK_AMQP_HOST", "127.0.0.1"); }
-int amqpPort() { return env("DESK_AMQP_PORT", "5672").toInt(); }
+int amqpPort() { return env("DESK_AMQP_PORT", "5673").toInt(); }
 QString amqpVhost() { return env("DESK_AMQP_VHOST", "desk"); }
 QString amqpUser() { return env("DESK_AMQP_USER", "desk"); }
 QString amqpPassword() { return env("DESK_AMQP_PASSWORD", "desk"); }

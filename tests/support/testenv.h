@@ -7,7 +7,7 @@
 namespace TestEnv {
 
 QString amqpHost();        // DESK_AMQP_HOST, 127.0.0.1
-int amqpPort();            // DESK_AMQP_PORT, 5672
+int amqpPort();            // DESK_AMQP_PORT, 5673 (the system broker keeps 5672)
 QString amqpVhost();       // DESK_AMQP_VHOST, desk
 QString amqpUser();        // DESK_AMQP_USER, desk
 QString amqpPassword();    // DESK_AMQP_PASSWORD, desk

@@ -407,6 +407,49 @@ private slots:
         QCOMPARE(srv.last().path, QStringLiteral("/prj/api/x/") + noCaminho + QStringLiteral("/9"));
     }
 
+    // Log texts keep everything but the log-in hash and the user information
+    // of every URL in them, whatever a password holds.
+    void logTextLosesHashAndUserInfo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("registrado");
+        const QString erro = QStringLiteral("Error transferring %1 - server replied: Not Found");
+        const QString url = QStringLiteral("http://%1@127.0.0.1:8080/prj/api/itens/menu/7");
+        const QString limpo = erro.arg(url.arg(QString()).remove('@'));
+        QTest::newRow("blank in the password") << erro.arg(url.arg("admin:Vento Salgado")) << limpo;
+        QTest::newRow("colons") << erro.arg(url.arg("admin:a:b:c")) << limpo;
+        QTest::newRow("@ as Qt writes it") << erro.arg(url.arg("admin:x%40y.com")) << limpo;
+        QTest::newRow("@ as written by hand") << erro.arg(url.arg("admin:x@y.com")) << limpo;
+        QTest::newRow("percent signs") << erro.arg(url.arg("admin:100%25 %2541")) << limpo;
+        QTest::newRow("non-ASCII") << erro.arg(url.arg("admin:pão de açúcar")) << limpo;
+        QTest::newRow("slash, ? and # as Qt writes them")
+            << erro.arg(url.arg("admin:a%2Fb%3Fc%23d")) << limpo;
+        QTest::newRow("blank in the user name") << erro.arg(url.arg("ad min%40loja:s")) << limpo;
+        QTest::newRow("user name only") << erro.arg(url.arg("admin")) << limpo;
+        QTest::newRow("empty password") << erro.arg(url.arg("admin:")) << limpo;
+        QTest::newRow("https, upper-case scheme, no path")
+            << "HTTPS://admin:Vento Salgado@api.exemplo.com.br:443 recusou"
+            << "https://api.exemplo.com.br:443 recusou";
+        QTest::newRow("two URLs") << "de http://a:b c@h1/x para https://d:e@f@h2?q=1 e http://h3/y"
+                                  << "de http://h1/x para https://h2?q=1 e http://h3/y";
+        QTest::newRow("no user information") << erro.arg("https://api.exemplo.com.br/api/x?a=b@c")
+                                             << erro.arg("https://api.exemplo.com.br/api/x?a=b@c");
+        QTest::newRow("log-in path") << "/api/merchants/getid/bella/0123456789abcdef"
+                                     << "/api/merchants/getid/bella/***";
+        QTest::newRow("log-in URL with a password")
+            << erro.arg("http://admin:Vento Salgado@h:8080/prj/api/merchants/getid/a/b/0123abcd")
+            << erro.arg("http://h:8080/prj/api/merchants/getid/a/b/***");
+        QTest::newRow("plain text") << "ContentNotFoundError"
+                                    << "ContentNotFoundError";
+    }
+
+    void logTextLosesHashAndUserInfo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, registrado);
+        QCOMPARE(textoParaRegistro(texto), registrado);
+    }
+
     // A "." or ".." segment would send the request to another endpoint: the
     // frame refuses such a path without a request and without holding the
     // busy flag, whatever the method; dots inside a segment go out as they are.

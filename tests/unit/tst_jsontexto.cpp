@@ -408,6 +408,42 @@ private slots:
         }
     }
 
+    // A zero character is a character like any other: the text form holds
+    // all that the bytes hold, and reads back to the same tree.
+    void zeroCharacterIsKept_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<bool>("bonito");
+        QTest::addColumn<QVariant>("lido"); // what the text parses back to
+        const QString comZero = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+        const QVariant objeto = mapa({{"a", comZero}, {"b", 1u}});
+        QTest::newRow("inside a value") << objeto << false << objeto;
+        QTest::newRow("inside a value, pretty") << objeto << true << objeto;
+        QTest::newRow("first character")
+            << QVariant(QString(QChar(0)) + QStringLiteral("z")) << false
+            << QVariant(QString(QChar(0)) + QStringLiteral("z"));
+        QTest::newRow("inside a key")
+            << QVariant(mapa({{comZero, true}})) << false << QVariant(mapa({{comZero, true}}));
+        QTest::newRow("byte array") << QVariant(QVariantList{QByteArray("x\0y", 3)}) << false
+                                    << QVariant(QVariantList{comZero});
+    }
+    void zeroCharacterIsKept()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(bool, bonito);
+        QFETCH(QVariant, lido);
+        jsonSetIndented(bonito);
+        bool ok = false;
+        const QByteArray bytes = jsonWrite(valor, ok);
+        QVERIFY(ok);
+        QVERIFY(bytes.contains('\0'));
+        const QString texto = jsonWriteString(valor, ok);
+        QVERIFY(ok);
+        QCOMPARE(texto.toUtf8(), bytes);
+        QCOMPARE(jsonParse(texto, ok), lido);
+        QVERIFY(ok);
+    }
+
     void normalize()
     {
         QVariantHash interno;

@@ -288,6 +288,68 @@ private slots:
         QVERIFY(comCaminho >= 1);
     }
 
+    // Qt's error text after an HTTP error names the request's URL with the
+    // REST user and password decoded; no log line shows them, whatever the
+    // password holds, while the URL itself is still there to read.
+    void restPasswordIsNeverLogged_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("funcao");
+        QTest::addColumn<bool>("urlNoErro"); // the function logs the error text
+        const char *senhas[] = {"Vento Salgado", "a:b@c", "100% 41%25", "pão de açúcar", "x/y?z#w"};
+        const struct {
+            const char *nome;
+            bool urlNoErro;
+        } funcoes[] = {{"networkPut", true},
+                       {"earlier GET", true},
+                       {"client of this build", false},
+                       {"desk client", false}};
+        for (const char *senha : senhas) {
+            for (const auto &f : funcoes)
+                QTest::addRow("%s, %s", f.nome, senha)
+                    << QString::fromUtf8(senha) << f.nome << f.urlNoErro;
+        }
+    }
+    void restPasswordIsNeverLogged()
+    {
+        QFETCH(QString, senha);
+        QFETCH(QString, funcao);
+        QFETCH(bool, urlNoErro);
+        const QString ini = DeskIni::arquivo();
+        QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("rest/password"), senha);
+        auto restaurar = qScopeGuard([ini] {
+            QSettings(ini, QSettings::IniFormat)
+                .setValue(QStringLiteral("rest/password"), QStringLiteral("VentoSalgado3918"));
+        });
+        for (FakeRest *f : {&m_escrita, &m_leitura})
+            f->responderPrefix("*", "/prj/api/",
+                               FakeRest::Reply::json(QJsonObject{{"status", true}}, 500));
+
+        const QString caminho = QStringLiteral("/api/itens/menu/7");
+        if (funcao == QLatin1String("networkPut"))
+            R210324::networkPut(QJsonObject{{"a", 1}}, caminho);
+        else if (funcao == QLatin1String("earlier GET"))
+            R210324::apiNetworkGet(caminho);
+        else
+            chamar(cliente(funcao == QLatin1String("client of this build")), "PUT", caminho);
+
+        QCOMPARE(m_escrita.count() + m_leitura.count(), 1);
+        QCOMPARE(m_escrita.last().basicPassword(), senha);
+        QUrl comSenha(m_escrita.baseUrl());
+        comSenha.setUserName(QStringLiteral("admin"));
+        comSenha.setPassword(senha);
+        const QStringList proibidos{senha, comSenha.userInfo(QUrl::FullyEncoded),
+                                    comSenha.userInfo(), QStringLiteral("admin:")};
+        for (const QString &l : qAsConst(g_linhas)) {
+            for (const QString &p : proibidos)
+                QVERIFY2(!l.contains(p), qPrintable(l));
+        }
+        const QString url = m_escrita.baseUrl() + QStringLiteral("/prj") + caminho;
+        QCOMPARE(std::any_of(g_linhas.cbegin(), g_linhas.cend(),
+                             [&](const QString &l) { return l.contains(url); }),
+                 urlNoErro);
+    }
+
     void earlierFunctionsOverlap()
     {
         m_escrita.responder("PUT", "/prj/api/lento", 200, QJsonObject{{"status", true}}, 300);

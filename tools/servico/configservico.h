@@ -11,7 +11,7 @@
 //             prazo=30   (s a connection has for each whole request)
 //   [acesso]  usuario=...  senha=...  chaveApi=...     (what requests must carry)
 //   [banco]   host=127.0.0.1  porta=3307  nome=desk_demo  usuario=...  senha=...
-//   [broker]  host=127.0.0.1  porta=5672  vhost=desk  usuario=...  senha=...
+//   [broker]  host=127.0.0.1  porta=5673  vhost=desk  usuario=...  senha=...
 //   [web]     atrasoAviso=8000   (ms from a status change to its notice)
 struct ConfigServico {
     QString enderecoHttp = QStringLiteral("127.0.0.1");
@@ -30,7 +30,7 @@ struct ConfigServico {
     QString senhaBanco;
 
     QString hostBroker = QStringLiteral("127.0.0.1");
-    int portaBroker = 5672;
+    int portaBroker = 5673;
     QString vhostBroker = QStringLiteral("desk");
     QString usuarioBroker;
     QString senhaBroker;

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -166,32 +167,67 @@ bool mesmosBytes(const QByteArray &a, const QByteArray &b)
     return diferenca == 0;
 }
 
+// The ranges of the numbers the stand-in takes, bounds included: what the
+// desk itself keeps to where it checks (the keypad's prices and minutes),
+// otherwise what the column means. A number outside its range, or one that
+// is no number at all ("inf" and "nan" read as numbers from a text), is the
+// request's fault: refused with 400 before anything is written.
+struct Intervalo {
+    qint64 minimo;
+    qint64 maximo;
+};
+constexpr qint64 kMaiorInt = std::numeric_limits<int>::max();
+constexpr Intervalo kId{1, kMaiorInt};
+constexpr Intervalo kMinutos{0, 999};
+constexpr Intervalo kStatusPedido{0, 4};
+constexpr Intervalo kAtivo{0, 1};
+// Bit 0 to bit 6, one a week day.
+constexpr Intervalo kDiasDaSemana{0, 127};
+// The desk keeps the bits the service uses beside its own four item flags.
+constexpr Intervalo kBandeiras{0, kMaiorInt};
+// Seconds since the epoch, up to 31/12/9999 23:59:59 UTC.
+constexpr Intervalo kInstante{0, 253402300799};
+// Prices are above 0 and below this, in the cents the columns keep.
+constexpr double kPrecoMaximo = 100000;
+
+bool dentro(qint64 n, const Intervalo &i)
+{
+    return n >= i.minimo && n <= i.maximo;
+}
+
+// A whole number within the range; a NaN fails every comparison.
+bool dentro(double d, const Intervalo &i)
+{
+    return d >= double(i.minimo) && d <= double(i.maximo) && d == std::floor(d);
+}
+
+// Ids read from the path.
+bool positivos(std::initializer_list<qint64> ids)
+{
+    return std::all_of(ids.begin(), ids.end(), [](qint64 id) { return dentro(id, kId); });
+}
+
 // Body values, with the JSON types the desk sends. A whole number is taken
-// only within the range of its type: 5e9 is no int, and casting 1e300 to an
-// integer is undefined.
+// only within its range, which lies within its type: 5e9 is no int, and
+// casting 1e300 to an integer is undefined.
 template<class T>
-bool campoInteiro(const QJsonObject &o, const char *chave, T *valor)
+bool campoInteiro(const QJsonObject &o, const char *chave, T *valor, const Intervalo &intervalo)
 {
     const QJsonValue v = o.value(QLatin1String(chave));
-    if (!v.isDouble())
+    if (!v.isDouble() || !dentro(v.toDouble(), intervalo))
         return false;
-    const double d = v.toDouble();
-    // -min is the first power of two past max, exact as a double.
-    const double minimo = double(std::numeric_limits<T>::min());
-    if (!(d >= minimo && d < -minimo) || d != std::floor(d))
-        return false;
-    *valor = T(d);
+    *valor = T(v.toDouble());
     return true;
 }
 
-bool campoInt(const QJsonObject &o, const char *chave, int *valor)
+bool campoInt(const QJsonObject &o, const char *chave, int *valor, const Intervalo &intervalo)
 {
-    return campoInteiro(o, chave, valor);
+    return campoInteiro(o, chave, valor, intervalo);
 }
 
-bool campoInt64(const QJsonObject &o, const char *chave, qint64 *valor)
+bool campoInt64(const QJsonObject &o, const char *chave, qint64 *valor, const Intervalo &intervalo)
 {
-    return campoInteiro(o, chave, valor);
+    return campoInteiro(o, chave, valor, intervalo);
 }
 
 bool campoTexto(const QJsonObject &o, const char *chave, QString *valor)
@@ -204,32 +240,41 @@ bool campoTexto(const QJsonObject &o, const char *chave, QString *valor)
     return true;
 }
 
-bool campoNumero(const QJsonObject &o, const char *chave, double *valor)
+// A whole number written as text ("1", "7").
+bool campoTextoInt(const QJsonObject &o, const char *chave, int *valor, const Intervalo &intervalo)
 {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    if (!v.isDouble())
+    QString t;
+    bool ok = false;
+    const qint64 n = campoTexto(o, chave, &t) ? t.toLongLong(&ok) : 0;
+    if (!ok || !dentro(n, intervalo))
         return false;
-    *valor = v.toDouble();
+    *valor = int(n);
     return true;
 }
 
-// A number written as text ("12.50", "1").
-bool campoTextoNumero(const QJsonObject &o, const char *chave, double *valor)
-{
-    QString t;
-    bool ok = false;
-    if (campoTexto(o, chave, &t))
-        *valor = t.toDouble(&ok);
-    return ok;
-}
+enum class Forma { Numero, Texto };
 
-bool campoTextoInt(const QJsonObject &o, const char *chave, int *valor)
+// A price as a JSON number or as the text the desk writes ("12.50"), checked
+// as it will be stored: rounded to cents, 0.004 is 0.00 and 99999.999 is
+// 100000.00, both refused.
+bool campoPreco(const QJsonObject &o, const char *chave, Forma forma, double *valor)
 {
-    QString t;
+    const QJsonValue v = o.value(QLatin1String(chave));
     bool ok = false;
-    if (campoTexto(o, chave, &t))
-        *valor = t.toInt(&ok);
-    return ok;
+    double preco = 0;
+    if (forma == Forma::Numero) {
+        ok = v.isDouble();
+        preco = v.toDouble();
+    } else if (v.isString()) {
+        preco = v.toString().toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(preco))
+        return false;
+    const double centavos = std::round(preco * 100);
+    if (!(centavos > 0 && centavos < kPrecoMaximo * 100))
+        return false;
+    *valor = centavos / 100;
+    return true;
 }
 
 // An order's line in the order lists.
@@ -263,7 +308,7 @@ void Servico::rotaDaLoja(const char *caminho, const QString &sql, const CamposJs
 {
     rota("GET", caminho, [this, sql, campos, semLinha](const Chamada &c) {
         int loja = 0;
-        if (!soNumeros(c.args, &loja))
+        if (!soNumeros(c.args, &loja) || !positivos({loja}))
             return lojaInvalida();
         QSqlQuery q = consulta(sql, {{":loja", loja}});
         return semLinha.isNull() ? linhas(q, campos) : linha(q, campos, semLinha);
@@ -327,7 +372,7 @@ void Servico::rotas()
     rota("GET", "itens/complemento", [](C c) {
         // The demo menu has no complements (extra toppings); the store's list is empty.
         qint64 loja = 0;
-        return soNumeros(c.args, &loja) ? json(QJsonArray()) : lojaInvalida();
+        return soNumeros(c.args, &loja) && positivos({loja}) ? json(QJsonArray()) : lojaInvalida();
     });
     rota("GET", "itens/leritensmenu", [this](C c) { return lerItens(c, false, false); });
     rota("GET", "itens/leritensmenubystatus", [this](C c) { return lerItens(c, true, false); });
@@ -456,7 +501,7 @@ RespostaHttp Servico::getId(const Chamada &c)
 RespostaHttp Servico::getDiario(const Chamada &c)
 {
     int loja = 0, dia = 0;
-    if (!soNumeros(c.args, &loja, &dia) || dia < 1 || dia > 7)
+    if (!soNumeros(c.args, &loja, &dia) || !positivos({loja}) || dia < 1 || dia > 7)
         return invalido(QStringLiteral("loja ou dia da semana (1 a 7) inválido"));
     // The desk counts 1 Monday .. 7 Sunday; the table 0 Sunday .. 6 Saturday.
     return linhas(consulta(QStringLiteral("select hora_inicio, hora_final, dia_semana from funcionamento "
@@ -469,7 +514,7 @@ RespostaHttp Servico::putStatusLoja(const Chamada &c)
 {
     QString texto;
     int loja = 0;
-    if (!campoTexto(c.corpo, "status", &texto) || !campoInt(c.corpo, "id_pizzaria", &loja)
+    if (!campoTexto(c.corpo, "status", &texto) || !campoInt(c.corpo, "id_pizzaria", &loja, kId)
         || (texto != QLatin1String("OPEN") && texto != QLatin1String("CLOSED")))
         return invalido(QStringLiteral("esperado status OPEN ou CLOSED e id_pizzaria"));
     const bool abrir = texto == QLatin1String("OPEN");
@@ -485,9 +530,9 @@ RespostaHttp Servico::putStatusLoja(const Chamada &c)
 RespostaHttp Servico::putTempo(const Chamada &c, const QString &chave)
 {
     int loja = 0, minutos = 0;
-    if (!campoInt(c.corpo, "id", &loja) || !campoInt(c.corpo, chave.toLatin1().constData(), &minutos)
-        || minutos < 0)
-        return invalido(QStringLiteral("esperados id e %1 (minutos)").arg(chave));
+    if (!campoInt(c.corpo, "id", &loja, kId)
+        || !campoInt(c.corpo, chave.toLatin1().constData(), &minutos, kMinutos))
+        return invalido(QStringLiteral("esperados id e %1 (minutos, de 0 a 999)").arg(chave));
     // Only two fixed column names can reach the statement text.
     return feito(consulta(chave == QLatin1String("espera")
                               ? QStringLiteral("update status set espera=:minutos where id_pizzaria=:loja")
@@ -502,7 +547,8 @@ RespostaHttp Servico::orderList(const Chamada &c)
 {
     int loja = 0;
     qint64 inicio = 0, fim = 0;
-    if (!soNumeros(c.args, &loja, &inicio, &fim))
+    if (!soNumeros(c.args, &loja, &inicio, &fim) || !positivos({loja}) || !dentro(inicio, kInstante)
+        || !dentro(fim, kInstante))
         return invalido(QStringLiteral("esperados loja, início e fim"));
     return linhas(consulta(kSelectLinhaPedido
                                + QStringLiteral("where id_pizzaria=:loja and data between :inicio and :fim "
@@ -514,7 +560,7 @@ RespostaHttp Servico::orderList(const Chamada &c)
 RespostaHttp Servico::userOrder(const Chamada &c)
 {
     int loja = 0, pedido = 0;
-    if (!soNumeros(c.args, &loja, &pedido))
+    if (!soNumeros(c.args, &loja, &pedido) || !positivos({loja, pedido}))
         return invalido(QStringLiteral("esperados loja e pedido"));
     // Every value as a text: the desk reads the header's values as JSON strings.
     return linha(consulta(QStringLiteral(
@@ -547,7 +593,7 @@ RespostaHttp Servico::userOrder(const Chamada &c)
 RespostaHttp Servico::readOrder(const Chamada &c)
 {
     int loja = 0, pedido = 0;
-    if (!soNumeros(c.args, &loja, &pedido))
+    if (!soNumeros(c.args, &loja, &pedido) || !positivos({loja, pedido}))
         return invalido(QStringLiteral("esperados loja e pedido"));
     const BancoServico::Valores chave{{":loja", loja}, {":pedido", pedido}};
     QSqlQuery existe = consulta(
@@ -579,7 +625,7 @@ RespostaHttp Servico::readOrder(const Chamada &c)
 RespostaHttp Servico::checkOpen(const Chamada &c)
 {
     int loja = 0;
-    if (!soNumeros(c.args, &loja))
+    if (!soNumeros(c.args, &loja) || !positivos({loja}))
         return lojaInvalida();
     // New orders of the last day: the window the desk's list shows.
     QSqlQuery q = consulta(
@@ -594,8 +640,9 @@ RespostaHttp Servico::putStatusPedido(const Chamada &c, bool comInfo)
 {
     int pedido = 0, status = 0;
     QString info;
-    if (!campoInt(c.corpo, "id_pedido", &pedido) || !campoInt(c.corpo, "status", &status)
-        || status < 0 || status > 4 || (comInfo && !campoTexto(c.corpo, "info_final", &info)))
+    if (!campoInt(c.corpo, "id_pedido", &pedido, kId)
+        || !campoInt(c.corpo, "status", &status, kStatusPedido)
+        || (comInfo && !campoTexto(c.corpo, "info_final", &info)))
         return invalido(comInfo ? QStringLiteral("esperados id_pedido, status (0 a 4) e info_final")
                                 : QStringLiteral("esperados id_pedido e status (0 a 4)"));
     QSqlQuery existe = consulta(QStringLiteral("select id_pizzaria from pedido where id_pedido=:pedido"),
@@ -721,7 +768,7 @@ RespostaHttp Servico::lerItens(const Chamada &c, bool comStatus, bool porTexto)
 RespostaHttp Servico::checkSku(const Chamada &c)
 {
     int loja = 0;
-    if (c.args.size() < 2 || !numeros(c.args, &loja))
+    if (c.args.size() < 2 || !numeros(c.args, &loja) || !positivos({loja}))
         return invalido(QStringLiteral("esperados loja e código"));
     QSqlQuery q = consulta(QStringLiteral(
                                "select p.id_precoitem from cardapio c inner join precoitem p "
@@ -737,9 +784,10 @@ RespostaHttp Servico::putPrecoId(const Chamada &c)
 {
     double preco = 0;
     int id = 0;
-    if (!campoTextoNumero(c.corpo, "preco", &preco) || !campoInt(c.corpo, "id_precoitem", &id)
-        || preco < 0)
-        return invalido(QStringLiteral("esperados preco (texto) e id_precoitem"));
+    if (!campoPreco(c.corpo, "preco", Forma::Texto, &preco)
+        || !campoInt(c.corpo, "id_precoitem", &id, kId))
+        return invalido(QStringLiteral(
+            "esperados preco (texto, acima de 0 e abaixo de 100000) e id_precoitem"));
     return feito(consulta(QStringLiteral("update precoitem set preco=:preco where id_precoitem=:id"),
                           {{":preco", preco}, {":id", id}}),
                  QStringLiteral("preço atualizado"));
@@ -748,8 +796,8 @@ RespostaHttp Servico::putPrecoId(const Chamada &c)
 RespostaHttp Servico::putAtivoId(const Chamada &c)
 {
     int ativo = 0, id = 0;
-    if (!campoTextoInt(c.corpo, "ativo", &ativo) || !campoInt(c.corpo, "id_cardapio", &id)
-        || (ativo != 0 && ativo != 1))
+    if (!campoTextoInt(c.corpo, "ativo", &ativo, kAtivo)
+        || !campoInt(c.corpo, "id_cardapio", &id, kId))
         return invalido(QStringLiteral("esperados ativo (\"1\" ou \"0\") e id_cardapio"));
     return feito(consulta(QStringLiteral("update cardapio set ativo=:ativo where id_cardapio=:id"),
                           {{":ativo", ativo}, {":id", id}}),
@@ -761,12 +809,16 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
     int idItem = 0, tipo = 0, idPreco = 0, tamanho = 0, idCardapio = 0, info = 0;
     QString nome, descricao, codigo;
     double preco = 0;
-    if (!campoInt(c.corpo, "id_itemcardapio", &idItem) || !campoTexto(c.corpo, "nome_item", &nome)
+    if (!campoInt(c.corpo, "id_itemcardapio", &idItem, kId)
+        || !campoTexto(c.corpo, "nome_item", &nome)
         || !campoTexto(c.corpo, "descricao_item", &descricao)
-        || !campoInt(c.corpo, "id_tipocardapio", &tipo) || !campoInt(c.corpo, "id_precoitem", &idPreco)
-        || !campoInt(c.corpo, "id_tamanho", &tamanho) || !campoNumero(c.corpo, "preco", &preco)
-        || !campoTexto(c.corpo, "id", &codigo) || !campoInt(c.corpo, "id_cardapio", &idCardapio)
-        || !campoInt(c.corpo, "info_cardapio", &info) || nome.trimmed().isEmpty() || preco < 0)
+        || !campoInt(c.corpo, "id_tipocardapio", &tipo, kId)
+        || !campoInt(c.corpo, "id_precoitem", &idPreco, kId)
+        || !campoInt(c.corpo, "id_tamanho", &tamanho, kId)
+        || !campoPreco(c.corpo, "preco", Forma::Numero, &preco)
+        || !campoTexto(c.corpo, "id", &codigo)
+        || !campoInt(c.corpo, "id_cardapio", &idCardapio, kId)
+        || !campoInt(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
     // The entry, its price row and its item must belong together.
@@ -806,12 +858,14 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     double preco = 0;
     // The code travels in the path too; the body's copy is the whole code
     // even when it holds a slash.
-    if (c.args.size() < 2 || !numeros(c.args, &loja) || !campoTexto(c.corpo, "nome", &nome)
-        || !campoTexto(c.corpo, "descricao", &descricao) || !campoInt(c.corpo, "tipo", &tipo)
-        || !campoInt(c.corpo, "tamanho", &tamanho) || !campoNumero(c.corpo, "preco", &preco)
-        || !campoTexto(c.corpo, "id", &codigo) || !campoInt(c.corpo, "menu", &menu)
-        || !campoInt(c.corpo, "semana", &semana) || !campoInt(c.corpo, "mask_cardapio", &mascara)
-        || !campoInt(c.corpo, "info_cardapio", &info) || nome.trimmed().isEmpty() || preco < 0)
+    if (c.args.size() < 2 || !numeros(c.args, &loja) || !positivos({loja})
+        || !campoTexto(c.corpo, "nome", &nome) || !campoTexto(c.corpo, "descricao", &descricao)
+        || !campoInt(c.corpo, "tipo", &tipo, kId) || !campoInt(c.corpo, "tamanho", &tamanho, kId)
+        || !campoPreco(c.corpo, "preco", Forma::Numero, &preco)
+        || !campoTexto(c.corpo, "id", &codigo) || !campoInt(c.corpo, "menu", &menu, kId)
+        || !campoInt(c.corpo, "semana", &semana, kDiasDaSemana)
+        || !campoInt(c.corpo, "mask_cardapio", &mascara, kDiasDaSemana)
+        || !campoInt(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
     QSqlQuery confere = consulta(QStringLiteral(
@@ -862,11 +916,15 @@ RespostaHttp Servico::putHappyHour(const Chamada &c)
     int loja = 0, idPreco = 0, dias = 0;
     qint64 inicio = 0, fim = 0;
     double preco = 0;
-    if (!soNumeros(c.args, &loja) || !campoInt(c.corpo, "id_preco", &idPreco)
-        || !campoTextoNumero(c.corpo, "preco", &preco) || !campoInt64(c.corpo, "start", &inicio)
-        || !campoInt64(c.corpo, "end", &fim) || !campoInt(c.corpo, "diasemana", &dias) || preco < 0
-        || fim < inicio || dias < 0 || dias > 127)
-        return invalido(QStringLiteral("esperados id_preco, preco (texto), start, end e diasemana"));
+    if (!soNumeros(c.args, &loja) || !positivos({loja})
+        || !campoInt(c.corpo, "id_preco", &idPreco, kId)
+        || !campoPreco(c.corpo, "preco", Forma::Texto, &preco)
+        || !campoInt64(c.corpo, "start", &inicio, kInstante)
+        || !campoInt64(c.corpo, "end", &fim, kInstante)
+        || !campoInt(c.corpo, "diasemana", &dias, kDiasDaSemana) || fim < inicio)
+        return invalido(QStringLiteral(
+            "esperados id_preco, preco (texto, acima de 0 e abaixo de 100000), start, "
+            "end e diasemana"));
     QSqlQuery confere = consulta(
         QStringLiteral("select count(*) from precoitem p inner join item_cardapio i "
                        "on p.id_itemcardapio=i.id_itemcardapio where p.id_precoitem=:preco and i.id_pizzaria=:loja"),
@@ -886,9 +944,11 @@ RespostaHttp Servico::putPrecoPdv(const Chamada &c)
     double preco = 0;
     int loja = 0;
     QString codigo;
-    if (!campoTextoNumero(c.corpo, "preco", &preco) || !campoInt(c.corpo, "id_pizzaria", &loja)
-        || !campoTexto(c.corpo, "id", &codigo) || codigo.isEmpty() || preco < 0)
-        return invalido(QStringLiteral("esperados preco (texto), id_pizzaria e id"));
+    if (!campoPreco(c.corpo, "preco", Forma::Texto, &preco)
+        || !campoInt(c.corpo, "id_pizzaria", &loja, kId) || !campoTexto(c.corpo, "id", &codigo)
+        || codigo.isEmpty())
+        return invalido(QStringLiteral(
+            "esperados preco (texto, acima de 0 e abaixo de 100000), id_pizzaria e id"));
     return feito(consulta(QStringLiteral("update precoitem p inner join item_cardapio i "
                                          "on p.id_itemcardapio=i.id_itemcardapio "
                                          "set p.preco=:preco where p.id=:codigo and i.id_pizzaria=:loja"),
@@ -901,8 +961,9 @@ RespostaHttp Servico::putAtivoPdv(const Chamada &c)
     // This one sends every value as a text.
     int ativo = 0, loja = 0;
     QString codigo;
-    if (!campoTextoInt(c.corpo, "ativo", &ativo) || !campoTextoInt(c.corpo, "id_pizzaria", &loja)
-        || !campoTexto(c.corpo, "id", &codigo) || codigo.isEmpty() || (ativo != 0 && ativo != 1))
+    if (!campoTextoInt(c.corpo, "ativo", &ativo, kAtivo)
+        || !campoTextoInt(c.corpo, "id_pizzaria", &loja, kId) || !campoTexto(c.corpo, "id", &codigo)
+        || codigo.isEmpty())
         return invalido(QStringLiteral("esperados ativo, id_pizzaria e id (textos)"));
     return feito(consulta(QStringLiteral("update cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
                                          "set c.ativo=:ativo where p.id=:codigo and c.id_pizzaria=:loja"),
@@ -922,7 +983,7 @@ RespostaHttp Servico::postFeriado(const Chamada &c)
 {
     int loja = 0;
     QString data, descricao;
-    if (!soNumeros(c.args, &loja) || !campoTexto(c.corpo, "data", &data)
+    if (!soNumeros(c.args, &loja) || !positivos({loja}) || !campoTexto(c.corpo, "data", &data)
         || !campoTexto(c.corpo, "descricao", &descricao) || !diaMesValido(data)
         || descricao.trimmed().isEmpty())
         return invalido(QStringLiteral("esperados data (dd/MM) e descricao"));
@@ -936,7 +997,7 @@ RespostaHttp Servico::putApagarFeriado(const Chamada &c)
 {
     int loja = 0;
     QString data;
-    if (!soNumeros(c.args, &loja) || !campoTexto(c.corpo, "data", &data))
+    if (!soNumeros(c.args, &loja) || !positivos({loja}) || !campoTexto(c.corpo, "data", &data))
         return invalido(QStringLiteral("esperada data (dd/MM)"));
     QSqlQuery q = consulta(QStringLiteral("delete from feriado where id_pizzaria=:loja and data=:data"),
                            {{":loja", loja}, {":data", data}});

@@ -1,0 +1,328 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "testenv.h"
+
+// What the scripts leave behind on the machine they run on: they stop only
+// what they started, and leave no crash dump anywhere.
+namespace {
+
+QString script(const QString &nome)
+{
+    return TestEnv::sourceDir() + QStringLiteral("/scripts/") + nome;
+}
+
+struct Saida {
+    bool ok = false;
+    QString texto;
+};
+
+// Runs `bash <script> <args>` from `pasta` with the environment changed by
+// `env`, waiting on the event loop.
+Saida rodar(const QString &caminho, const QStringList &args, const QString &pasta,
+            const QProcessEnvironment &env, int limiteMs = 180000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(pasta);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), QStringList{caminho} + args);
+    Saida s;
+    if (!p.waitForStarted(10000))
+        return s;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < limiteMs)
+        QTest::qWait(20);
+    s.texto = QString::fromUtf8(p.readAll());
+    s.ok = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
+           && p.exitCode() == 0;
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    return s;
+}
+
+bool livre(int porta)
+{
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, quint16(porta));
+}
+
+// An AMQP port whose node's epmd (+ 11000) and distribution (+ 20000) ports
+// are free as well.
+int portaDeNo()
+{
+    for (int i = 0; i < 500; ++i) {
+        const int p = QRandomGenerator::global()->bounded(10000, 30000);
+        if (livre(p) && livre(p + 11000) && livre(p + 20000))
+            return p;
+    }
+    return 0;
+}
+
+bool escuta(int porta)
+{
+    return !livre(porta);
+}
+
+QStringList despejos(const QStringList &pastas)
+{
+    QStringList achados;
+    for (const QString &pasta : pastas) {
+        QDirIterator it(pasta, {QStringLiteral("erl_crash.dump*")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            achados << it.next();
+    }
+    return achados;
+}
+
+// Running and not killed: a killed child stays a zombie until it is reaped.
+bool vivo(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    return stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+bool gravar(const QString &arquivo, const QByteArray &texto)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
+        return false;
+    f.close();
+    return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+class TstScripts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // On a machine whose system CUPS runs, set-up installs what is missing
+    // and, run again, finds it there: neither run stops, restarts or
+    // disables any service. The system CUPS is a private one that this test
+    // starts and that the machine's service commands (stand-ins here,
+    // recording every call) report as "cups".
+    void setupDeixaOsServicosDoSistema()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
+        QVERIFY(QDir().mkpath(bin));
+
+        int portaCups = 0;
+        for (int i = 0; i < 500 && !portaCups; ++i) {
+            const int p = QRandomGenerator::global()->bounded(20000, 30000);
+            portaCups = livre(p) ? p : 0;
+        }
+        QVERIFY(portaCups);
+        QProcessEnvironment envCups = QProcessEnvironment::systemEnvironment();
+        envCups.insert(QStringLiteral("DESK_RUN_DIR"), dir.filePath(QStringLiteral("sistema")));
+        envCups.insert(QStringLiteral("DESK_CUPS_PORT"), QString::number(portaCups));
+        const Saida cups = rodar(script(QStringLiteral("service-cups.sh")),
+                                 {QStringLiteral("start")}, dir.path(), envCups);
+        QVERIFY2(cups.ok, qPrintable(cups.texto));
+        auto pararCups = qScopeGuard([&] {
+            rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("stop")}, dir.path(),
+                  envCups);
+        });
+        auto cupsRodando = [&] {
+            return rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("status")},
+                         dir.path(), envCups)
+                .ok;
+        };
+        QVERIFY(cupsRodando());
+
+        // Every command that could stop a service records its call; "service
+        // cups" acts on the test's CUPS, the other services only say they run.
+        const QByteArray registra = "echo \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
+                                    + "'\n";
+        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='"
+                                         + dir.filePath(QStringLiteral("sistema")).toUtf8()
+                                         + "' DESK_CUPS_PORT=" + QByteArray::number(portaCups)
+                                         + " bash '"
+                                         + script(QStringLiteral("service-cups.sh")).toUtf8()
+                                         + '\'';
+        QVERIFY(gravar(bin + QStringLiteral("/service"),
+                       "#!/bin/sh\n" + registra + "if [ \"$1\" = cups ]; then shift; exec "
+                           + cupsDoSistema + " \"$@\"; fi\nexit 0\n"));
+        for (const char *c :
+             {"systemctl", "invoke-rc.d", "pkill", "killall", "epmd", "update-rc.d"})
+            QVERIFY(gravar(bin + '/' + c, "#!/bin/sh\n" + registra + "exit 0\n"));
+        // The first run finds every package missing and installs them; the
+        // second finds them installed.
+        const QString instalado = dir.filePath(QStringLiteral("instalado"));
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"),
+                       "#!/bin/sh\n" + registra + "touch '" + instalado.toUtf8() + "'\nexit 0\n"));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"),
+                       "#!/bin/sh\n[ -e '" + instalado.toUtf8()
+                           + "' ] && printf 'install ok installed'\nexit 0\n"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        for (int vez = 1; vez <= 2; ++vez) {
+            const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+            QVERIFY2(s.ok, qPrintable(s.texto));
+            QVERIFY2(cupsRodando(),
+                     qPrintable(QStringLiteral("CUPS parado após a execução %1").arg(vez)));
+        }
+
+        QFile f(chamadas);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString registro = QString::fromUtf8(f.readAll());
+        QVERIFY2(registro.contains(QLatin1String("apt-get install")), qPrintable(registro));
+        static const QRegularExpression parar(
+            QStringLiteral(
+                "^(service \\S+ (stop|restart|force-stop)|systemctl (stop|restart|disable|mask|kill)|invoke-rc.d "
+                "\\S+ (stop|restart)|pkill|killall|epmd -kill|update-rc.d \\S+ (disable|remove))"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(!parar.match(registro).hasMatch(), qPrintable(registro));
+    }
+
+    // A broker node started in a fresh run folder from some folder of the
+    // user's: no crash dump there nor in the run folder; the node's epmd is
+    // one of its own, stopped with the node when the script started it and
+    // left running when it was there before.
+    void brokerSemRastros_data()
+    {
+        QTest::addColumn<bool>("epmdDeOutro");
+        QTest::newRow("epmd started by the script") << false;
+        QTest::newRow("epmd that was already there") << true;
+    }
+    void brokerSemRastros()
+    {
+        QFETCH(bool, epmdDeOutro);
+        QTemporaryDir usuario, execucao;
+        QVERIFY(usuario.isValid() && execucao.isValid());
+        const int porta = portaDeNo();
+        QVERIFY(porta);
+        const int portaEpmd = porta + 11000;
+
+        QProcess outro;
+        if (epmdDeOutro) {
+            outro.start(QStringLiteral("epmd"),
+                        {QStringLiteral("-port"), QString::number(portaEpmd),
+                         QStringLiteral("-address"), QStringLiteral("127.0.0.1")});
+            QVERIFY(outro.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(escuta(portaEpmd), 10000);
+        }
+        auto pararOutro = qScopeGuard([&] {
+            outro.kill();
+            outro.waitForFinished(5000);
+        });
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A fresh folder: not even the run folder's root exists yet.
+        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao.filePath(QStringLiteral("nova")));
+        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts%1").arg(porta));
+        env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(porta));
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), env);
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env); });
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+        QVERIFY(escuta(porta));
+        QVERIFY(escuta(portaEpmd));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env);
+        QVERIFY2(fim.ok, qPrintable(fim.texto));
+        parar.dismiss();
+        QVERIFY(!escuta(porta));
+        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        if (epmdDeOutro)
+            QCOMPARE(outro.state(), QProcess::Running);
+        // Asked while stopped, the script starts nothing either.
+        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+
+        QCOMPARE(despejos({usuario.path(), execucao.path()}), QStringList());
+    }
+
+    // A pid file left from an earlier run may name a process that took its
+    // id since: stopping the server leaves that process alone.
+    void pidFileDeOutroProcesso_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("pid"); // in the run folder
+        QTest::newRow("CUPS") << "service-cups.sh" << QStringList{"stop"} << "cups/cupsd.pid";
+        QTest::newRow("MariaDB") << "service-mariadb.sh" << QStringList{"stop"}
+                                 << "mariadb/mysqld.pid";
+        QTest::newRow("stand-in") << "stack-stop.sh" << QStringList{"servico"}
+                                  << "stack/servico.pid";
+    }
+    void pidFileDeOutroProcesso()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QStringList, args);
+        QFETCH(QString, pid);
+        QTemporaryDir execucao;
+        QVERIFY(execucao.isValid());
+        QProcess outro;
+        outro.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(outro.waitForStarted(5000));
+        auto pararOutro = qScopeGuard([&] {
+            outro.kill();
+            outro.waitForFinished(5000);
+        });
+        const QString arquivo = execucao.filePath(pid);
+        QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(outro.processId()) + '\n');
+        f.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao.path());
+        const Saida s = rodar(script(nome), args, execucao.path(), env);
+        QVERIFY2(s.ok, qPrintable(s.texto));
+        QVERIFY(vivo(outro.processId()));
+        QVERIFY(!QFile::exists(arquivo));
+    }
+
+    // No line of a script stops, restarts, disables or kills a service or a
+    // process by its name: the scripts stop only what their pid files name.
+    void nenhumScriptParaOQueNaoIniciou()
+    {
+        static const QRegularExpression parar(QStringLiteral(
+            "\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|systemctl\\s+(stop|restart|disable|mask|kill)|"
+            "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
+        const QStringList arquivos = scripts.entryList({QStringLiteral("*.sh")}, QDir::Files);
+        QVERIFY(arquivos.contains(QStringLiteral("setup.sh")));
+        for (const QString &nome : arquivos) {
+            QFile f(scripts.filePath(nome));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            int numero = 0;
+            while (!f.atEnd()) {
+                const QString linha = QString::fromUtf8(f.readLine());
+                ++numero;
+                if (linha.trimmed().startsWith(QLatin1Char('#')))
+                    continue;
+                QVERIFY2(
+                    !parar.match(linha).hasMatch(),
+                    qPrintable(
+                        QStringLiteral("%1:%2: %3").arg(nome).arg(numero).arg(linha.trimmed())));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstScripts)
+#include "tst_scripts.moc"
