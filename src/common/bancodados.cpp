@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QScopedValueRollback>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -44,16 +45,21 @@ bool abrir(QSqlDatabase &db)
     return !nomeBanco.isEmpty();
 }
 
-// A connection name is used again on every open. Qt replaces a connection
-// that some handle still holds (the caller's own, the default one in
-// bancoDados) by dropping its driver without closing it, which leaves the
-// client library's session and its socket here, and the session on the
-// server until its idle timeout hours later: one more on every list refresh.
-// Closing the earlier one first lets the replacement leave nothing.
-void fecharAnterior(const QString &nome)
+// The connection called `nome`, closed and ready for new settings. A name is
+// used again on every open, and Qt's way of replacing one (addDatabase under
+// a name in use) drops the earlier connection while handles still hold it:
+// the log gets "duplicate connection name" and "still in use", and every
+// query of a model or a member on it stops working. The connection of that
+// name is reopened instead: whatever holds it sees the new session, and the
+// old one is closed first, so the client library's session and its socket
+// go at once instead of living on the server until its idle timeout.
+QSqlDatabase conexaoFechada(const QString &nome)
 {
-    if (QSqlDatabase::contains(nome))
-        QSqlDatabase::database(nome, false).close();
+    if (!QSqlDatabase::contains(nome))
+        return QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    QSqlDatabase db = QSqlDatabase::database(nome, false);
+    db.close();
+    return db;
 }
 
 std::function<void(QSqlDatabase &)> &antesDeConfirmar()
@@ -86,8 +92,7 @@ bool conectarBanco(const QString &nome, QSqlDatabase &db)
         return false;
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
-    fecharAnterior(nome);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    db = conexaoFechada(nome);
     return abrir(db);
 }
 
@@ -99,8 +104,7 @@ bool conectarServidor()
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
     mensagemConexao = QStringLiteral("Servidor não conectado!");
-    fecharAnterior(QLatin1String(QSqlDatabase::defaultConnection));
-    bancoDados = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+    bancoDados = conexaoFechada(QLatin1String(QSqlDatabase::defaultConnection));
     if (abrir(bancoDados)) {
         mensagemConexao = QStringLiteral("Servidor Conectado!");
         return true;
@@ -145,6 +149,12 @@ bool executarSql(QSqlQuery &query)
 bool executarSql(QSqlQuery &query, const QString &texto,
                  std::initializer_list<std::pair<const char *, QVariant>> valores)
 {
+    // The connection that did not open was logged then; Qt's own warning for
+    // every statement on it would only repeat it.
+    if (!query.driver() || !query.driver()->isOpen()) {
+        qDebug() << "banco: conexão fechada";
+        return false;
+    }
     if (!query.prepare(texto)) {
         qDebug() << "banco:" << query.lastError().text();
         return false;

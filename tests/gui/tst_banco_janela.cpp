@@ -27,6 +27,7 @@
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "debuglog.h"
 #include "modal.h"
 #include "pedidofixture.h"
 #include "servidormudo.h"
@@ -82,6 +83,7 @@ private slots:
     void supervisor();
     void tickNaoReentra();
     void hostMudoNaoPrendeAJanela();
+    void conexoesSemAvisos();
     void fecharPrograma();
     void destruirFechaLoja();
     void setAmqp();
@@ -894,6 +896,52 @@ void TestBancoJanela::hostMudoNaoPrendeAJanela()
     QVERIFY2(maior < 15000, qPrintable(QString::number(maior)));
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
     QCOMPARE(s.status(), 1);
+}
+
+// Each read and write opens its named connection again, also while models
+// and members still hold the earlier session: a start, ticks with status
+// writes, list reads, a waiting time, the database gone and back, a second
+// window after the first: the log shows what happened, without one warning
+// of the connection layer.
+void TestBancoJanela::conexoesSemAvisos()
+{
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    QVERIFY(fx->inserirPedido(agora().addSecs(-60), 1));
+    DebugLog log;
+    {
+        auto w = janela();
+        MainWindowSonda s(w.get());
+        s.widget<QRadioButton>("radioButton_manual")->click();
+        for (int tique = 0; tique < 3; ++tique) {
+            s.status() ^= 1;
+            s.task();
+            s.atualizarlista();
+        }
+        QVERIFY(s.AtualizaEspera(fx->idLoja, 35));
+        QVERIFY(s.LerStatus(fx->idLoja, s.modeloStatus()));
+
+        portaBanco = "1";
+        s.status() ^= 1;
+        s.task();
+        s.atualizarlista();
+        fx->banco.apontarGlobais();
+        s.task();
+        s.atualizarlista();
+        QCOMPARE(s.modeloPedidos()->rowCount(), 1);
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 35);
+    }
+    auto outra = janela();
+    MainWindowSonda(outra.get()).task();
+    outra.reset();
+
+    QStringList avisos;
+    for (const QString &aviso : log.warnings()) {
+        if (aviso.contains("QSql") || aviso.contains("QMYSQL"))
+            avisos << aviso;
+    }
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+    // The outage itself is in the log.
+    QVERIFY(!log.linesStartingWith("banco:").isEmpty());
 }
 
 // A slow Internet probe holds no tick: the tick sends it and returns, and a
