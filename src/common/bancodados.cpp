@@ -18,9 +18,12 @@ std::function<void(const QSqlQuery &)> &espiaoSql()
 }
 
 // Opening blocks the GUI thread; a host that drops packets or never answers
-// must not hold it (and the alarm) for minutes. Limits in seconds.
-const char *const limitesConexao =
-    "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;MYSQL_OPT_WRITE_TIMEOUT=10";
+// must not hold it (and the alarm) for minutes. Limits in seconds. An update
+// reports the rows it matched, not only those it changed: a write that found
+// its row is told from one that found none also when it writes the values
+// the row already holds (numRowsAffected).
+const char *const opcoesConexao = "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;"
+                                  "MYSQL_OPT_WRITE_TIMEOUT=10;CLIENT_FOUND_ROWS=1";
 
 // A connection is being opened. Whatever runs meanwhile (from an event loop
 // the driver may turn) must not add or open another one: adding one under
@@ -35,7 +38,7 @@ bool abrir(QSqlDatabase &db)
     db.setPort(portaBanco.toInt());
     db.setUserName(usuarioBanco);
     db.setPassword(senhaBanco);
-    db.setConnectOptions(QString::fromLatin1(limitesConexao));
+    db.setConnectOptions(QString::fromLatin1(opcoesConexao));
     if (!db.open()) {
         qDebug() << "banco:" << db.connectionName() << db.lastError().text();
         return false;

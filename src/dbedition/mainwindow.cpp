@@ -233,10 +233,9 @@ QString MainWindow::LerTokenTelegram(int id)
 bool MainWindow::AtualizaEspera(int id, int tempo)
 {
     QSqlDatabase db2;
-    conectarBanco("db2", db2);
-    SqlLoja::atualizaEspera(id, tempo, db2);
+    const bool gravou = conectarBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
     fecharBanco(db2);
-    return true;
+    return gravou;
 }
 
 bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)

@@ -77,6 +77,8 @@ private slots:
     void falhaDeS3MantemTela();
     void espera_data();
     void espera();
+    void esperaGravada_data();
+    void esperaGravada();
     void botaoStatus_data();
     void botaoStatus();
     void radios();
@@ -432,7 +434,9 @@ void TestBancoJanela::configuracaoDepoisDoInicio()
 }
 
 // S4: the open form stamps ts_open, the closed form ts_close, with the
-// desk's clock; both report success, also for a store without a row.
+// desk's clock; both report success, also when written again within the same
+// second (the row then holds those values already), and failure for a store
+// without a status row.
 void TestBancoJanela::statusGravado_data()
 {
     QTest::addColumn<int>("status");
@@ -458,7 +462,8 @@ void TestBancoJanela::statusGravado()
     QCOMPARE(linha.value("status").toInt(), status);
     QCOMPARE(linha.value(coluna).toLongLong(), quarta(QTime(12, 0, 0)).toSecsSinceEpoch());
     QCOMPARE(linha.value(coluna == "ts_open" ? "ts_close" : "ts_open").toLongLong(), 0);
-    QVERIFY(s.AtualizaStatus(fx->idLoja + 99, status));
+    QVERIFY(s.AtualizaStatus(fx->idLoja, status));
+    QVERIFY(!s.AtualizaStatus(fx->idLoja + 99, status));
 }
 
 // QDate counts Sunday as 7; the table as 0.
@@ -758,6 +763,46 @@ void TestBancoJanela::espera()
     QCOMPARE(fx->linhaStatus().value("espera").toInt(), gravado);
     QCOMPARE(s.espera(), gravado);
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), gravado);
+}
+
+// The waiting-time write says whether the status row took it: not when the
+// connection does not open, the statement is refused or the store has no
+// status row.
+void TestBancoJanela::esperaGravada_data()
+{
+    QTest::addColumn<QString>("falha");
+    QTest::addColumn<bool>("gravou");
+
+    QTest::newRow("gravada") << "" << true;
+    QTest::newRow("mesmo valor de novo") << "mesmo valor" << true;
+    QTest::newRow("sem conexão") << "conexão" << false;
+    QTest::newRow("recusada") << "gatilho" << false;
+    QTest::newRow("sem linha de status") << "sem linha" << false;
+}
+
+void TestBancoJanela::esperaGravada()
+{
+    QFETCH(QString, falha);
+    QFETCH(bool, gravou);
+
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    const int minutos = falha == "mesmo valor" ? 30 : 45;
+    const QString semLinha = QString("UPDATE status SET id_pizzaria=%1 WHERE id_pizzaria=%2");
+    if (falha == "conexão")
+        portaBanco = "1";
+    else if (falha == "gatilho")
+        QVERIFY(fx->banco.executar(Recusa::gatilho("BEFORE UPDATE ON status").recusar));
+    else if (falha == "sem linha")
+        QVERIFY(fx->banco.executar(semLinha.arg(-fx->idLoja).arg(fx->idLoja)));
+
+    const bool resultado = s.AtualizaEspera(fx->idLoja, minutos);
+
+    fx->banco.apontarGlobais();
+    if (falha == "sem linha")
+        QVERIFY(fx->banco.executar(semLinha.arg(fx->idLoja).arg(-fx->idLoja)));
+    QCOMPARE(resultado, gravou);
+    QCOMPARE(fx->linhaStatus().value("espera").toInt(), gravou ? minutos : 30);
 }
 
 // Manual mode: the button toggles the status and publishes it with the
