@@ -9,6 +9,7 @@
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
@@ -114,23 +115,51 @@ bool JanelaComum::gravarLojaFechada()
     return atualizaStatusApi(id_pizzaria, 0, rest);
 }
 
+bool JanelaComum::podeEnviarStatus() const
+{
+    return !encerrando && !fechamentoPendente() && !fechandoAgora;
+}
+
+bool JanelaComum::enviarStatusLoja(int statusLoja)
+{
+    const QScopedValueRollback<bool> emEnvio(statusEmEnvio, true);
+    return atualizaStatusApi(id_pizzaria, statusLoja, rest);
+}
+
 bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
 {
-    if (!gravarLojaFechada()) {
-        fechamento = seRecusado;
+    // A pending close to end the program stays one.
+    const auto deixarPendente = [this, seRecusado] {
+        if (seRecusado > fechamentoLoja)
+            fechamentoLoja = seRecusado;
+    };
+    // A push still waiting could reach the service after the close and open
+    // the store again; a close still waiting is not sent twice. Neither is a
+    // refusal: the close goes as soon as they are back.
+    if (statusEmEnvio || fechandoAgora) {
+        deixarPendente();
+        return false;
+    }
+    bool fechou = false;
+    {
+        const QScopedValueRollback<bool> emCurso(fechandoAgora, true);
+        fechou = gravarLojaFechada();
+    }
+    if (!fechou) {
+        deixarPendente();
         qDebug() << textoErroFechar;
         return false;
     }
-    fechamento = Fechamento::Nenhum;
+    fechamentoLoja = Fechamento::Nenhum;
     return true;
 }
 
 void JanelaComum::fecharLojaNoSite(Fechamento depois, QWidget *janela)
 {
-    // A close that is to end the program stays so until it is taken.
-    if (fechamento == Fechamento::Programa)
-        depois = Fechamento::Programa;
-    if (fecharOuDeixarPendente(depois) && depois == Fechamento::Programa) {
+    if (depois == Fechamento::Programa)
+        encerrando = true;
+    // Whichever close gets through ends the program once one was to.
+    if (fecharOuDeixarPendente(depois) && encerrando && !fechadaParaSair) {
         fechadaParaSair = true;
         janela->close();
     }
@@ -140,6 +169,7 @@ bool JanelaComum::saidaLiberada()
 {
     if (fechadaParaSair)
         return true;
+    encerrando = true;
     if (!fecharOuDeixarPendente(Fechamento::Programa))
         return false;
     fechadaParaSair = true;

@@ -106,15 +106,27 @@ protected:
     // it elsewhere. True when the close was taken.
     virtual bool gravarLojaFechada();
     // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja)
-    // through gravarLojaFechada. Refused, nothing ends: the close stays pending, shown as
-    // textoErroFechar, and the supervisor asks again on every tick (through
-    // the window's FecharLoja) until it is taken; then a close that was to
-    // end the program closes `janela`. A status push would undo the close,
-    // so the supervisor pushes none while one is pending.
-    enum class Fechamento { Nenhum, Loja, Programa };
+    // through gravarLojaFechada. Refused, nothing ends: the close stays pending,
+    // shown as textoErroFechar, and the supervisor asks again on every tick
+    // (through the window's FecharLoja) until it is taken; then a close that
+    // was to end the program closes `janela`. A close asked while a
+    // status push waits for the service is kept until the push is back, so
+    // that it reaches the service after it, and is asked at once then.
+    enum class Fechamento { Nenhum, Loja, Programa }; // each asks more than the one before
     static constexpr char textoErroFechar[] = "Erro ao fechar a loja no site!";
     void fecharLojaNoSite(Fechamento depois, QWidget *janela);
-    bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
+    bool fechamentoPendente() const { return fechamentoLoja != Fechamento::Nenhum; }
+    // A close that ends the program was asked (pending or taken): it
+    // supersedes every status still to be
+    // written, and nothing may open the store again, neither a push left
+    // from an outage nor a "statussite" heard after it.
+    bool lojaEncerrada() const { return encerrando; }
+    // The store's status may go out: no close is pending, under way or
+    // ending the program.
+    bool podeEnviarStatus() const;
+    // The push of the store's status to the service (atualizaStatusApi), as
+    // the close above waits for it.
+    bool enviarStatusLoja(int statusLoja);
     // The window's own end, which closes the store on the site in the
     // database edition and the build 210324 (Sair, the window's close
     // button): true when the store was closed (by this call or the close
@@ -185,6 +197,9 @@ protected:
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
     bool internetCaiu = false; // ... and when the Internet is back
-    Fechamento fechamento = Fechamento::Nenhum;   // a close the service refused
+    Fechamento fechamentoLoja = Fechamento::Nenhum; // a close still to be taken
+    bool encerrando = false;                        // see lojaEncerrada
+    bool fechandoAgora = false;                     // a close waits for the service
+    bool statusEmEnvio = false;                     // a status push waits for the service
     bool fechadaParaSair = false;   // the store was closed to end the program
 };

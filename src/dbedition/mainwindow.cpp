@@ -185,7 +185,7 @@ void MainWindow::VerificaPeriodoAbertura()
         janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1));
 
     statusPendente = false;
-    if (status != ultimoStatus) {
+    if (status != ultimoStatus && podeEnviarStatus()) {
         if (!AtualizaStatus(id_pizzaria, status)) {
             statusPendente = true;
             return;
@@ -568,8 +568,10 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end.
-    if (tipo == "statussite" && campos.size() >= 3) {
+    // A text shorter than its kind needs is never read past its end. A
+    // status heard after a close that ends the program must not open the
+    // store again.
+    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
         status = campos.at(2).toInt();
         // Shown as manual; the mode itself stays as it is.
         ui->radioButton_manual->setChecked(true);

@@ -152,8 +152,8 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
-    if (status != ultimoStatusEnviado) {
-        atualizaStatusApi(id_pizzaria, status, rest);
+    if (status != ultimoStatusEnviado && podeEnviarStatus()) {
+        enviarStatusLoja(status);
         lerStatusLoja();
         ultimoStatusEnviado = status;
     }
@@ -354,10 +354,11 @@ void MainWindow::task()
         }
     }
 
+    if (!fechamentoPendente())
+        VerificaPeriodoAbertura();
+    // Also a close asked while the status push waited: it goes now.
     if (fechamentoPendente())
         FecharLoja();
-    else
-        VerificaPeriodoAbertura();
     passosDeCadaTique();
 }
 
@@ -524,8 +525,10 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end.
-    if (tipo == "statussite" && campos.size() >= 3) {
+    // A text shorter than its kind needs is never read past its end. A
+    // status heard after a close that ends the program must not open the
+    // store again.
+    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
         status = campos.at(2).toInt();
         ui->radioButton_manual->setChecked(true);
         lerStatusLoja();
