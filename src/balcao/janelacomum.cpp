@@ -1,8 +1,10 @@
 #include "balcao/janelacomum.h"
 
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,9 +23,13 @@
 #include "common/globals.h"
 #include "common/qjsontablemodel.h"
 #include "common/relogio.h"
+#include "widgets/perguntar.h"
 
 namespace {
 const int msBalao = 10000;
+// A refused close is asked again at most this often: with the database or
+// the service gone each try can hold the window up to its time limit.
+const qint64 msRepetirFechamento = 5000;
 }
 
 void Estilo::aplicar(QWidget *widget, const char *estilo)
@@ -126,6 +132,15 @@ bool JanelaComum::enviarStatusLoja(int statusLoja)
     return atualizaStatusApi(id_pizzaria, statusLoja, rest);
 }
 
+void JanelaComum::descartarFechamento()
+{
+    if (!fechamentoPendente() || fechadaParaSair)
+        return;
+    qDebug() << "fechamento da loja no site descartado: o status foi mudado à mão";
+    fechamentoLoja = Fechamento::Nenhum;
+    encerrando = false;
+}
+
 bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
 {
     // A pending close to end the program stays one.
@@ -140,6 +155,10 @@ bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
         deixarPendente();
         return false;
     }
+    if (fechamentoPendente() && monotonicoMs() < proximoFechamentoMs) {
+        deixarPendente();
+        return false;
+    }
     bool fechou = false;
     {
         const QScopedValueRollback<bool> emCurso(fechandoAgora, true);
@@ -147,6 +166,7 @@ bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
     }
     if (!fechou) {
         deixarPendente();
+        proximoFechamentoMs = monotonicoMs() + msRepetirFechamento;
         qDebug() << textoErroFechar;
         return false;
     }
@@ -176,10 +196,61 @@ bool JanelaComum::saidaLiberada()
     return true;
 }
 
+bool JanelaComum::saidaPermitida(QCloseEvent *evento)
+{
+    if (fechadaParaSair || saiuSemFechar)
+        return true;
+    const bool daEquipe = !qApp->isSavingSession() && (evento->spontaneous() || sairPedido);
+    if (saidaLiberada())
+        return true;
+    if (!daEquipe) {
+        // Logging out or shutting down waits for no one: the window goes
+        // without the store closed.
+        qDebug() << "saiu sem fechar a loja no site (fim da sessão)";
+        saiuSemFechar = true;
+        return true;
+    }
+    const bool sair = perguntar(QStringLiteral("Encerrar Programa"),
+                                QStringLiteral("Não foi possível fechar a loja no site.\n"
+                                               "Sair mesmo assim?"));
+    // The supervisor keeps asking meanwhile; the close it got through already
+    // ends the program, whatever the answer.
+    if (fechadaParaSair)
+        return true;
+    if (!sair)
+        return false;
+    qDebug() << "saiu sem fechar a loja no site";
+    saiuSemFechar = true;
+    return true;
+}
+
+void JanelaComum::sairPelaEquipe(QWidget *janela)
+{
+    const QScopedValueRollback<bool> pedido(sairPedido, true);
+    janela->close();
+}
+
 void JanelaComum::mostrarErroFechar(QLabel *label) const
 {
-    label->setText(textoErroFechar);
-    Estilo::aplicar(label, Estilo::vermelho);
+    static const char estiloAntes[] = "estiloAntesDoErroFechar";
+    static const char textoAntes[] = "textoAntesDoErroFechar";
+    if (fechamentoPendente()) {
+        if (!label->property(estiloAntes).isValid()) {
+            label->setProperty(estiloAntes, label->styleSheet());
+            label->setProperty(textoAntes, label->text());
+        }
+        label->setText(textoErroFechar);
+        Estilo::aplicar(label, Estilo::vermelho);
+        return;
+    }
+    const QVariant estilo = label->property(estiloAntes);
+    if (!estilo.isValid())
+        return;
+    label->setStyleSheet(estilo.toString());
+    if (label->text() == QLatin1String(textoErroFechar))
+        label->setText(label->property(textoAntes).toString());
+    label->setProperty(estiloAntes, QVariant());
+    label->setProperty(textoAntes, QVariant());
 }
 
 bool JanelaComum::lerSondaInternet()

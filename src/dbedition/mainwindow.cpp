@@ -100,8 +100,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // Once for every end: a window that closed has written it already.
-    if (!fechadaParaSair)
+    // Once for every end: a window that closed has written it already, and
+    // staff who left without it were told it failed.
+    if (fecharAoDestruir())
         AtualizaStatus(id_pizzaria, 0);
     delete ui;
 }
@@ -164,8 +165,7 @@ void MainWindow::AtualizaTela()
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
-    if (fechamentoPendente())
-        mostrarErroFechar(ui->label_api);
+    mostrarErroFechar(ui->label_api);
 }
 
 void MainWindow::VerificaPeriodoAbertura()
@@ -323,7 +323,7 @@ void MainWindow::exchangeSiteDeclared()
 
 void MainWindow::on_actionSair_triggered()
 {
-    close();
+    sairPelaEquipe(this);
 }
 
 void MainWindow::atualizarlista()
@@ -474,6 +474,7 @@ void MainWindow::on_pushButton_status_clicked()
     // In automatic mode the opening hours own the status.
     if (modo == 0)
         return;
+    descartarFechamento();
     status ^= 1;
     enviarSite(status);
 }
@@ -539,10 +540,11 @@ void MainWindow::FecharPrograma()
 }
 
 // The window's own end closes the store on the site first; a close the site
-// refuses keeps the window up, and the tick asks again.
+// refuses keeps the window up, and the tick asks again, unless staff choose
+// to leave anyway.
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
-    if (saidaLiberada()) {
+    if (saidaPermitida(evento)) {
         evento->accept();
         return;
     }

@@ -492,6 +492,7 @@ void MainWindow::on_pushButton_status_clicked()
     // In automatic mode the supervisor owns the status (it follows the shifts).
     if (modo == 0)
         return;
+    descartarFechamento();
     status = status == 0 ? 1 : 0;
     publicarStatusSite();
 }
@@ -534,16 +535,20 @@ void MainWindow::on_radioButton_auto_clicked(bool msg)
 {
     modo = 0;
     ui->radioButton_auto->setChecked(true);
-    if (msg)
+    if (msg) {
+        descartarFechamento();
         publicarStatusSite();
+    }
 }
 
 void MainWindow::on_radioButton_manual_clicked(bool msg)
 {
     modo = 1;
     ui->radioButton_manual->setChecked(true);
-    if (msg)
+    if (msg) {
+        descartarFechamento();
         publicarStatusSite();
+    }
 }
 
 void MainWindow::on_pushButton_fechar_clicked()

@@ -1,22 +1,32 @@
 // ctest: RESOURCE_LOCK broker
 // Closing the store on the site in the three programs. A close the service
 // (or the database) refuses leaves the program running with "Erro ao fechar a
-// loja no site!" in red and is asked again until it is taken, which ends the
-// program. A close that ends the program supersedes every status still to be
-// written: nothing opens the store after it.
+// loja no site!" in red and is asked again at most every 5 s until it is
+// taken, which ends the program. A close that ends the program supersedes
+// every status still to be written: nothing opens the store after it. While
+// it is refused, staff can leave anyway (database edition and build 210324)
+// or drop it by changing the status by hand; the system's session end is
+// never held up.
 #include <QtTest>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 
 #include <memory>
 
 #include "bancojanela.h"
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "debuglog.h"
 #include "deskfixture.h"
+#include "modal.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
 
@@ -24,6 +34,14 @@ namespace {
 
 const QString erro = QStringLiteral("Erro ao fechar a loja no site!");
 const QString vermelho = QStringLiteral("QLabel{ background-color: red }");
+const QString saiuSemFechar = QStringLiteral("saiu sem fechar a loja no site");
+const QString descartado = QStringLiteral("fechamento da loja no site descartado");
+
+Modal::Caixa caixaSair()
+{
+    return Modal::caixa(QMessageBox::Question, "Encerrar Programa",
+                        "Não foi possível fechar a loja no site.\nSair mesmo assim?");
+}
 
 // What the service (or the database) does with the store's status writes.
 enum class Servico {
@@ -32,6 +50,16 @@ enum class Servico {
     RecusaTudo,   // every status write refused, and the status read fails
     Fora,         // no connection at all (the database edition)
 };
+
+// The system ends the session (log-out, shutdown): the session manager's
+// request, in which the windows are closed.
+void fimDaSessao(QWidget *janela)
+{
+    const QMetaObject::Connection c = QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                                                       janela, [janela] { janela->close(); });
+    QGuiApplicationPrivate::instance()->commitData();
+    QObject::disconnect(c);
+}
 
 // One program's window, logged in, shown and past its first tick, driven
 // alike in the three programs. Its status writes, refused ones included, read
@@ -266,24 +294,6 @@ std::unique_ptr<Programa> abrir(const QString &nome, bool manual = true)
     return std::make_unique<ProgramaBanco>();
 }
 
-// The service's answer to the status write: refused ("status": false) until
-// `aceita` is set.
-FakeRest::Handler statusRecusado(const bool *aceita)
-{
-    return [aceita](const FakeRest::Request &) {
-        return FakeRest::Reply::json(QJsonObject{{"status", *aceita}});
-    };
-}
-
-// The close comes by "closeloja", or by leaving ("Sair"), which closes the
-// store in the database edition and the build 210324.
-void caminhos()
-{
-    QTest::addColumn<bool>("sair");
-    QTest::newRow("closeloja") << false;
-    QTest::newRow("Sair") << true;
-}
-
 // Nothing written after the first close opens the store again.
 bool nadaAbreDepoisDoFechamento(const QList<int> &escritas)
 {
@@ -303,144 +313,130 @@ class TstFecharLoja : public QObject
 private slots:
     void init() { apiOcupada = false; }
 
-    void desk();
-    void r210324_data() { caminhos(); }
-    void r210324();
-    void banco_data() { caminhos(); }
-    void banco();
+    void fechamentoRecusado_data();
+    void fechamentoRecusado();
+    void sairComFechamentoRecusado_data();
+    void sairComFechamentoRecusado();
     void fechamentoSuperaStatus_data();
     void fechamentoSuperaStatus();
     void bancoVoltaEmQualquerOrdem_data();
     void bancoVoltaEmQualquerOrdem();
+    void mudancaAMaoDescartaFechamento_data();
+    void mudancaAMaoDescartaFechamento();
 };
 
-void TstFecharLoja::desk()
+// "closeloja" with the close refused: the program stays, shows the error in
+// red, asks again once 5 s have passed (never on the ticks in between), and
+// ends on the tick whose close is taken; its end writes nothing more.
+void TstFecharLoja::fechamentoRecusado_data()
 {
-    DeskFixture fx;
-    QVERIFY(fx.pronto());
-    const int loja = PedidoTeste::lojaDoProcesso(800000);
-    fx.usarLoja(loja);
-    bool aceita = false;
-    fx.rest.responder("PUT", "/prj/api/merchants/status", statusRecusado(&aceita));
-
-    auto janela = fx.criarJanela();
-    MainWindowSonda s(janela.get());
-    QVERIFY(s.logar(1));
-    janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-    auto *rotulo = s.widget<QLabel>("label_api");
-
-    s.receber(QString("closeloja:%1").arg(loja));
-    s.taskPrior();
-    QVERIFY(janela->isVisible());
-    QCOMPARE(fx.statusEnviados(), QStringList{"CLOSED"});
-    QCOMPARE(rotulo->text(), erro);
-    QCOMPARE(rotulo->styleSheet(), vermelho);
-    s.taskPrior();   // the fast loop keeps it on screen
-    QCOMPARE(rotulo->text(), erro);
-
-    // Two supervisor ticks, 5000 ms apart: the close is asked again on each,
-    // and no status push undoes it.
-    for (int tique = 2; tique <= 3; ++tique) {
-        s.task();
-        QCOMPARE(s.ultimoIntervaloTask(), 5000);
-        QVERIFY(janela->isVisible());
-        QCOMPARE(fx.statusEnviados(), QStringList(QVector<QString>(tique, "CLOSED").toList()));
-        QCOMPARE(rotulo->text(), erro);
-    }
-
-    aceita = true;
-    s.task();
-    QVERIFY(!janela->isVisible());
-    QCOMPARE(fx.statusEnviados().size(), 4);
+    QTest::addColumn<QString>("programa");
+    QTest::newRow("desk") << "desk";
+    QTest::newRow("r210324") << "r210324";
+    QTest::newRow("banco") << "banco";
 }
 
-void TstFecharLoja::r210324()
+void TstFecharLoja::fechamentoRecusado()
 {
-    QFETCH(bool, sair);
-    R210324Fixture fx;
-    QVERIFY(fx.pronto());
-    const int loja = PedidoTeste::lojaDoProcesso(sair ? 830000 : 810000);
-    fx.desk().usarLoja(loja);
-    bool aceita = false;
-    fx.rest().responder("PUT", "/prj/api/merchants/status", statusRecusado(&aceita));
+    QFETCH(QString, programa);
+    ABRIR(p, programa);
+    p->servico(Servico::RecusaFechar);
+    const int antes = p->fechamentos();
 
-    auto janela = fx.criarJanela();
-    MainWindowR210324Sonda s(janela.get());
-    QCOMPARE(s.idPizzaria(), loja);
-    janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-    auto *rotulo = s.widget<QLabel>("label_conexao");
+    p->receber("closeloja:%1");
+    p->mensagens();
+    QVERIFY(p->visivel());
+    QCOMPARE(p->fechamentos(), antes + 1);
+    QCOMPARE(p->rotuloErro()->text(), erro);
+    QCOMPARE(p->rotuloErro()->styleSheet(), vermelho);
 
-    if (sair) {
-        s.widget<QAction>("actionSair")->trigger();
-    } else {
-        s.receber(QString("closeloja:%1").arg(loja));
-        s.task();
-    }
-    QVERIFY(janela->isVisible());
-    QCOMPARE(fx.statusEnviados().last(), QString("CLOSED"));
-    QCOMPARE(rotulo->text(), erro);
-    QCOMPARE(rotulo->styleSheet(), vermelho);
-
-    for (int tique = 0; tique < 2; ++tique) {
-        const QStringList antes = fx.statusEnviados();
-        s.task();
-        QCOMPARE(s.ultimoIntervalo(), 1000);
-        QVERIFY(janela->isVisible());
-        QCOMPARE(fx.statusEnviados(), antes + QStringList{"CLOSED"});
-        QCOMPARE(rotulo->text(), erro);
+    for (int segundo = 1; segundo <= 10; ++segundo) {
+        avancarRelogio(1000);
+        p->tique();
+        QVERIFY(p->visivel());
+        QCOMPARE(p->fechamentos(), antes + 1 + segundo / 5);
+        QCOMPARE(p->rotuloErro()->text(), erro);
     }
 
-    aceita = true;
-    const int enviados = fx.statusEnviados().size();
-    s.task();
-    QVERIFY(!janela->isVisible());
-    QCOMPARE(fx.statusEnviados().size(), enviados + 1);
-    janela.reset();   // closed once: the end sends nothing more
-    QCOMPARE(fx.statusEnviados().size(), enviados + 1);
+    p->servico(Servico::Aceita);
+    avancarRelogio(4000);
+    p->tique();
+    QVERIFY(p->visivel());
+    avancarRelogio(1000);
+    p->tique();
+    QVERIFY(!p->visivel());
+    QVERIFY(!p->lojaAberta());
+    QCOMPARE(p->fechamentos(), antes + 4);
+    p->destruir();
+    QCOMPARE(p->fechamentos(), antes + 4);
 }
 
-void TstFecharLoja::banco()
+// Staff close the window (Sair, the window's close button) and the close is
+// refused: a box asks whether to leave anyway. Leaving ends the program with
+// one log line and no further try; staying keeps the window up and asking
+// every 5 s until the close is taken. The system's session end closes the
+// window without asking.
+void TstFecharLoja::sairComFechamentoRecusado_data()
 {
-    QFETCH(bool, sair);
-    JanelaBancoFixture fx("fechar_loja", PedidoTeste::lojaDoProcesso(sair ? 840000 : 820000));
-    QVERIFY2(fx.preparar(), qPrintable(fx.erro()));
-    QVERIFY(fx.escreverConfig());
-    QVERIFY(fx.banco.executar(
-        QString("UPDATE status SET status=1 WHERE id_pizzaria=%1").arg(fx.idLoja)));
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<QString>("resposta"); // empty: no box
 
-    auto janela = fx.criarJanela();
-    Banco::MainWindowSonda s(janela.get());
-    QCOMPARE(s.idPizzaria(), fx.idLoja);
-    janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-    s.task();   // the status read at start is written back
-    const Recusa recusa = Recusa::gatilho("BEFORE UPDATE ON status");
-    QVERIFY2(fx.banco.executar(recusa.recusar), qPrintable(fx.banco.erro()));
-    auto *rotulo = s.widget<QLabel>("label_api");
-
-    if (sair) {
-        s.widget<QAction>("actionSair")->trigger();
-    } else {
-        s.receber(QString("closeloja:%1").arg(fx.idLoja));
-        s.task();
+    for (const char *programa : {"banco", "r210324"}) {
+        for (const char *caminho : {"Sair", "botão"}) {
+            for (const char *resposta : {"Sim", "Não"})
+                QTest::addRow("%s, %s, %s", programa, caminho, resposta)
+                    << programa << caminho << resposta;
+        }
+        QTest::addRow("%s, fim da sessão", programa) << programa << "sessão"
+                                                     << "";
     }
-    QVERIFY(janela->isVisible());
-    QCOMPARE(rotulo->text(), erro);
-    QCOMPARE(rotulo->styleSheet(), vermelho);
-    for (int tique = 0; tique < 2; ++tique) {
-        s.task();
-        QCOMPARE(s.ultimoIntervalo(), 1000);
-        QVERIFY(janela->isVisible());
-        QCOMPARE(rotulo->text(), erro);
-    }
-    QCOMPARE(fx.linhaStatus().value("status").toInt(), 1);
+}
 
-    QVERIFY(fx.banco.executar(recusa.aceitar));
-    s.task();
-    QVERIFY(!janela->isVisible());
-    QCOMPARE(fx.linhaStatus().value("status").toInt(), 0);
+void TstFecharLoja::sairComFechamentoRecusado()
+{
+    QFETCH(QString, programa);
+    QFETCH(QString, caminho);
+    QFETCH(QString, resposta);
+    ABRIR(p, programa);
+    p->servico(Servico::RecusaFechar);
+    const int antes = p->fechamentos();
+
+    DebugLog log;
+    Modal::Vigia vigia;
+    vigia.pergunta = resposta;
+    if (caminho == "Sair")
+        p->sonda().widget<QAction>("actionSair")->trigger();
+    else if (caminho == "botão")
+        p->janela()->windowHandle()->close();
+    else
+        fimDaSessao(p->janela());
+
+    QCOMPARE(p->fechamentos(), antes + 1);
+    QCOMPARE(vigia.caixas,
+             resposta.isEmpty() ? QList<Modal::Caixa>() : QList<Modal::Caixa>{caixaSair()});
+    const bool sai = resposta != "Não";
+    QCOMPARE(p->visivel(), !sai);
+    QCOMPARE(log.linesStartingWith(saiuSemFechar).size(), sai ? 1 : 0);
+    if (sai) {
+        p->destruir();
+        QCOMPARE(p->fechamentos(), antes + 1);
+        return;
+    }
+
+    QCOMPARE(p->rotuloErro()->text(), erro);
+    for (int segundo = 1; segundo <= 5; ++segundo) {
+        avancarRelogio(1000);
+        p->tique();
+        QVERIFY(p->visivel());
+        QCOMPARE(p->fechamentos(), antes + 1 + segundo / 5);
+    }
+    p->servico(Servico::Aceita);
+    p->tiquesAteFechar(5);
+    QVERIFY(!p->visivel());
+    QVERIFY(!p->lojaAberta());
+    QCOMPARE(p->fechamentos(), antes + 3);
+    QCOMPARE(vigia.caixas.size(), 1);
 }
 
 // A close that ends the program supersedes every status still to be
@@ -559,6 +555,55 @@ void TstFecharLoja::bancoVoltaEmQualquerOrdem()
     QCOMPARE(escritas.last(), 0);
     QVERIFY(nadaAbreDepoisDoFechamento(escritas));
     QVERIFY(!p->lojaAberta());
+}
+
+// A close still pending when staff change the store's status by hand is
+// dropped, with a log line: it is not asked again, the program goes on, the
+// error goes from the screen, and the later choice stands.
+void TstFecharLoja::mudancaAMaoDescartaFechamento_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("controle");
+
+    QTest::newRow("desk, status") << "desk"
+                                  << "pushButton_status";
+    QTest::newRow("desk, modo automático") << "desk"
+                                           << "radioButton_auto";
+    QTest::newRow("desk, modo manual") << "desk"
+                                       << "radioButton_manual";
+    QTest::newRow("r210324, status") << "r210324"
+                                     << "pushButton_status";
+    QTest::newRow("banco, status") << "banco"
+                                   << "pushButton_status";
+}
+
+void TstFecharLoja::mudancaAMaoDescartaFechamento()
+{
+    QFETCH(QString, programa);
+    QFETCH(QString, controle);
+    const bool status = controle == "pushButton_status";
+    ABRIR(p, programa, status);
+    p->servico(Servico::RecusaFechar);
+
+    p->receber("closeloja:%1");
+    p->mensagens();
+    QCOMPARE(p->rotuloErro()->text(), erro);
+
+    DebugLog log;
+    p->clicar(qPrintable(controle));
+    QCOMPARE(log.linesStartingWith(descartado).size(), 1);
+
+    p->servico(Servico::Aceita);
+    for (int segundo = 1; segundo <= 6; ++segundo) {
+        avancarRelogio(1000);
+        p->tique();
+        p->mensagens();
+    }
+    // Closes are taken again: one still asked would have ended the program.
+    QVERIFY(p->visivel());
+    QVERIFY(p->rotuloErro()->text() != erro);
+    QVERIFY(p->rotuloErro()->styleSheet() != vermelho);
+    QCOMPARE(p->lojaAberta(), status);
 }
 
 QTEST_MAIN(TstFecharLoja)
