@@ -1,14 +1,17 @@
 #include "balcao/janelacomum.h"
 
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
@@ -20,9 +23,13 @@
 #include "common/globals.h"
 #include "common/qjsontablemodel.h"
 #include "common/relogio.h"
+#include "widgets/perguntar.h"
 
 namespace {
 const int msBalao = 10000;
+// A refused close is asked again at most this often: with the database or
+// the service gone each try can hold the window up to its time limit.
+const qint64 msRepetirFechamento = 5000;
 }
 
 void Estilo::aplicar(QWidget *widget, const char *estilo)
@@ -114,23 +121,65 @@ bool JanelaComum::gravarLojaFechada()
     return atualizaStatusApi(id_pizzaria, 0, rest);
 }
 
+bool JanelaComum::podeEnviarStatus() const
+{
+    return !encerrando && !fechamentoPendente() && !fechandoAgora;
+}
+
+bool JanelaComum::enviarStatusLoja(int statusLoja)
+{
+    const QScopedValueRollback<bool> emEnvio(statusEmEnvio, true);
+    return atualizaStatusApi(id_pizzaria, statusLoja, rest);
+}
+
+void JanelaComum::descartarFechamento()
+{
+    if (!fechamentoPendente() || fechadaParaSair)
+        return;
+    qDebug() << "fechamento da loja no site descartado: o status foi mudado à mão";
+    fechamentoLoja = Fechamento::Nenhum;
+    encerrando = false;
+}
+
 bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
 {
-    if (!gravarLojaFechada()) {
-        fechamento = seRecusado;
+    // A pending close to end the program stays one.
+    const auto deixarPendente = [this, seRecusado] {
+        if (seRecusado > fechamentoLoja)
+            fechamentoLoja = seRecusado;
+    };
+    // A push still waiting could reach the service after the close and open
+    // the store again; a close still waiting is not sent twice. Neither is a
+    // refusal: the close goes as soon as they are back.
+    if (statusEmEnvio || fechandoAgora) {
+        deixarPendente();
+        return false;
+    }
+    if (fechamentoPendente() && monotonicoMs() < proximoFechamentoMs) {
+        deixarPendente();
+        return false;
+    }
+    bool fechou = false;
+    {
+        const QScopedValueRollback<bool> emCurso(fechandoAgora, true);
+        fechou = gravarLojaFechada();
+    }
+    if (!fechou) {
+        deixarPendente();
+        proximoFechamentoMs = monotonicoMs() + msRepetirFechamento;
         qDebug() << textoErroFechar;
         return false;
     }
-    fechamento = Fechamento::Nenhum;
+    fechamentoLoja = Fechamento::Nenhum;
     return true;
 }
 
 void JanelaComum::fecharLojaNoSite(Fechamento depois, QWidget *janela)
 {
-    // A close that is to end the program stays so until it is taken.
-    if (fechamento == Fechamento::Programa)
-        depois = Fechamento::Programa;
-    if (fecharOuDeixarPendente(depois) && depois == Fechamento::Programa) {
+    if (depois == Fechamento::Programa)
+        encerrando = true;
+    // Whichever close gets through ends the program once one was to.
+    if (fecharOuDeixarPendente(depois) && encerrando && !fechadaParaSair) {
         fechadaParaSair = true;
         janela->close();
     }
@@ -140,16 +189,68 @@ bool JanelaComum::saidaLiberada()
 {
     if (fechadaParaSair)
         return true;
+    encerrando = true;
     if (!fecharOuDeixarPendente(Fechamento::Programa))
         return false;
     fechadaParaSair = true;
     return true;
 }
 
+bool JanelaComum::saidaPermitida(QCloseEvent *evento)
+{
+    if (fechadaParaSair || saiuSemFechar)
+        return true;
+    const bool daEquipe = !qApp->isSavingSession() && (evento->spontaneous() || sairPedido);
+    if (saidaLiberada())
+        return true;
+    if (!daEquipe) {
+        // Logging out or shutting down waits for no one: the window goes
+        // without the store closed.
+        qDebug() << "saiu sem fechar a loja no site (fim da sessão)";
+        saiuSemFechar = true;
+        return true;
+    }
+    const bool sair = perguntar(QStringLiteral("Encerrar Programa"),
+                                QStringLiteral("Não foi possível fechar a loja no site.\n"
+                                               "Sair mesmo assim?"));
+    // The supervisor keeps asking meanwhile; the close it got through already
+    // ends the program, whatever the answer.
+    if (fechadaParaSair)
+        return true;
+    if (!sair)
+        return false;
+    qDebug() << "saiu sem fechar a loja no site";
+    saiuSemFechar = true;
+    return true;
+}
+
+void JanelaComum::sairPelaEquipe(QWidget *janela)
+{
+    const QScopedValueRollback<bool> pedido(sairPedido, true);
+    janela->close();
+}
+
 void JanelaComum::mostrarErroFechar(QLabel *label) const
 {
-    label->setText(textoErroFechar);
-    Estilo::aplicar(label, Estilo::vermelho);
+    static const char estiloAntes[] = "estiloAntesDoErroFechar";
+    static const char textoAntes[] = "textoAntesDoErroFechar";
+    if (fechamentoPendente()) {
+        if (!label->property(estiloAntes).isValid()) {
+            label->setProperty(estiloAntes, label->styleSheet());
+            label->setProperty(textoAntes, label->text());
+        }
+        label->setText(textoErroFechar);
+        Estilo::aplicar(label, Estilo::vermelho);
+        return;
+    }
+    const QVariant estilo = label->property(estiloAntes);
+    if (!estilo.isValid())
+        return;
+    label->setStyleSheet(estilo.toString());
+    if (label->text() == QLatin1String(textoErroFechar))
+        label->setText(label->property(textoAntes).toString());
+    label->setProperty(estiloAntes, QVariant());
+    label->setProperty(textoAntes, QVariant());
 }
 
 bool JanelaComum::lerSondaInternet()

@@ -12,6 +12,7 @@
 #include "balcao/sondainternet.h"
 #include "common/apirest.h"
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMediaPlayer;
@@ -106,25 +107,52 @@ protected:
     // it elsewhere. True when the close was taken.
     virtual bool gravarLojaFechada();
     // Closing the store on the site ("closeloja", FecharPrograma, FecharLoja)
-    // through gravarLojaFechada. Refused, nothing ends: the close stays pending, shown as
-    // textoErroFechar, and the supervisor asks again on every tick (through
-    // the window's FecharLoja) until it is taken; then a close that was to
-    // end the program closes `janela`. A status push would undo the close,
-    // so the supervisor pushes none while one is pending.
-    enum class Fechamento { Nenhum, Loja, Programa };
+    // through gravarLojaFechada. Refused, nothing ends: the close stays pending,
+    // shown as textoErroFechar, and the supervisor asks again (through the
+    // window's FecharLoja), at most every 5 s, until it is taken; then a close
+    // that was to end the program closes `janela`. A close asked while a
+    // status push waits for the service is kept until the push is back, so
+    // that it reaches the service after it, and is asked at once then.
+    enum class Fechamento { Nenhum, Loja, Programa }; // each asks more than the one before
     static constexpr char textoErroFechar[] = "Erro ao fechar a loja no site!";
     void fecharLojaNoSite(Fechamento depois, QWidget *janela);
-    bool fechamentoPendente() const { return fechamento != Fechamento::Nenhum; }
+    bool fechamentoPendente() const { return fechamentoLoja != Fechamento::Nenhum; }
+    // A close that ends the program was asked (pending, taken, or given up
+    // by staff leaving anyway): it supersedes every status still to be
+    // written, and nothing may open the store again, neither a push left
+    // from an outage nor a "statussite" heard after it.
+    bool lojaEncerrada() const { return encerrando; }
+    // The store's status may go out: no close is pending, under way or
+    // ending the program.
+    bool podeEnviarStatus() const;
+    // The push of the store's status to the service (atualizaStatusApi), as
+    // the close above waits for it.
+    bool enviarStatusLoja(int statusLoja);
+    // Staff changed the store's status by hand (the status button, the
+    // desk's mode): a close still pending is dropped, logged, so that the
+    // later choice stands instead of a close (and an end) hours later.
+    void descartarFechamento();
     // The window's own end, which closes the store on the site in the
     // database edition and the build 210324 (Sair, the window's close
     // button): true when the store was closed (by this call or the close
     // that ends the program); refused, the window stays and the close is
     // pending as above.
     bool saidaLiberada();
+    // closeEvent of those windows: whether the window may go. A refused close
+    // asks staff whether to leave anyway (logged when they do); a close event
+    // that is not the staff's own (the system ending the session, or any
+    // other than Sair and the window's close button) is never held up.
+    bool saidaPermitida(QCloseEvent *evento);
+    // Sair: the window's close, as the staff's own.
+    void sairPelaEquipe(QWidget *janela);
+    // Whether the window's destruction still has the store to close: not
+    // when a close was taken or staff chose to leave without it.
+    bool fecharAoDestruir() const { return !fechadaParaSair && !saiuSemFechar; }
     // The close asked once: taken, nothing is pending; refused, `seRecusado`
     // is (logged).
     bool fecharOuDeixarPendente(Fechamento seRecusado);
-    // The red error on `label` while a close is pending.
+    // The red error on `label` while a close is pending; once none is, the
+    // label's own style again, and its own text where the error still stood.
     void mostrarErroFechar(QLabel *label) const;
 
     // SetAmqp: a new client with these settings in place of the old one.
@@ -185,6 +213,12 @@ protected:
     bool alarmeTeste = false;
     bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
     bool internetCaiu = false; // ... and when the Internet is back
-    Fechamento fechamento = Fechamento::Nenhum;   // a close the service refused
+    Fechamento fechamentoLoja = Fechamento::Nenhum; // a close still to be taken
+    qint64 proximoFechamentoMs = 0;                 // monotonic time the next retry may go
+    bool encerrando = false;                        // see lojaEncerrada
+    bool fechandoAgora = false;                     // a close waits for the service
+    bool statusEmEnvio = false;                     // a status push waits for the service
     bool fechadaParaSair = false;   // the store was closed to end the program
+    bool saiuSemFechar = false;     // the window went with the close refused
+    bool sairPedido = false;        // the close under way is Sair's
 };

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QScopedValueRollback>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -17,9 +18,12 @@ std::function<void(const QSqlQuery &)> &espiaoSql()
 }
 
 // Opening blocks the GUI thread; a host that drops packets or never answers
-// must not hold it (and the alarm) for minutes. Limits in seconds.
-const char *const limitesConexao =
-    "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;MYSQL_OPT_WRITE_TIMEOUT=10";
+// must not hold it (and the alarm) for minutes. Limits in seconds. An update
+// reports the rows it matched, not only those it changed: a write that found
+// its row is told from one that found none also when it writes the values
+// the row already holds (numRowsAffected).
+const char *const opcoesConexao = "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;"
+                                  "MYSQL_OPT_WRITE_TIMEOUT=10;CLIENT_FOUND_ROWS=1";
 
 // A connection is being opened. Whatever runs meanwhile (from an event loop
 // the driver may turn) must not add or open another one: adding one under
@@ -34,7 +38,7 @@ bool abrir(QSqlDatabase &db)
     db.setPort(portaBanco.toInt());
     db.setUserName(usuarioBanco);
     db.setPassword(senhaBanco);
-    db.setConnectOptions(QString::fromLatin1(limitesConexao));
+    db.setConnectOptions(QString::fromLatin1(opcoesConexao));
     if (!db.open()) {
         qDebug() << "banco:" << db.connectionName() << db.lastError().text();
         return false;
@@ -44,16 +48,21 @@ bool abrir(QSqlDatabase &db)
     return !nomeBanco.isEmpty();
 }
 
-// A connection name is used again on every open. Qt replaces a connection
-// that some handle still holds (the caller's own, the default one in
-// bancoDados) by dropping its driver without closing it, which leaves the
-// client library's session and its socket here, and the session on the
-// server until its idle timeout hours later: one more on every list refresh.
-// Closing the earlier one first lets the replacement leave nothing.
-void fecharAnterior(const QString &nome)
+// The connection called `nome`, closed and ready for new settings. A name is
+// used again on every open, and Qt's way of replacing one (addDatabase under
+// a name in use) drops the earlier connection while handles still hold it:
+// the log gets "duplicate connection name" and "still in use", and every
+// query of a model or a member on it stops working. The connection of that
+// name is reopened instead: whatever holds it sees the new session, and the
+// old one is closed first, so the client library's session and its socket
+// go at once instead of living on the server until its idle timeout.
+QSqlDatabase conexaoFechada(const QString &nome)
 {
-    if (QSqlDatabase::contains(nome))
-        QSqlDatabase::database(nome, false).close();
+    if (!QSqlDatabase::contains(nome))
+        return QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    QSqlDatabase db = QSqlDatabase::database(nome, false);
+    db.close();
+    return db;
 }
 
 std::function<void(QSqlDatabase &)> &antesDeConfirmar()
@@ -86,8 +95,7 @@ bool conectarBanco(const QString &nome, QSqlDatabase &db)
         return false;
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
-    fecharAnterior(nome);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+    db = conexaoFechada(nome);
     return abrir(db);
 }
 
@@ -99,8 +107,7 @@ bool conectarServidor()
     }
     const QScopedValueRollback<bool> emCurso(abrindo, true);
     mensagemConexao = QStringLiteral("Servidor não conectado!");
-    fecharAnterior(QLatin1String(QSqlDatabase::defaultConnection));
-    bancoDados = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+    bancoDados = conexaoFechada(QLatin1String(QSqlDatabase::defaultConnection));
     if (abrir(bancoDados)) {
         mensagemConexao = QStringLiteral("Servidor Conectado!");
         return true;
@@ -145,6 +152,12 @@ bool executarSql(QSqlQuery &query)
 bool executarSql(QSqlQuery &query, const QString &texto,
                  std::initializer_list<std::pair<const char *, QVariant>> valores)
 {
+    // The connection that did not open was logged then; Qt's own warning for
+    // every statement on it would only repeat it.
+    if (!query.driver() || !query.driver()->isOpen()) {
+        qDebug() << "banco: conexão fechada";
+        return false;
+    }
     if (!query.prepare(texto)) {
         qDebug() << "banco:" << query.lastError().text();
         return false;

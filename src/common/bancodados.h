@@ -17,9 +17,11 @@ class QSqlQueryModel;
 // to connect and 10 s for each read or write. While one connection is being
 // opened, a call to open another fails at once.
 
-// Adds a "QMYSQL" connection called `nome` into `db` (an earlier connection
-// of that name is replaced) and opens it. True when it opened and nomeBanco
-// is not empty.
+// Adds a "QMYSQL" connection called `nome` into `db` and opens it; a
+// connection of that name made earlier is closed and opened again with the
+// settings as they are now, so every handle of it (models, members) goes on
+// working on the new session. True when it opened and nomeBanco is not
+// empty.
 bool conectarBanco(const QString &nome, QSqlDatabase &db);
 
 // The same on Qt's default connection, kept in bancoDados; also sets the

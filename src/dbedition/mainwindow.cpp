@@ -100,8 +100,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // Once for every end: a window that closed has written it already.
-    if (!fechadaParaSair)
+    // Once for every end: a window that closed has written it already, and
+    // staff who left without it were told it failed.
+    if (fecharAoDestruir())
         AtualizaStatus(id_pizzaria, 0);
     delete ui;
 }
@@ -164,8 +165,7 @@ void MainWindow::AtualizaTela()
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
-    if (fechamentoPendente())
-        mostrarErroFechar(ui->label_api);
+    mostrarErroFechar(ui->label_api);
 }
 
 void MainWindow::VerificaPeriodoAbertura()
@@ -185,7 +185,7 @@ void MainWindow::VerificaPeriodoAbertura()
         janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1));
 
     statusPendente = false;
-    if (status != ultimoStatus) {
+    if (status != ultimoStatus && podeEnviarStatus()) {
         if (!AtualizaStatus(id_pizzaria, status)) {
             statusPendente = true;
             return;
@@ -233,10 +233,9 @@ QString MainWindow::LerTokenTelegram(int id)
 bool MainWindow::AtualizaEspera(int id, int tempo)
 {
     QSqlDatabase db2;
-    conectarBanco("db2", db2);
-    SqlLoja::atualizaEspera(id, tempo, db2);
+    const bool gravou = conectarBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
     fecharBanco(db2);
-    return true;
+    return gravou;
 }
 
 bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
@@ -324,7 +323,7 @@ void MainWindow::exchangeSiteDeclared()
 
 void MainWindow::on_actionSair_triggered()
 {
-    close();
+    sairPelaEquipe(this);
 }
 
 void MainWindow::atualizarlista()
@@ -475,6 +474,7 @@ void MainWindow::on_pushButton_status_clicked()
     // In automatic mode the opening hours own the status.
     if (modo == 0)
         return;
+    descartarFechamento();
     status ^= 1;
     enviarSite(status);
 }
@@ -540,10 +540,11 @@ void MainWindow::FecharPrograma()
 }
 
 // The window's own end closes the store on the site first; a close the site
-// refuses keeps the window up, and the tick asks again.
+// refuses keeps the window up, and the tick asks again, unless staff choose
+// to leave anyway.
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
-    if (saidaLiberada()) {
+    if (saidaPermitida(evento)) {
         evento->accept();
         return;
     }
@@ -569,8 +570,10 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end.
-    if (tipo == "statussite" && campos.size() >= 3) {
+    // A text shorter than its kind needs is never read past its end. A
+    // status heard after a close that ends the program must not open the
+    // store again.
+    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
         status = campos.at(2).toInt();
         // Shown as manual; the mode itself stays as it is.
         ui->radioButton_manual->setChecked(true);

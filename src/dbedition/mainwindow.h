@@ -47,9 +47,9 @@ private slots:
     void VerificaPeriodoAbertura();
     bool LerUltimosPedidos(int id, QSqlQueryModel *model);
     QString LerTokenTelegram(int id);
-    bool AtualizaEspera(int id, int tempo);
+    bool AtualizaEspera(int id, int tempo); // whether the status row was written
     bool LerDiario(int id, int dia, QSqlQueryModel *model);
-    bool AtualizaStatus(int id, int status);   // whether the statement ran
+    bool AtualizaStatus(int id, int status); // whether the status row was written
     bool LerStatus(int id, QSqlQueryModel *model);
     bool LerConf();
     int LerOAUser();

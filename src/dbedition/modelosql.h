@@ -6,10 +6,9 @@
 namespace Banco {
 
 // A query model that keeps a copy of the rows of its last successful query.
-// Each read re-opens its named connection first, and opening a connection
-// under a name in use replaces the old one, which takes the rows of every
-// model still reading through it away. A failed read must leave the screen
-// as it was, so the rows shown are the copy.
+// Each read re-opens its named connection first, which closes the session
+// that every model still reading through it got its rows from. A failed read
+// must leave the screen as it was, so the rows shown are the copy.
 class ModeloSql : public QSqlQueryModel
 {
     Q_OBJECT

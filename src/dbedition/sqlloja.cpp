@@ -50,18 +50,34 @@ bool lerStatus(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db)
                    {{":id", idPizzaria}});
 }
 
+namespace {
+
+// A write of the store's status row ran and found the row. The connection
+// counts the rows it matched, not only those it changed (bancodados.cpp), so
+// values written again as they were still count as written.
+bool achouLinha(const QSqlQuery &query, int idPizzaria)
+{
+    if (query.numRowsAffected() > 0)
+        return true;
+    qDebug() << "banco: nenhuma linha de status da loja" << idPizzaria;
+    return false;
+}
+
+} // namespace
+
 bool atualizaStatus(int idPizzaria, int status, qint64 hora, QSqlDatabase db)
 {
     QSqlQuery query(QString(), db);
-    const bool gravou = executarSql(
-            query,
-            status != 0 ? QStringLiteral("update status set status=:status, ts_open=:hora where "
+    const bool executou =
+        executarSql(query,
+                    status != 0
+                        ? QStringLiteral("update status set status=:status, ts_open=:hora where "
                                          "id_pizzaria=:id ")
                         : QStringLiteral("update status set status=:status, ts_close=:hora where "
                                          "id_pizzaria=:id "),
-            {{":id", idPizzaria}, {":status", status}, {":hora", hora}});
+                    {{":id", idPizzaria}, {":status", status}, {":hora", hora}});
     qDebug() << query.lastError().text();
-    return gravou;
+    return executou && achouLinha(query, idPizzaria);
 }
 
 bool atualizaEspera(int idPizzaria, int espera, QSqlDatabase db)
@@ -69,7 +85,8 @@ bool atualizaEspera(int idPizzaria, int espera, QSqlDatabase db)
     QSqlQuery query(QString(), db);
     return executarSql(query,
                        QStringLiteral("update status set espera=:espera where id_pizzaria=:id "),
-                       {{":id", idPizzaria}, {":espera", espera}});
+                       {{":id", idPizzaria}, {":espera", espera}})
+           && achouLinha(query, idPizzaria);
 }
 
 bool lerDiario(int idPizzaria, int diaSemana, QSqlQueryModel *model, QSqlDatabase db)

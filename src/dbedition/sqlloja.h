@@ -29,7 +29,8 @@ bool lerUltimosPedidos(int idPizzaria, qint64 desde, QSqlQueryModel *model, QSql
 bool lerStatus(int idPizzaria, QSqlQueryModel *model, QSqlDatabase db);
 
 // Opens (status not 0) or closes the store, stamping `hora` (epoch seconds)
-// as the time of opening or of closing.
+// as the time of opening or of closing. Both writes of the store's status row
+// are false when it ran but found no row for the store.
 bool atualizaStatus(int idPizzaria, int status, qint64 hora, QSqlDatabase db);
 
 bool atualizaEspera(int idPizzaria, int espera, QSqlDatabase db);

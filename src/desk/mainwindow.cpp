@@ -238,10 +238,11 @@ void MainWindow::task()
         }
     }
 
+    if (!fechamentoPendente())
+        VerificaPeriodoAbertura();
+    // Also a close asked while the status push waited: it goes now.
     if (fechamentoPendente())
         FecharLoja();
-    else
-        VerificaPeriodoAbertura();
     AtualizaTela();
 
     timerTask.start(msTask);
@@ -268,8 +269,8 @@ void MainWindow::VerificaPeriodoAbertura()
     if (apiOcupada)
         return;
 
-    if (status != ultimoStatusEnviado) {
-        atualizaStatusApi(id_pizzaria, status);
+    if (status != ultimoStatusEnviado && podeEnviarStatus()) {
+        enviarStatusLoja(status);
         // Without an answer nothing is known of the push: the next tick
         // pushes and reads again.
         if (lerStatusLoja())
@@ -491,6 +492,7 @@ void MainWindow::on_pushButton_status_clicked()
     // In automatic mode the supervisor owns the status (it follows the shifts).
     if (modo == 0)
         return;
+    descartarFechamento();
     status = status == 0 ? 1 : 0;
     publicarStatusSite();
 }
@@ -533,16 +535,20 @@ void MainWindow::on_radioButton_auto_clicked(bool msg)
 {
     modo = 0;
     ui->radioButton_auto->setChecked(true);
-    if (msg)
+    if (msg) {
+        descartarFechamento();
         publicarStatusSite();
+    }
 }
 
 void MainWindow::on_radioButton_manual_clicked(bool msg)
 {
     modo = 1;
     ui->radioButton_manual->setChecked(true);
-    if (msg)
+    if (msg) {
+        descartarFechamento();
         publicarStatusSite();
+    }
 }
 
 void MainWindow::on_pushButton_fechar_clicked()
@@ -623,7 +629,9 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 
     // A text shorter than its kind needs is never read past its end: the
     // kind's action is skipped, and only what its field count allows runs.
-    if (tipo == "statussite" && n >= 5) {
+    // A status heard after a close that ends the program must not open the
+    // store again.
+    if (tipo == "statussite" && n >= 5 && !lojaEncerrada()) {
         status = campos.at(2).toInt();
         modo = campos.at(3).toInt();
         if (modo == 0)

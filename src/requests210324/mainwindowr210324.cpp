@@ -85,8 +85,9 @@ MainWindow::~MainWindow()
     // service (the request waits in an event loop of its own); texts still
     // arriving only wait in the receiver.
     timerTask.stop();
-    // Once for every end: a window that closed has sent it already.
-    if (!fechadaParaSair)
+    // Once for every end: a window that closed has sent it already, and
+    // staff who left without it were told it failed.
+    if (fecharAoDestruir())
         atualizaStatusApi(id_pizzaria, 0, rest);
     delete ui;
 }
@@ -137,8 +138,7 @@ void MainWindow::AtualizaTela()
     mostrarMensagens(ui->label_conexao, ui->label_usuario);
     // This build's form has no label_api: a close the service refused shows
     // where the service connection does.
-    if (fechamentoPendente())
-        mostrarErroFechar(ui->label_conexao);
+    mostrarErroFechar(ui->label_conexao);
 
     // The button shows what the service answered last, not the status member.
     const QVariantMap loja = statusLojaDoc.toVariant().toMap();
@@ -152,8 +152,8 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
-    if (status != ultimoStatusEnviado) {
-        atualizaStatusApi(id_pizzaria, status, rest);
+    if (status != ultimoStatusEnviado && podeEnviarStatus()) {
+        enviarStatusLoja(status);
         lerStatusLoja();
         ultimoStatusEnviado = status;
     }
@@ -295,7 +295,7 @@ void MainWindow::exchangeSiteDeclared()
 
 void MainWindow::on_actionSair_triggered()
 {
-    close();
+    sairPelaEquipe(this);
 }
 
 void MainWindow::atualizarlista()
@@ -354,10 +354,11 @@ void MainWindow::task()
         }
     }
 
+    if (!fechamentoPendente())
+        VerificaPeriodoAbertura();
+    // Also a close asked while the status push waited: it goes now.
     if (fechamentoPendente())
         FecharLoja();
-    else
-        VerificaPeriodoAbertura();
     passosDeCadaTique();
 }
 
@@ -433,6 +434,7 @@ void MainWindow::on_pushButton_status_clicked()
     // In automatic mode the status follows the shifts.
     if (modo == 0)
         return;
+    descartarFechamento();
     status ^= 1;
     enviarSite(status);
 }
@@ -495,10 +497,11 @@ void MainWindow::FecharPrograma()
 }
 
 // The window's own end closes the store on the site first; a close the site
-// refuses keeps the window up, and the tick asks again.
+// refuses keeps the window up, and the tick asks again, unless staff choose
+// to leave anyway.
 void MainWindow::closeEvent(QCloseEvent *evento)
 {
-    if (saidaLiberada()) {
+    if (saidaPermitida(evento)) {
         evento->accept();
         return;
     }
@@ -524,8 +527,10 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end.
-    if (tipo == "statussite" && campos.size() >= 3) {
+    // A text shorter than its kind needs is never read past its end. A
+    // status heard after a close that ends the program must not open the
+    // store again.
+    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
         status = campos.at(2).toInt();
         ui->radioButton_manual->setChecked(true);
         lerStatusLoja();

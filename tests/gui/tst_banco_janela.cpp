@@ -27,6 +27,7 @@
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "debuglog.h"
 #include "modal.h"
 #include "pedidofixture.h"
 #include "servidormudo.h"
@@ -77,12 +78,15 @@ private slots:
     void falhaDeS3MantemTela();
     void espera_data();
     void espera();
+    void esperaGravada_data();
+    void esperaGravada();
     void botaoStatus_data();
     void botaoStatus();
     void radios();
     void supervisor();
     void tickNaoReentra();
     void hostMudoNaoPrendeAJanela();
+    void conexoesSemAvisos();
     void fecharPrograma();
     void destruirFechaLoja();
     void setAmqp();
@@ -431,7 +435,9 @@ void TestBancoJanela::configuracaoDepoisDoInicio()
 }
 
 // S4: the open form stamps ts_open, the closed form ts_close, with the
-// desk's clock; both report success, also for a store without a row.
+// desk's clock; both report success, also when written again within the same
+// second (the row then holds those values already), and failure for a store
+// without a status row.
 void TestBancoJanela::statusGravado_data()
 {
     QTest::addColumn<int>("status");
@@ -457,7 +463,8 @@ void TestBancoJanela::statusGravado()
     QCOMPARE(linha.value("status").toInt(), status);
     QCOMPARE(linha.value(coluna).toLongLong(), quarta(QTime(12, 0, 0)).toSecsSinceEpoch());
     QCOMPARE(linha.value(coluna == "ts_open" ? "ts_close" : "ts_open").toLongLong(), 0);
-    QVERIFY(s.AtualizaStatus(fx->idLoja + 99, status));
+    QVERIFY(s.AtualizaStatus(fx->idLoja, status));
+    QVERIFY(!s.AtualizaStatus(fx->idLoja + 99, status));
 }
 
 // QDate counts Sunday as 7; the table as 0.
@@ -789,6 +796,46 @@ void TestBancoJanela::espera()
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), gravado);
 }
 
+// The waiting-time write says whether the status row took it: not when the
+// connection does not open, the statement is refused or the store has no
+// status row.
+void TestBancoJanela::esperaGravada_data()
+{
+    QTest::addColumn<QString>("falha");
+    QTest::addColumn<bool>("gravou");
+
+    QTest::newRow("gravada") << "" << true;
+    QTest::newRow("mesmo valor de novo") << "mesmo valor" << true;
+    QTest::newRow("sem conexão") << "conexão" << false;
+    QTest::newRow("recusada") << "gatilho" << false;
+    QTest::newRow("sem linha de status") << "sem linha" << false;
+}
+
+void TestBancoJanela::esperaGravada()
+{
+    QFETCH(QString, falha);
+    QFETCH(bool, gravou);
+
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    const int minutos = falha == "mesmo valor" ? 30 : 45;
+    const QString semLinha = QString("UPDATE status SET id_pizzaria=%1 WHERE id_pizzaria=%2");
+    if (falha == "conexão")
+        portaBanco = "1";
+    else if (falha == "gatilho")
+        QVERIFY(fx->banco.executar(Recusa::gatilho("BEFORE UPDATE ON status").recusar));
+    else if (falha == "sem linha")
+        QVERIFY(fx->banco.executar(semLinha.arg(-fx->idLoja).arg(fx->idLoja)));
+
+    const bool resultado = s.AtualizaEspera(fx->idLoja, minutos);
+
+    fx->banco.apontarGlobais();
+    if (falha == "sem linha")
+        QVERIFY(fx->banco.executar(semLinha.arg(fx->idLoja).arg(-fx->idLoja)));
+    QCOMPARE(resultado, gravou);
+    QCOMPARE(fx->linhaStatus().value("espera").toInt(), gravou ? minutos : 30);
+}
+
 // Manual mode: the button toggles the status and publishes it with the
 // constant 5; the database follows on the next tick. Automatic mode: nothing.
 void TestBancoJanela::botaoStatus_data()
@@ -925,6 +972,52 @@ void TestBancoJanela::hostMudoNaoPrendeAJanela()
     QVERIFY2(maior < 15000, qPrintable(QString::number(maior)));
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 0);
     QCOMPARE(s.status(), 1);
+}
+
+// Each read and write opens its named connection again, also while models
+// and members still hold the earlier session: a start, ticks with status
+// writes, list reads, a waiting time, the database gone and back, a second
+// window after the first: the log shows what happened, without one warning
+// of the connection layer.
+void TestBancoJanela::conexoesSemAvisos()
+{
+    QVERIFY(janelaFuncionamento("11:00", "14:00"));
+    QVERIFY(fx->inserirPedido(agora().addSecs(-60), 1));
+    DebugLog log;
+    {
+        auto w = janela();
+        MainWindowSonda s(w.get());
+        s.widget<QRadioButton>("radioButton_manual")->click();
+        for (int tique = 0; tique < 3; ++tique) {
+            s.status() ^= 1;
+            s.task();
+            s.atualizarlista();
+        }
+        QVERIFY(s.AtualizaEspera(fx->idLoja, 35));
+        QVERIFY(s.LerStatus(fx->idLoja, s.modeloStatus()));
+
+        portaBanco = "1";
+        s.status() ^= 1;
+        s.task();
+        s.atualizarlista();
+        fx->banco.apontarGlobais();
+        s.task();
+        s.atualizarlista();
+        QCOMPARE(s.modeloPedidos()->rowCount(), 1);
+        QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 35);
+    }
+    auto outra = janela();
+    MainWindowSonda(outra.get()).task();
+    outra.reset();
+
+    QStringList avisos;
+    for (const QString &aviso : log.warnings()) {
+        if (aviso.contains("QSql") || aviso.contains("QMYSQL"))
+            avisos << aviso;
+    }
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+    // The outage itself is in the log.
+    QVERIFY(!log.linesStartingWith("banco:").isEmpty());
 }
 
 // A slow Internet probe holds no tick: the tick sends it and returns, and a

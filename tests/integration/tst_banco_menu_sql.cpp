@@ -152,7 +152,8 @@ void TstBancoMenuSql::conectarBancoSubstituiConexao()
     QSqlDatabase segunda;
     QVERIFY(conectarBanco(QStringLiteral("repetida"), primeira));
     QVERIFY(conectarBanco(QStringLiteral("repetida"), segunda));
-    QVERIFY(!primeira.isOpen());
+    // One connection of that name, open again on its new session.
+    QVERIFY(primeira.isOpen());
     QVERIFY(segunda.isOpen());
     QCOMPARE(QSqlDatabase::connectionNames().count(QStringLiteral("repetida")), 1);
 }

@@ -2,10 +2,10 @@
 // test MariaDB, as their callers see them: a statement the server refuses
 // reports failure and leaves the rows, and the model that shows them, as they
 // were; once the server takes it again the same call on the same connection
-// reports success. The windows hide some of these results (the waiting-time
-// slot always answers true, the list slots answer nothing), so they are shown
-// here; the statements' texts and bound values are checked through the
-// windows (tst_banco_janela, tst_banco_pedido, tst_banco_menu_sql).
+// reports success. The windows hide some of these results (the list slots
+// answer nothing), so they are shown here; the statements' texts and bound
+// values are checked through the windows (tst_banco_janela, tst_banco_pedido,
+// tst_banco_menu_sql).
 
 #include <QCryptographicHash>
 #include <QSqlQueryModel>
@@ -60,6 +60,8 @@ private slots:
 
     void recusado_data();
     void recusado();
+    void linhaDoStatus_data();
+    void linhaDoStatus();
 
 private:
     // Every row the writes touch, and the rows `model` holds.
@@ -218,6 +220,47 @@ void TstBancoSql::recusado()
     // Nothing of the refusal (such as an open transaction) is left behind.
     QCOMPARE(rodar(), quandoAceito);
     QCOMPARE(estado(model) != antes, escreve);
+}
+
+// The store's status and waiting time are written to its one status row: a
+// write that finds no row wrote nothing and says so, and writing the values
+// the row already holds (the same second, the same minutes) is written all
+// the same, although the server changes no row then.
+void TstBancoSql::linhaDoStatus_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<int>("idLoja");
+    QTest::addColumn<int>("vezes");
+    QTest::addColumn<bool>("gravou"); // what the last write reports
+
+    QTest::newRow("abrir") << "atualizaStatus" << loja << 1 << true;
+    QTest::newRow("abrir de novo, mesmos valores") << "atualizaStatus" << loja << 2 << true;
+    QTest::newRow("abrir sem linha da loja") << "atualizaStatus" << loja + 1 << 1 << false;
+    QTest::newRow("espera") << "atualizaEspera" << loja << 1 << true;
+    QTest::newRow("espera de novo, mesmo valor") << "atualizaEspera" << loja << 2 << true;
+    QTest::newRow("espera sem linha da loja") << "atualizaEspera" << loja + 1 << 1 << false;
+}
+
+void TstBancoSql::linhaDoStatus()
+{
+    QFETCH(QString, operacao);
+    QFETCH(int, idLoja);
+    QFETCH(int, vezes);
+    QFETCH(bool, gravou);
+
+    QSqlDatabase db;
+    QVERIFY(conectarBanco(QStringLiteral("banco_sql"), db));
+    bool resultado = false;
+    for (int vez = 0; vez < vezes; ++vez) {
+        resultado = operacao == QLatin1String("atualizaStatus")
+                        ? SqlLoja::atualizaStatus(idLoja, 1, 5000, db)
+                        : SqlLoja::atualizaEspera(idLoja, 45, db);
+    }
+    QCOMPARE(resultado, gravou);
+    QCOMPARE(banco.valor("SELECT COUNT(*) FROM status").toInt(), 1);
+    QCOMPARE(banco.valor("SELECT CONCAT_WS(',', status, espera, ts_open) FROM status").toString(),
+             gravou ? (operacao == QLatin1String("atualizaStatus") ? "1,30,5000" : "0,45,0")
+                    : "0,30,0");
 }
 
 QTEST_MAIN(TstBancoSql)

@@ -203,6 +203,14 @@ Recusa Recusa::gatilho(const QString &momento)
             QStringLiteral("DROP TRIGGER recusa")};
 }
 
+Recusa Recusa::gatilhoSe(const QString &momento, const QString &condicao)
+{
+    return {QStringLiteral("CREATE TRIGGER recusa %1 FOR EACH ROW IF %2 THEN SIGNAL SQLSTATE "
+                           "'45000' SET MESSAGE_TEXT = 'recusado'; END IF")
+                .arg(momento, condicao),
+            QStringLiteral("DROP TRIGGER recusa")};
+}
+
 QString textoDoModelo(const QAbstractItemModel &model)
 {
     QStringList linhas;

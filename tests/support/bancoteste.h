@@ -102,6 +102,9 @@ struct Recusa {
     // A trigger refuses each row of a write; `momento` as "BEFORE UPDATE ON
     // status". Only one at a time: it is called "recusa".
     static Recusa gatilho(const QString &momento);
+    // The same for the rows that meet `condicao` ("NEW.status = 0"); the
+    // others are written.
+    static Recusa gatilhoSe(const QString &momento, const QString &condicao);
 };
 Q_DECLARE_METATYPE(Recusa)
 

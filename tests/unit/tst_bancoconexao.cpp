@@ -105,7 +105,8 @@ private slots:
         QVERIFY2(esperou < 15000, qPrintable(QString::number(esperou)));
     }
 
-    // Each connection asks the driver for the three limits.
+    // Each connection asks the driver for the three limits, and for the rows
+    // an update matched as its count of rows.
     void todaConexaoLevaOsLimites_data() { funcoes_data(); }
     void todaConexaoLevaOsLimites()
     {
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(abrirPor(funcao));
         const QStringList opcoes = DriverDeTeste::opcoes.split(QLatin1Char(';'));
         for (const char *limite : {"MYSQL_OPT_CONNECT_TIMEOUT=5", "MYSQL_OPT_READ_TIMEOUT=10",
-                                   "MYSQL_OPT_WRITE_TIMEOUT=10"})
+                                   "MYSQL_OPT_WRITE_TIMEOUT=10", "CLIENT_FOUND_ROWS=1"})
             QVERIFY2(opcoes.contains(QLatin1String(limite)), qPrintable(DriverDeTeste::opcoes));
     }
 
