@@ -315,6 +315,8 @@ private slots:
 
     void fechamentoRecusado_data();
     void fechamentoRecusado();
+    void relogioAjustadoNaoMudaARepeticao_data();
+    void relogioAjustadoNaoMudaARepeticao();
     void sairComFechamentoRecusado_data();
     void sairComFechamentoRecusado();
     void fechamentoSuperaStatus_data();
@@ -369,6 +371,38 @@ void TstFecharLoja::fechamentoRecusado()
     QCOMPARE(p->fechamentos(), antes + 4);
     p->destruir();
     QCOMPARE(p->fechamentos(), antes + 4);
+}
+
+// The computer's clock set back or forward while a refused close waits: it
+// is asked again every 5 s all the same, neither 10 minutes later nor at once.
+void TstFecharLoja::relogioAjustadoNaoMudaARepeticao_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<qint64>("saltoMs");
+    for (const char *programa : {"desk", "r210324", "banco"}) {
+        QTest::addRow("%s, back 10 min", programa) << programa << qint64(-10 * 60000);
+        QTest::addRow("%s, forward 20 min", programa) << programa << qint64(20 * 60000);
+    }
+}
+
+void TstFecharLoja::relogioAjustadoNaoMudaARepeticao()
+{
+    QFETCH(QString, programa);
+    QFETCH(qint64, saltoMs);
+    ABRIR(p, programa);
+    p->servico(Servico::RecusaFechar);
+    const int antes = p->fechamentos();
+
+    p->receber("closeloja:%1");
+    p->mensagens();
+    QCOMPARE(p->fechamentos(), antes + 1);
+    saltarRelogio(saltoMs);
+    for (int segundo = 1; segundo <= 12; ++segundo) {
+        avancarRelogio(1000);
+        p->tique();
+        QVERIFY(p->visivel());
+        QCOMPARE(p->fechamentos(), antes + 1 + segundo / 5);
+    }
 }
 
 // Staff close the window (Sair, the window's close button) and the close is
