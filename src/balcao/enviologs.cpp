@@ -65,7 +65,8 @@ void EnvioLogs::novoCliente()
 
 void EnvioLogs::enviar(const QString &texto, std::function<void()> aoSair)
 {
-    m_fila.enqueue(Texto{texto, std::move(aoSair), agora().addSecs(segundosLimite), ++m_ultimoId});
+    m_fila.enqueue(
+        Texto{texto, std::move(aoSair), monotonicoMs() + segundosLimite * 1000, ++m_ultimoId});
     conectar();
     despachar();
 }
@@ -174,10 +175,10 @@ void EnvioLogs::falhou(const QByteArray &, quint64 id)
 
 void EnvioLogs::vencer()
 {
-    const QDateTime agoraEnvio = agora();
+    const qint64 agoraMs = monotonicoMs();
     // The text with the broker waits for its answer.
     for (int i = m_emVoo ? 1 : 0; i < m_fila.size();) {
-        if (m_fila.at(i).limite <= agoraEnvio) {
+        if (m_fila.at(i).limiteMs <= agoraMs) {
             qWarning() << "mensagem não enviada:" << m_fila.at(i).texto;
             m_fila.removeAt(i);
         } else {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -65,7 +64,7 @@ private:
     struct Texto {
         QString texto;
         std::function<void()> aoSair;
-        QDateTime limite;
+        qint64 limiteMs; // on monotonicoMs(): a wall clock set back must not keep it for longer
         quint64 id;
     };
 
