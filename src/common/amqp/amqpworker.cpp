@@ -6,6 +6,7 @@
 
 #include <amqp_tcp_socket.h>
 
+#include <climits>
 #include <deque>
 
 #include <unistd.h>
@@ -22,8 +23,9 @@ constexpr int kTimeoutSecs = 10;
 constexpr int kMaxBackoffMs = 5000;
 // Deliveries handed to the GUI thread in one event at most.
 constexpr int kBatch = 256;
-// Deliveries read in one go before pending commands get their turn.
-constexpr int kDrainSlice = 4096;
+// Frames read in one go before pending commands get their turn: about 4096
+// short deliveries, of three frames each.
+constexpr int kDrainSlice = 3 * 4096;
 
 amqp_bytes_t bytes(const QByteArray &b)
 {
@@ -287,6 +289,10 @@ void Worker::closeConnection()
     m_link->setSocket(-1);
     amqp_destroy_connection(m_conn);
     m_conn = nullptr;
+    // A delivery cut short is not one: the broker gives a consumer without
+    // acknowledgements nothing of it again.
+    m_deliveries.clear();
+    flush();
     m_registry.connectionLost();
 }
 
@@ -437,80 +443,115 @@ Worker::Rpc Worker::selectConfirms(int n)
     return r;
 }
 
-// Reads whatever has arrived without waiting. librabbitmq keeps frames in its
-// own buffer and queue, where poll() cannot see them, so this goes on until
-// the library itself reports that nothing is left.
+// Reads whatever has arrived without waiting, frame by frame. librabbitmq
+// keeps frames in its own buffer and queue, where poll() cannot see them, so
+// this goes on until the library itself reports that nothing is left.
+// Deliveries are put together here rather than by amqp_consume_message(),
+// which holds a whole body however long it is: one over the size limit is
+// let go a frame at a time, so it never costs more than a frame.
 Worker::Drain Worker::drain()
 {
-    Event batch;
-    batch.kind = Event::Messages;
-    batch.channel = -1;
-    auto flush = [&] {
-        if (!batch.messages.isEmpty()) {
-            m_link->emitEvent(std::move(batch));
-            batch = Event();
-            batch.kind = Event::Messages;
-        }
-        batch.channel = -1;
-    };
-
     // Not quite zero: with a zero timeout librabbitmq skips its check for
     // missed heartbeats from the broker.
     timeval tv{0, 1};
     for (int i = 0; i < kDrainSlice; ++i) {
         amqp_maybe_release_buffers(m_conn);
-        amqp_envelope_t env;
-        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &env, &tv, 0);
-        if (r.reply_type == AMQP_RESPONSE_NORMAL) {
-            const int n = int(env.channel);
-            const bool known = m_registry.find(n) != nullptr;
-            const qint64 size = qint64(env.message.body.len);
-            if (known && m_settings.maxMessageSize > 0 && size > m_settings.maxMessageSize) {
-                // Not copied, not handed on: only its size is told.
-                flush();
-                postId(Event::Dropped, n, quint64(size));
-            } else if (known) {
-                if (batch.channel != n || batch.messages.size() >= kBatch)
-                    flush();
-                batch.channel = n;
-                batch.messages.append(Message(toByteArray(env.message.body)));
-            }
-            amqp_destroy_envelope(&env);
-            continue;
-        }
-        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_TIMEOUT) {
+        amqp_frame_t frame;
+        const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
+        if (status == AMQP_STATUS_TIMEOUT) {
             flush();
             return Drain::Idle;
         }
-        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
-            // Something other than a delivery; it was put back for us.
-            amqp_frame_t frame;
-            const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
-            if (status == AMQP_STATUS_TIMEOUT) {
-                flush();
-                return Drain::Idle;
-            }
-            if (status == AMQP_STATUS_OK && handleFrame(frame))
-                continue;
+        if (status != AMQP_STATUS_OK) {
             flush();
-            if (status != AMQP_STATUS_OK)
-                lose(QString::fromUtf8(amqp_error_string2(status)));
+            lose(QString::fromUtf8(amqp_error_string2(status)));
             return Drain::Lost;
         }
-        flush();
-        lose(describe(r));
-        return Drain::Lost;
+        if (!handleFrame(frame)) {
+            flush();
+            return Drain::Lost;
+        }
     }
     flush();
     return Drain::More;
 }
 
+void Worker::contentHeader(int channel, const amqp_frame_t &frame)
+{
+    const auto it = m_deliveries.find(channel);
+    if (it == m_deliveries.end() || it->second.sized)
+        return; // no delivery of ours (the broker sends no other content here)
+    Delivery &d = it->second;
+    d.sized = true;
+    d.remaining = frame.payload.properties.body_size;
+    const qint64 limit = m_settings.maxMessageSize;
+    // A QByteArray holds less than 2 GiB, whatever the limit.
+    if ((limit > 0 && d.remaining > quint64(limit)) || d.remaining >= quint64(INT_MAX)) {
+        d.dropped = true;
+        if (m_registry.find(channel)) {
+            // Only its size is told.
+            flush();
+            postId(Event::Dropped, channel, d.remaining);
+        }
+    } else if (limit > 0) {
+        d.body.reserve(int(d.remaining));
+    }
+    if (d.remaining == 0)
+        contentBody(channel, amqp_empty_bytes);
+}
+
+void Worker::contentBody(int channel, const amqp_bytes_t &fragment)
+{
+    const auto it = m_deliveries.find(channel);
+    if (it == m_deliveries.end() || !it->second.sized)
+        return;
+    Delivery &d = it->second;
+    const quint64 n = qMin<quint64>(fragment.len, d.remaining);
+    d.remaining -= n;
+    if (!d.dropped)
+        d.body.append(static_cast<const char *>(fragment.bytes), int(n));
+    if (d.remaining > 0)
+        return;
+    if (!d.dropped && m_registry.find(channel))
+        deliver(channel, d.body);
+    m_deliveries.erase(it);
+}
+
+void Worker::deliver(int channel, const QByteArray &body)
+{
+    if (m_batch.channel != channel || m_batch.messages.size() >= kBatch)
+        flush();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = channel;
+    m_batch.messages.append(Message(body));
+}
+
+void Worker::flush()
+{
+    if (!m_batch.messages.isEmpty())
+        m_link->emitEvent(std::move(m_batch));
+    m_batch = Event();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = -1;
+}
+
 bool Worker::handleFrame(const amqp_frame_t &frame)
 {
+    const int n = int(frame.channel);
+    if (frame.frame_type == AMQP_FRAME_HEADER) {
+        contentHeader(n, frame);
+        return true;
+    }
+    if (frame.frame_type == AMQP_FRAME_BODY) {
+        contentBody(n, frame.payload.body_fragment);
+        return true;
+    }
     if (frame.frame_type != AMQP_FRAME_METHOD)
         return true;
-    const int n = int(frame.channel);
     switch (frame.payload.method.id) {
+    case AMQP_BASIC_DELIVER_METHOD:
+        m_deliveries[n] = Delivery();
+        return true;
     case AMQP_CHANNEL_CLOSE_METHOD: {
         const auto *m = static_cast<const amqp_channel_close_t *>(frame.payload.method.decoded);
         return channelClosed(n, closeReason("channel", m->reply_code, m->reply_text));

@@ -9,6 +9,7 @@
 #include <amqp.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace Amqp {
@@ -52,6 +53,10 @@ private:
 
     Drain drain();
     bool handleFrame(const amqp_frame_t &frame);
+    void contentHeader(int channel, const amqp_frame_t &frame);
+    void contentBody(int channel, const amqp_bytes_t &fragment);
+    void deliver(int channel, const QByteArray &body);
+    void flush();
 
     void post(Event::Kind kind, int channel = 0, const QString &text = QString());
     void postId(Event::Kind kind, int channel, quint64 id);
@@ -65,6 +70,18 @@ private:
     int m_failures = 0;
     Clock::time_point m_nextAttempt;
     amqp_connection_state_t m_conn = nullptr;
+
+    // A delivery being read frame by frame: basic.deliver, its content
+    // header (the body's size), then its body frames.
+    struct Delivery {
+        bool sized = false;    // the header has come
+        bool dropped = false;  // over the size limit: its frames are read and let go
+        quint64 remaining = 0; // body bytes still to come
+        QByteArray body;
+    };
+    std::map<int, Delivery> m_deliveries;
+    // Deliveries not handed to the GUI thread yet, all of one channel.
+    Event m_batch;
 };
 
 } // namespace detail
