@@ -183,7 +183,8 @@ protected:
     SondaInternet sonda;
     Amqp::Client *clienteAmqp = nullptr;
     bool alarmeTeste = false;
-    bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
+    bool reconectado = false;  // a list refresh is due once the receiver is connected again
+                               // (rebuilt, or back by itself)
     bool internetCaiu = false; // ... and when the Internet is back
     Fechamento fechamento = Fechamento::Nenhum;   // a close the service refused
     bool fechadaParaSair = false;   // the store was closed to end the program
