@@ -74,6 +74,7 @@ private slots:
     void envioCaiSemEncerrar();
     void acaoNoTiqueDoBatimento();
     void envioComBrokerFora();
+    void envioSemConfirmacao_data();
     void envioSemConfirmacao();
     void corpoGrandeDescartado();
     void recepcaoReconstruida();
@@ -511,23 +512,35 @@ void TestMainWindowBroker::envioComBrokerFora()
 }
 
 // A text the broker routed but whose confirmation never came back (the
-// connection went first) is reported once and never sent again: the other
-// desks may already have acted on it.
+// connection went first, or its 30 s passed and it was withdrawn) is
+// reported once and never sent again: the other desks may already have
+// acted on it.
+void TestMainWindowBroker::envioSemConfirmacao_data()
+{
+    QTest::addColumn<bool>("conexaoCai");
+    QTest::newRow("a conexão cai") << true;
+    QTest::newRow("os 30 s passam") << false;
+}
+
 void TestMainWindowBroker::envioSemConfirmacao()
 {
+    QFETCH(bool, conexaoCai);
     ProxyBroker rele;
     auto janela = deskPeloRele(rele);
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
     DebugLog log;
 
-    rele.setSegurarRespostas(true);
+    rele.setSegurarConfirmacoes(true);
     const QString texto = QString("status:%1:21:1").arg(loja);
     s.enviarMsg(texto);
     QVERIFY(espiao->esperarTexto(texto));
-    rele.derrubar();
+    if (conexaoCai)
+        rele.derrubar();
+    else
+        avancarRelogio(31 * 1000);
     QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 15000));
-    rele.setSegurarRespostas(false);
+    rele.setSegurarConfirmacoes(false);
     QVERIFY(rele.religar());
     const QString depois = QString("status:%1:22:1").arg(loja);
     s.enviarMsg(depois);

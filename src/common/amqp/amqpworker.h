@@ -9,8 +9,10 @@
 #include <amqp.h>
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Amqp {
 namespace detail {
@@ -36,6 +38,14 @@ private:
 
     void handle(Command &c);
     void publish(Command &c);
+    void send(Command &c);
+    int sendContent(const Command &c, bool last);
+    bool release();
+    bool sendBehind();
+    void withdraw(const Command &c);
+    void publishFailed(const Command &c);
+    void abortConnection();
+    Rpc openPing();
     void attempt();
     void lose(const QString &reason);
     void closeConnection();
@@ -82,6 +92,14 @@ private:
     std::map<int, Delivery> m_deliveries;
     // Deliveries not handed to the GUI thread yet, all of one channel.
     Event m_batch;
+
+    // Publisher confirms (see send()): the publish held back by its last
+    // part until the broker answers the ping behind it, those waiting for it
+    // to go, and the ping's channel (0: not open on this connection).
+    std::optional<Command> m_held;
+    std::deque<Command> m_behind;
+    int m_pingChannel = 0;
+    bool m_staleAnswer = false; // the next ping answer is for a publish already given up
 };
 
 } // namespace detail
