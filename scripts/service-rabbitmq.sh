@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A RabbitMQ node on loopback for the tests and the local stack.
-#   service-rabbitmq.sh start | stop | status | filas
+#   service-rabbitmq.sh start | stop | status | filas | ctl <rabbitmqctl arguments>
 # Data, logs, the Erlang cookie and crash dumps live under $DESK_RUN_DIR/rabbitmq,
 # so the node never touches the system's own broker files. Start is idempotent.
 #
@@ -17,7 +17,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-cmd="${1:?usage: service-rabbitmq.sh start|stop|status|filas}"
+cmd="${1:?usage: service-rabbitmq.sh start|stop|status|filas|ctl}"
 
 RUN="${DESK_RUN_DIR:-/tmp/desk-run}"
 NAME="${DESK_RABBITMQ_NAME:-desk}"
@@ -171,5 +171,10 @@ case "$cmd" in
   filas)
     running || { log "stopped"; exit 1; }
     ctl list_queues -p "$VHOST" --quiet --no-table-headers name consumers ;;
-  *) echo "usage: service-rabbitmq.sh start|stop|status|filas" >&2; exit 2 ;;
+  # rabbitmqctl against this node, for the tests that act as its operator.
+  ctl)
+    shift
+    running || { log "stopped"; exit 1; }
+    ctl "$@" ;;
+  *) echo "usage: service-rabbitmq.sh start|stop|status|filas|ctl" >&2; exit 2 ;;
 esac

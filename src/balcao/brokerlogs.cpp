@@ -1,5 +1,7 @@
 #include "balcao/brokerlogs.h"
 
+#include <QHash>
+
 #include <deque>
 
 #include "common/amqp/amqpclient.h"
@@ -44,53 +46,67 @@ namespace {
 struct StatusRecebido {
     int pedido;
     quint64 marca;
-    QDateTime quando;
+    qint64 quandoMs;
 };
 
 const qint64 msGuardaStatus = 60 * 1000;
 
-std::deque<StatusRecebido> &statusRecebidos()
-{
-    static std::deque<StatusRecebido> lista;
-    return lista;
-}
+// Every desk hears the "status" texts of every store, and each close check
+// of an open dialog asks about its order: the texts are kept in arrival
+// order for forgetting them, beside each order's latest mark for answering,
+// so neither costs a walk through all of them.
+struct MemoriaStatus {
+    std::deque<StatusRecebido> lista;
+    QHash<int, quint64> ultimaMarca;
+    quint64 marca = 0;
 
-quint64 &ultimaMarca()
-{
-    static quint64 marca = 0;
-    return marca;
-}
-
-// The texts come in order, so the old ones are at the front.
-void esquecerAntigos()
-{
-    auto &lista = statusRecebidos();
-    const QDateTime limite = agora().addMSecs(-msGuardaStatus);
-    while (!lista.empty() && lista.front().quando < limite)
+    void esquecerPrimeiro()
+    {
+        const StatusRecebido &s = lista.front();
+        const auto it = ultimaMarca.find(s.pedido);
+        if (it != ultimaMarca.end() && it.value() == s.marca)
+            ultimaMarca.erase(it);
         lista.pop_front();
+    }
+
+    // The texts come in order, so the old ones are at the front.
+    void esquecerAntigos()
+    {
+        const qint64 limite = monotonicoMs() - msGuardaStatus;
+        while (!lista.empty() && lista.front().quandoMs < limite)
+            esquecerPrimeiro();
+    }
+};
+
+MemoriaStatus &memoria()
+{
+    static MemoriaStatus m;
+    return m;
 }
 
 } // namespace
 
 void registrarStatus(int pedido)
 {
-    esquecerAntigos();
-    statusRecebidos().push_back(StatusRecebido{pedido, ++ultimaMarca(), agora()});
+    MemoriaStatus &m = memoria();
+    m.esquecerAntigos();
+    m.lista.push_back(StatusRecebido{pedido, ++m.marca, monotonicoMs()});
+    m.ultimaMarca.insert(pedido, m.marca);
+    while (m.lista.size() > size_t(maxStatusGuardados))
+        m.esquecerPrimeiro();
 }
 
 quint64 marcaStatus()
 {
-    return ultimaMarca();
+    return memoria().marca;
 }
 
 bool statusDesde(int pedido, quint64 marca)
 {
-    esquecerAntigos();
-    for (const StatusRecebido &s : statusRecebidos()) {
-        if (s.pedido == pedido && s.marca > marca)
-            return true;
-    }
-    return false;
+    MemoriaStatus &m = memoria();
+    m.esquecerAntigos();
+    const auto it = m.ultimaMarca.constFind(pedido);
+    return it != m.ultimaMarca.constEnd() && it.value() > marca;
 }
 
 } // namespace BrokerLogs

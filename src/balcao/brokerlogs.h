@@ -45,6 +45,11 @@ QString textoStatusSite(int idLoja, int status);
 // opens and closes once its order is named after that mark, however many
 // other texts follow; a text from before the dialog opened (its own earlier
 // approval, say) does not close it.
+//
+// A flood of other stores' texts keeps at most maxStatusGuardados of them,
+// the newest: a dialog looks every 5 s (every second in the build 210324),
+// and this many cover those seconds even at thousands of texts a second.
+constexpr int maxStatusGuardados = 16384;
 void registrarStatus(int pedido);
 quint64 marcaStatus();
 bool statusDesde(int pedido, quint64 marca);

@@ -65,7 +65,8 @@ void EnvioLogs::novoCliente()
 
 void EnvioLogs::enviar(const QString &texto, std::function<void()> aoSair)
 {
-    m_fila.enqueue(Texto{texto, std::move(aoSair), agora().addSecs(segundosLimite), ++m_ultimoId});
+    m_fila.enqueue(
+        Texto{texto, std::move(aoSair), monotonicoMs() + segundosLimite * 1000, ++m_ultimoId});
     conectar();
     despachar();
 }
@@ -143,6 +144,7 @@ void EnvioLogs::confirmado(quint64 id)
         return;
     const Texto t = m_fila.dequeue();
     m_emVoo = false;
+    m_retirando = false;
     if (t.aoSair)
         t.aoSair();
     despachar();
@@ -162,22 +164,36 @@ void EnvioLogs::descartarEmVoo()
     // it twice.
     qWarning() << "mensagem sem confirmação do broker:" << m_fila.dequeue().texto;
     m_emVoo = false;
+    m_retirando = false;
 }
 
 void EnvioLogs::falhou(const QByteArray &, quint64 id)
 {
-    // It never reached the connection: it goes again once there is one (the
-    // next connected(), or the next look at the queue).
-    if (m_emVoo && !m_fila.isEmpty() && m_fila.head().id == id)
-        m_emVoo = false;
+    // It never reached the broker whole: it goes again once there is a
+    // connection (the next connected(), or the next look at the queue),
+    // unless its time is up, as for the one taken back.
+    if (!m_emVoo || m_fila.isEmpty() || m_fila.head().id != id)
+        return;
+    m_emVoo = false;
+    if (m_retirando) {
+        m_retirando = false;
+        despachar();
+    }
 }
 
 void EnvioLogs::vencer()
 {
-    const QDateTime agoraEnvio = agora();
-    // The text with the broker waits for its answer.
+    const qint64 agoraMs = monotonicoMs();
+    // The text with the broker past its time is taken back, and the
+    // client says how that went: never sent (falhou) or perhaps sent
+    // (naoConfirmado). Until then the texts behind it wait, so that none
+    // goes out ahead of it.
+    if (m_emVoo && !m_retirando && m_exchange && m_fila.head().limiteMs <= agoraMs) {
+        m_retirando = true;
+        m_exchange->withdraw(m_fila.head().id);
+    }
     for (int i = m_emVoo ? 1 : 0; i < m_fila.size();) {
-        if (m_fila.at(i).limite <= agoraEnvio) {
+        if (m_fila.at(i).limiteMs <= agoraMs) {
             qWarning() << "mensagem não enviada:" << m_fila.at(i).texto;
             m_fila.removeAt(i);
         } else {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -23,9 +22,13 @@ class Exchange;
 // Every text handed over goes out once, after every text handed over before
 // it: the next one waits until the broker has confirmed the one before. A
 // text the broker has not taken within 30 s of being handed over is dropped
-// and logged once as not sent. A text the broker may or may not have taken
-// (the connection went before it said so) is logged and never sent again:
-// a desk must never act twice on one text.
+// and logged once as not sent, the one on its way included: that one is
+// withdrawn (Amqp::Exchange::withdraw), so that a broker that stopped
+// reading (its memory alarm) and reads again later never routes it, and no
+// desk acts on a stale text, nor on the texts behind it out of order. A text
+// the broker may or may not have taken (the connection went before it said
+// so) is logged and never sent again: a desk must never act twice on one
+// text.
 class EnvioLogs : public QObject
 {
     Q_OBJECT
@@ -65,7 +68,7 @@ private:
     struct Texto {
         QString texto;
         std::function<void()> aoSair;
-        QDateTime limite;
+        qint64 limiteMs; // on monotonicoMs(): a wall clock set back must not keep it for longer
         quint64 id;
     };
 
@@ -86,6 +89,8 @@ private:
     // The first text of the queue is with the broker, which has not said yet
     // whether it took it.
     bool m_emVoo = false;
+    // ... and it is being withdrawn, its time up.
+    bool m_retirando = false;
     quint64 m_ultimoId = 0;
     bool m_solto = false;
     QTimer m_relogio;

@@ -42,6 +42,10 @@ void Estilo::aplicar(QWidget *widget, const char *estilo)
 JanelaComum::JanelaComum(const ClienteRest &rest)
     : rest(rest)
 {
+    // A reconnect between two supervisor ticks is never seen as a drop by
+    // them, yet the texts of the meantime are just as lost.
+    QObject::connect(&recepcao, &RecepcaoLogs::reconectada, &recepcao,
+                     [this] { reconectado = true; });
 }
 
 JanelaComum::~JanelaComum()

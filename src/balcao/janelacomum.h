@@ -211,7 +211,8 @@ protected:
     SondaInternet sonda;
     Amqp::Client *clienteAmqp = nullptr;
     bool alarmeTeste = false;
-    bool reconectado = false;  // a list refresh is due when the rebuilt receiver is connected
+    bool reconectado = false;  // a list refresh is due once the receiver is connected again
+                               // (rebuilt, or back by itself)
     bool internetCaiu = false; // ... and when the Internet is back
     Fechamento fechamentoLoja = Fechamento::Nenhum; // a close still to be taken
     qint64 proximoFechamentoMs = 0;                 // monotonic time the next retry may go

@@ -45,8 +45,10 @@ void RecepcaoLogs::trocarCliente()
 
 void RecepcaoLogs::aoConectar()
 {
-    if (m_exchange)
+    if (m_exchange) {
+        emit reconectada();
         return;
+    }
     m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
     connect(m_exchange, &Amqp::Exchange::declared, this, &RecepcaoLogs::aoDeclararExchange);
     m_exchange->declare(Amqp::Exchange::FanOut);

@@ -57,7 +57,8 @@ public:
     // The receiving chain, one step per signal of the client and its queue.
     // Each runs once per client: after an automatic reconnect the client
     // declares its exchange, queue, binding and consumer again by itself, so
-    // a second queue (and every text twice) never comes of it.
+    // a second queue (and every text twice) never comes of it; aoConectar
+    // then tells reconectada().
     void aoConectar();
     void aoDeclararExchange();
     void aoDeclararFila();
@@ -76,6 +77,12 @@ public:
     QString retirar() { return m_textos.dequeue(); }
     const QQueue<QString> &textos() const { return m_textos; }
     void limpar() { m_textos.clear(); }
+
+signals:
+    // The client came back by itself, its new queue already bound and
+    // consumed from: the texts published while the old queue was gone are
+    // lost to this desk, and the order list must be read again.
+    void reconectada();
 
 private:
     std::function<int()> m_loja;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -21,11 +22,13 @@
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "conexaologs.h"
 #include "debuglog.h"
 #include "deskfixture.h"
 #include "fakerest.h"
 #include "modal.h"
 #include "pedidofixture.h"
+#include "picomemoria.h"
 #include "proxybroker.h"
 #include "testenv.h"
 
@@ -71,6 +74,7 @@ private slots:
     void envioCaiSemEncerrar();
     void acaoNoTiqueDoBatimento();
     void envioComBrokerFora();
+    void envioSemConfirmacao_data();
     void envioSemConfirmacao();
     void corpoGrandeDescartado();
     void recepcaoReconstruida();
@@ -508,23 +512,35 @@ void TestMainWindowBroker::envioComBrokerFora()
 }
 
 // A text the broker routed but whose confirmation never came back (the
-// connection went first) is reported once and never sent again: the other
-// desks may already have acted on it.
+// connection went first, or its 30 s passed and it was withdrawn) is
+// reported once and never sent again: the other desks may already have
+// acted on it.
+void TestMainWindowBroker::envioSemConfirmacao_data()
+{
+    QTest::addColumn<bool>("conexaoCai");
+    QTest::newRow("a conexão cai") << true;
+    QTest::newRow("os 30 s passam") << false;
+}
+
 void TestMainWindowBroker::envioSemConfirmacao()
 {
+    QFETCH(bool, conexaoCai);
     ProxyBroker rele;
     auto janela = deskPeloRele(rele);
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
     DebugLog log;
 
-    rele.setSegurarRespostas(true);
+    rele.setSegurarConfirmacoes(true);
     const QString texto = QString("status:%1:21:1").arg(loja);
     s.enviarMsg(texto);
     QVERIFY(espiao->esperarTexto(texto));
-    rele.derrubar();
+    if (conexaoCai)
+        rele.derrubar();
+    else
+        avancarRelogio(31 * 1000);
     QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 15000));
-    rele.setSegurarRespostas(false);
+    rele.setSegurarConfirmacoes(false);
     QVERIFY(rele.religar());
     const QString depois = QString("status:%1:22:1").arg(loja);
     s.enviarMsg(depois);
@@ -537,8 +553,9 @@ void TestMainWindowBroker::envioSemConfirmacao()
     QVERIFY(semConfirmacao.first().contains(texto));
 }
 
-// A 1 MiB body is dropped unread and logged once, without harm: the desk
-// keeps running and acts on the texts after it; a body at the limit counts.
+// A 100 MiB body is dropped unread and logged once, without harm: it is let
+// go as it arrives (the desk's peak memory hardly moves), the desk keeps
+// running and acts on the texts after it; a body at the limit counts.
 void TestMainWindowBroker::corpoGrandeDescartado()
 {
     auto janela = desk(false);
@@ -547,15 +564,27 @@ void TestMainWindowBroker::corpoGrandeDescartado()
     s.alarme() = false;
     s.atualizarLista() = false;
     DebugLog log;
+    // The test's own consumer would hold the whole body: only the desk hears.
+    espiao.reset();
+    QString erro;
+    amqp_connection_state_t publicador = ConexaoLogs::abrir(TestEnv::amqpPort(), &erro);
+    QVERIFY2(publicador, qPrintable(erro));
+    auto fechar = qScopeGuard([publicador] { ConexaoLogs::fechar(publicador); });
 
-    const QByteArray grande = "pedido_novo:" + QByteArray::number(loja) + ":" + QByteArray(1024 * 1024, 'x');
+    const qint64 tamanho = 100 * 1024 * 1024;
+    const QByteArray inicio = "pedido_novo:" + QByteArray::number(loja) + ":";
     QByteArray noLimite = "aprovado:" + QByteArray::number(loja) + ":";
     noLimite += QByteArray(RecepcaoLogs::tamanhoMaximo - noLimite.size(), 'y');
     const QString novo = QString("pedido_novo:%1").arg(loja);
-    QVERIFY(espiao->publicar(grande));
-    QVERIFY(espiao->publicar(noLimite));
-    QVERIFY(espiao->publicar(novo.toUtf8()));
-    QVERIFY(s.esperarRecebido(novo));
+    QVERIFY(reiniciarPicoMemoria());
+    const qint64 picoAntes = picoMemoriaKb();
+    QVERIFY(ConexaoLogs::publicarEmPartes(publicador, inicio, tamanho, 'x'));
+    QVERIFY(ConexaoLogs::publicar(publicador, noLimite));
+    QVERIFY(ConexaoLogs::publicar(publicador, novo.toUtf8()));
+    QVERIFY(s.esperarRecebido(novo, 60000));
+    const qint64 crescimentoKb = picoMemoriaKb() - picoAntes;
+    QVERIFY2(crescimentoKb < 5 * 1024, qPrintable(QString("%1 KB").arg(crescimentoKb)));
+
     QCOMPARE(s.recebidos(), (QStringList{QString::fromUtf8(noLimite), novo}));
     s.taskPrior();
     QVERIFY(s.alarme());
@@ -563,7 +592,7 @@ void TestMainWindowBroker::corpoGrandeDescartado()
 
     const QStringList descartes = log.warnings().filter("descartada");
     QCOMPARE(descartes.size(), 1);
-    QVERIFY(descartes.first().contains(QString::number(grande.size())));
+    QVERIFY(descartes.first().contains(QString::number(tamanho)));
     for (const QString &linha : log.lines())
         QVERIFY(linha.size() <= RecepcaoLogs::tamanhoMaximo + 100);
 }

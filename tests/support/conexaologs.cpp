@@ -60,6 +60,45 @@ bool publicar(amqp_connection_state_t conexao, const QByteArray &texto)
         == AMQP_STATUS_OK;
 }
 
+bool publicarEmPartes(amqp_connection_state_t conexao, const QByteArray &inicio, qint64 tamanho,
+                      char preenchimento)
+{
+    if (!conexao)
+        return false;
+    amqp_basic_publish_t metodo{};
+    metodo.exchange = amqp_cstring_bytes("logs");
+    metodo.routing_key = amqp_empty_bytes;
+    if (amqp_send_method(conexao, canal, AMQP_BASIC_PUBLISH_METHOD, &metodo) != AMQP_STATUS_OK)
+        return false;
+    amqp_basic_properties_t propriedades{};
+    amqp_frame_t cabecalho{};
+    cabecalho.frame_type = AMQP_FRAME_HEADER;
+    cabecalho.channel = canal;
+    cabecalho.payload.properties.class_id = AMQP_BASIC_CLASS;
+    cabecalho.payload.properties.body_size = uint64_t(tamanho);
+    cabecalho.payload.properties.decoded = &propriedades;
+    if (amqp_send_frame(conexao, &cabecalho) != AMQP_STATUS_OK)
+        return false;
+    // A frame's header and end take 8 bytes of frame_max.
+    const int porQuadro = amqp_get_frame_max(conexao) - 8;
+    const QByteArray primeiro = inicio.left(porQuadro).leftJustified(porQuadro, preenchimento,
+                                                                     true);
+    const QByteArray resto(porQuadro, preenchimento);
+    for (qint64 enviado = 0; enviado < tamanho;) {
+        const int n = int(qMin<qint64>(porQuadro, tamanho - enviado));
+        const QByteArray &parte = enviado == 0 ? primeiro : resto;
+        amqp_frame_t corpo{};
+        corpo.frame_type = AMQP_FRAME_BODY;
+        corpo.channel = canal;
+        corpo.payload.body_fragment = amqp_bytes_t{size_t(n),
+                                                   const_cast<char *>(parte.constData())};
+        if (amqp_send_frame(conexao, &corpo) != AMQP_STATUS_OK)
+            return false;
+        enviado += n;
+    }
+    return true;
+}
+
 void fechar(amqp_connection_state_t conexao)
 {
     if (!conexao)

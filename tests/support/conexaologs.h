@@ -18,6 +18,11 @@ constexpr amqp_channel_t canal = 1;
 amqp_connection_state_t abrir(int porta, QString *erro);
 // Publishes `texto` on "logs"; false on a null connection.
 bool publicar(amqp_connection_state_t conexao, const QByteArray &texto);
+// Publishes on "logs" a body of `tamanho` bytes: `inicio` (shorter than a
+// frame), then `preenchimento` to the end. It goes out a frame at a time from one frame's worth of
+// memory, so the publisher's own memory says nothing of the body's size.
+bool publicarEmPartes(amqp_connection_state_t conexao, const QByteArray &inicio, qint64 tamanho,
+                      char preenchimento);
 // Closes the channel and the connection and frees it; null is ignored.
 void fechar(amqp_connection_state_t conexao);
 

@@ -28,9 +28,10 @@ public:
     // ways, so a log-in takes at least that long.
     void setAtraso(int ms) { m_atrasoMs = ms; }
 
-    // While set, what the broker says goes no further (the desk's bytes still
-    // reach it): a publish is routed, and its confirmation never arrives.
-    void setSegurarRespostas(bool segurar) { m_segurar = segurar; }
+    // While set, the broker's confirmations of publishes (basic.ack and
+    // basic.nack) go no further, while everything else goes through: a
+    // publish is routed, and its confirmation never arrives.
+    void setSegurarConfirmacoes(bool segurar) { m_segurar = segurar; }
 
     // Cuts every connection and refuses new ones, until religar().
     void derrubar();

@@ -244,6 +244,14 @@ bool Exchange::publish(const QByteArray &payload, const QString &routingKey, qui
     return true;
 }
 
+void Exchange::withdraw(quint64 id)
+{
+    detail::Command c;
+    c.kind = detail::Command::Withdraw;
+    c.id = id;
+    post(std::move(c));
+}
+
 bool Exchange::publish(const QString &message, const QString &routingKey)
 {
     return publish(message.toUtf8(), routingKey);

@@ -42,8 +42,10 @@ public:
     qint16 heartbeatDelay() const { return m_heartbeat; }
     void setHeartbeatDelay(qint16 seconds) { m_heartbeat = seconds; }
     // Deliveries with a longer body are dropped before they reach the queue
-    // objects; each is reported by its queue's messageDropped(). 0 (the
-    // default): any size. Taken up by the next connectToHost().
+    // objects, a frame at a time as they arrive, so one never costs more
+    // memory than a frame (128 KiB); each is reported by its queue's
+    // messageDropped(). 0 (the default): any size below 2 GiB. Taken up by
+    // the next connectToHost().
     qint64 maxMessageSize() const { return m_maxMessageSize; }
     void setMaxMessageSize(qint64 bytes) { m_maxMessageSize = qMax<qint64>(0, bytes); }
 

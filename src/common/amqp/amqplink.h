@@ -39,7 +39,19 @@ struct Settings
 // GUI thread -> worker.
 struct Command
 {
-    enum Kind { Connect, Disconnect, Reconnect, DeclareExchange, DeclareQueue, Bind, Consume, Publish, Confirm, Forget };
+    enum Kind {
+        Connect,
+        Disconnect,
+        Reconnect,
+        DeclareExchange,
+        DeclareQueue,
+        Bind,
+        Consume,
+        Publish,
+        Withdraw,
+        Confirm,
+        Forget
+    };
     Kind kind = Connect;
     int channel = 0;
     Settings settings;          // Connect
@@ -48,7 +60,7 @@ struct Command
     QByteArray name;            // exchange or queue name; Bind, Publish: the exchange
     QByteArray key;             // routing or binding key
     QByteArray payload;         // Publish
-    quint64 id = 0;             // Publish: the caller's number for it
+    quint64 id = 0;             // Publish, Withdraw: the caller's number for it
     int type = 0;               // DeclareExchange: Exchange::ExchangeType
     int options = 0;            // option flags of the declare or consume
 };

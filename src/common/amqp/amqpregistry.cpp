@@ -231,6 +231,18 @@ void Registry::settle(int channel, uint64_t tag, bool multiple, bool taken)
     }
 }
 
+bool Registry::unsettled(int channel, quint64 id) const
+{
+    const ChannelRecord *c = find(channel);
+    if (!c)
+        return false;
+    for (const auto &p : c->unsettled) {
+        if (p.second == id)
+            return true;
+    }
+    return false;
+}
+
 void Registry::abandonUnsettled(int channel, ChannelRecord &c)
 {
     for (const auto &p : c.unsettled) {

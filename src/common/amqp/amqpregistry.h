@@ -133,6 +133,8 @@ public:
     // The broker's word on the publish numbered `tag` (and, with `multiple`,
     // on every one before it).
     void settle(int channel, uint64_t tag, bool multiple, bool taken);
+    // The caller's `id` was published on the channel and is not settled yet.
+    bool unsettled(int channel, quint64 id) const;
 
     // The broker closed the channel: every publish it had not settled is
     // told unconfirmed.

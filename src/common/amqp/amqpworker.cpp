@@ -6,8 +6,10 @@
 
 #include <amqp_tcp_socket.h>
 
+#include <climits>
 #include <deque>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Amqp {
@@ -22,8 +24,9 @@ constexpr int kTimeoutSecs = 10;
 constexpr int kMaxBackoffMs = 5000;
 // Deliveries handed to the GUI thread in one event at most.
 constexpr int kBatch = 256;
-// Deliveries read in one go before pending commands get their turn.
-constexpr int kDrainSlice = 4096;
+// Frames read in one go before pending commands get their turn: about 4096
+// short deliveries, of three frames each.
+constexpr int kDrainSlice = 3 * 4096;
 
 amqp_bytes_t bytes(const QByteArray &b)
 {
@@ -134,7 +137,10 @@ void Worker::run()
     if (m_conn) {
         const timeval tv{1, 0};
         amqp_set_rpc_timeout(m_conn, &tv);
-        amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+        if (m_held)
+            abortConnection();
+        else
+            amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
         closeConnection();
     }
 }
@@ -177,7 +183,12 @@ void Worker::handle(Command &c)
         return;
     case Command::Disconnect: {
         if (m_conn) {
-            amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+            // A broker that has not answered the held publish's ping may not
+            // be reading at all: it would not answer the close either.
+            if (m_held)
+                abortConnection();
+            else
+                amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
             closeConnection();
         }
         const bool up = m_state == State::Connected;
@@ -201,12 +212,23 @@ void Worker::handle(Command &c)
     case Command::Publish:
         publish(c);
         return;
+    case Command::Withdraw:
+        withdraw(c);
+        return;
     case Command::Confirm:
         // A channel not open yet selects them when it opens.
         if (m_registry.enableConfirms(c.channel) && m_state == State::Connected && m_registry.channel(c.channel).open)
             selectConfirms(c.channel);
         return;
     case Command::Forget:
+        // A channel left in the middle of a message can carry nothing, not
+        // even its close, until the connection goes.
+        if (m_held && m_held->channel == c.channel) {
+            m_registry.forget(c.channel);
+            abortConnection();
+            lose(QStringLiteral("channel %1 closed in the middle of a publish").arg(c.channel));
+            return;
+        }
         if (m_registry.forget(c.channel) && m_state == State::Connected) {
             amqp_channel_close(m_conn, amqp_channel_t(c.channel), AMQP_REPLY_SUCCESS);
             check(c.channel, "channel.close");
@@ -217,30 +239,190 @@ void Worker::handle(Command &c)
         catchUp();
 }
 
+void Worker::publishFailed(const Command &c)
+{
+    Event e;
+    e.kind = Event::PublishFailed;
+    e.channel = c.channel;
+    e.payload = c.payload;
+    e.id = c.id;
+    m_link->emitEvent(std::move(e));
+}
+
 void Worker::publish(Command &c)
 {
-    auto failed = [&] {
-        Event e;
-        e.kind = Event::PublishFailed;
-        e.channel = c.channel;
-        e.payload = c.payload;
-        e.id = c.id;
-        m_link->emitEvent(std::move(e));
-    };
-    if (m_state != State::Connected || ensureOpen(c.channel) != Rpc::Ok) {
-        failed();
+    if (m_state != State::Connected) {
+        publishFailed(c);
         return;
     }
-    const int status = amqp_basic_publish(m_conn, amqp_channel_t(c.channel), bytes(c.name), bytes(c.key),
-                                          0, 0, nullptr, bytes(c.payload));
+    // A channel's message goes out whole before the next frame of that
+    // channel, and the order of publishes is kept across channels too.
+    if (m_held || m_staleAnswer || !m_behind.empty()) {
+        m_behind.push_back(std::move(c));
+        return;
+    }
+    send(c);
+}
+
+// With confirms on, a publish is held back by its last part (its last body
+// byte, or the content header of an empty body) until the broker answers a
+// basic.qos sent behind it on a channel of its own. A broker that stops
+// reading a connection, as RabbitMQ does to a publisher under a memory or
+// disk alarm, stops right after a content header: the ping then goes
+// unanswered, the message stays incomplete at the broker, and a broker that
+// reads again later (the alarm cleared) finds a message it can never route.
+// So whatever is not confirmed can be withdrawn for good (withdraw()), and
+// no desk ever acts on a text its sender gave up on. One round trip more per
+// confirmed publish.
+void Worker::send(Command &c)
+{
+    if (ensureOpen(c.channel) != Rpc::Ok) {
+        publishFailed(c);
+        return;
+    }
+    const bool hold = m_registry.channel(c.channel).confirms;
+    if (hold && openPing() != Rpc::Ok) {
+        publishFailed(c);
+        return;
+    }
+    int status = AMQP_STATUS_OK;
+    if (hold)
+        status = sendContent(c, false);
+    else
+        status = amqp_basic_publish(m_conn, amqp_channel_t(c.channel), bytes(c.name), bytes(c.key),
+                                    0, 0, nullptr, bytes(c.payload));
+    if (status == AMQP_STATUS_OK && hold) {
+        amqp_basic_qos_t ping{};
+        status = amqp_send_method(m_conn, amqp_channel_t(m_pingChannel), AMQP_BASIC_QOS_METHOD,
+                                  &ping);
+    }
     if (status != AMQP_STATUS_OK) {
         // Not all of it went out: the broker drops a message cut short with
         // the connection, so it may be tried again.
-        failed();
+        publishFailed(c);
         lose(QStringLiteral("publish: %1").arg(QString::fromUtf8(amqp_error_string2(status))));
         return;
     }
+    if (hold)
+        m_held = std::move(c);
+    else
+        m_registry.published(c.channel, c.id);
+}
+
+// The message's frames up to its last part (`last` false), or that part
+// alone (`last` true).
+int Worker::sendContent(const Command &c, bool last)
+{
+    const int channel = c.channel;
+    const qint64 size = c.payload.size();
+    amqp_basic_properties_t properties{};
+    amqp_frame_t header{};
+    header.frame_type = AMQP_FRAME_HEADER;
+    header.channel = amqp_channel_t(channel);
+    header.payload.properties.class_id = AMQP_BASIC_CLASS;
+    header.payload.properties.body_size = uint64_t(size);
+    header.payload.properties.decoded = &properties;
+    auto body = [&](qint64 from, qint64 to) {
+        // A frame's header and end take 8 bytes of frame_max.
+        const qint64 most = qMax(1, amqp_get_frame_max(m_conn) - 8);
+        for (qint64 at = from; at < to;) {
+            const qint64 n = qMin(most, to - at);
+            amqp_frame_t f{};
+            f.frame_type = AMQP_FRAME_BODY;
+            f.channel = amqp_channel_t(channel);
+            f.payload.body_fragment.bytes = const_cast<char *>(c.payload.constData() + at);
+            f.payload.body_fragment.len = size_t(n);
+            const int status = amqp_send_frame(m_conn, &f);
+            if (status != AMQP_STATUS_OK)
+                return status;
+            at += n;
+        }
+        return int(AMQP_STATUS_OK);
+    };
+    if (last)
+        return size == 0 ? amqp_send_frame(m_conn, &header) : body(size - 1, size);
+    amqp_basic_publish_t method{};
+    method.exchange = bytes(c.name);
+    method.routing_key = bytes(c.key);
+    int status = amqp_send_method(m_conn, amqp_channel_t(channel), AMQP_BASIC_PUBLISH_METHOD,
+                                  &method);
+    if (status == AMQP_STATUS_OK && size > 0)
+        status = amqp_send_frame(m_conn, &header);
+    if (status == AMQP_STATUS_OK && size > 1)
+        status = body(0, size - 1);
+    return status;
+}
+
+// The broker answered the ping: it read the held publish up to its last
+// part and went on reading, so that part now completes it.
+bool Worker::release()
+{
+    Command c = std::move(*m_held);
+    m_held.reset();
+    const int status = sendContent(c, true);
+    if (status != AMQP_STATUS_OK) {
+        publishFailed(c);
+        lose(QStringLiteral("publish: %1").arg(QString::fromUtf8(amqp_error_string2(status))));
+        return false;
+    }
     m_registry.published(c.channel, c.id);
+    return sendBehind();
+}
+
+// The publishes that waited, in order, until one is held again. False when
+// the connection was lost on the way.
+bool Worker::sendBehind()
+{
+    while (!m_held && !m_behind.empty() && m_conn) {
+        Command next = std::move(m_behind.front());
+        m_behind.pop_front();
+        send(next);
+    }
+    return m_conn != nullptr;
+}
+
+void Worker::withdraw(const Command &c)
+{
+    for (auto it = m_behind.begin(); it != m_behind.end(); ++it) {
+        if (it->channel == c.channel && it->id == c.id) {
+            publishFailed(*it);
+            m_behind.erase(it);
+            return;
+        }
+    }
+    const bool held = m_held && m_held->channel == c.channel && m_held->id == c.id;
+    if (m_state != State::Connected || (!held && !m_registry.unsettled(c.channel, c.id)))
+        return; // settled already, or gone with an earlier connection
+    // Held, it never gets whole to the broker; gone out whole, a broker that
+    // has not read it yet never does: it drops what an aborted connection
+    // left unread as soon as it notices.
+    abortConnection();
+    lose(QStringLiteral("publish withdrawn unconfirmed"));
+}
+
+// Ends the connection without a word to the broker (a reset), which a broker
+// that has stopped reading notices at its next heartbeat.
+void Worker::abortConnection()
+{
+    if (!m_conn)
+        return;
+    const linger now{1, 0};
+    ::setsockopt(amqp_get_sockfd(m_conn), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+}
+
+// The ping channel: a channel number no Client hands out unless asked for
+// it, the connection's last.
+Worker::Rpc Worker::openPing()
+{
+    if (m_pingChannel)
+        return Rpc::Ok;
+    const int last = amqp_get_channel_max(m_conn);
+    const int n = last > 0 ? last : 0xFFFF;
+    amqp_channel_open(m_conn, amqp_channel_t(n));
+    const Rpc r = check(n, "channel.open");
+    if (r == Rpc::Ok)
+        m_pingChannel = n;
+    return r;
 }
 
 void Worker::attempt()
@@ -287,6 +469,20 @@ void Worker::closeConnection()
     m_link->setSocket(-1);
     amqp_destroy_connection(m_conn);
     m_conn = nullptr;
+    m_pingChannel = 0;
+    m_staleAnswer = false;
+    // The held publish never got whole to the broker, and those behind it
+    // never left: none was routed.
+    if (m_held)
+        publishFailed(*m_held);
+    m_held.reset();
+    for (const Command &c : m_behind)
+        publishFailed(c);
+    m_behind.clear();
+    // A delivery cut short is not one: the broker gives a consumer without
+    // acknowledgements nothing of it again.
+    m_deliveries.clear();
+    flush();
     m_registry.connectionLost();
 }
 
@@ -404,6 +600,13 @@ bool Worker::channelClosed(int n, const QString &reason)
     }
     m_registry.channelLost(n);
     post(Event::Failed, n, reason);
+    if (m_held && m_held->channel == n) {
+        // Its beginning went with the channel; the ping's answer releases
+        // nothing now.
+        publishFailed(*m_held);
+        m_held.reset();
+        m_staleAnswer = true;
+    }
     return true;
 }
 
@@ -437,80 +640,124 @@ Worker::Rpc Worker::selectConfirms(int n)
     return r;
 }
 
-// Reads whatever has arrived without waiting. librabbitmq keeps frames in its
-// own buffer and queue, where poll() cannot see them, so this goes on until
-// the library itself reports that nothing is left.
+// Reads whatever has arrived without waiting, frame by frame. librabbitmq
+// keeps frames in its own buffer and queue, where poll() cannot see them, so
+// this goes on until the library itself reports that nothing is left.
+// Deliveries are put together here rather than by amqp_consume_message(),
+// which holds a whole body however long it is: one over the size limit is
+// let go a frame at a time, so it never costs more than a frame.
 Worker::Drain Worker::drain()
 {
-    Event batch;
-    batch.kind = Event::Messages;
-    batch.channel = -1;
-    auto flush = [&] {
-        if (!batch.messages.isEmpty()) {
-            m_link->emitEvent(std::move(batch));
-            batch = Event();
-            batch.kind = Event::Messages;
-        }
-        batch.channel = -1;
-    };
-
     // Not quite zero: with a zero timeout librabbitmq skips its check for
     // missed heartbeats from the broker.
     timeval tv{0, 1};
     for (int i = 0; i < kDrainSlice; ++i) {
         amqp_maybe_release_buffers(m_conn);
-        amqp_envelope_t env;
-        const amqp_rpc_reply_t r = amqp_consume_message(m_conn, &env, &tv, 0);
-        if (r.reply_type == AMQP_RESPONSE_NORMAL) {
-            const int n = int(env.channel);
-            const bool known = m_registry.find(n) != nullptr;
-            const qint64 size = qint64(env.message.body.len);
-            if (known && m_settings.maxMessageSize > 0 && size > m_settings.maxMessageSize) {
-                // Not copied, not handed on: only its size is told.
-                flush();
-                postId(Event::Dropped, n, quint64(size));
-            } else if (known) {
-                if (batch.channel != n || batch.messages.size() >= kBatch)
-                    flush();
-                batch.channel = n;
-                batch.messages.append(Message(toByteArray(env.message.body)));
-            }
-            amqp_destroy_envelope(&env);
-            continue;
-        }
-        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_TIMEOUT) {
+        amqp_frame_t frame;
+        const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
+        if (status == AMQP_STATUS_TIMEOUT) {
             flush();
             return Drain::Idle;
         }
-        if (r.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && r.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
-            // Something other than a delivery; it was put back for us.
-            amqp_frame_t frame;
-            const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
-            if (status == AMQP_STATUS_TIMEOUT) {
-                flush();
-                return Drain::Idle;
-            }
-            if (status == AMQP_STATUS_OK && handleFrame(frame))
-                continue;
+        if (status != AMQP_STATUS_OK) {
             flush();
-            if (status != AMQP_STATUS_OK)
-                lose(QString::fromUtf8(amqp_error_string2(status)));
+            lose(QString::fromUtf8(amqp_error_string2(status)));
             return Drain::Lost;
         }
-        flush();
-        lose(describe(r));
-        return Drain::Lost;
+        if (!handleFrame(frame)) {
+            flush();
+            return Drain::Lost;
+        }
     }
     flush();
     return Drain::More;
 }
 
+void Worker::contentHeader(int channel, const amqp_frame_t &frame)
+{
+    const auto it = m_deliveries.find(channel);
+    if (it == m_deliveries.end() || it->second.sized)
+        return; // no delivery of ours (the broker sends no other content here)
+    Delivery &d = it->second;
+    d.sized = true;
+    d.remaining = frame.payload.properties.body_size;
+    const qint64 limit = m_settings.maxMessageSize;
+    // A QByteArray holds less than 2 GiB, whatever the limit.
+    if ((limit > 0 && d.remaining > quint64(limit)) || d.remaining >= quint64(INT_MAX)) {
+        d.dropped = true;
+        if (m_registry.find(channel)) {
+            // Only its size is told.
+            flush();
+            postId(Event::Dropped, channel, d.remaining);
+        }
+    } else if (limit > 0) {
+        d.body.reserve(int(d.remaining));
+    }
+    if (d.remaining == 0)
+        contentBody(channel, amqp_empty_bytes);
+}
+
+void Worker::contentBody(int channel, const amqp_bytes_t &fragment)
+{
+    const auto it = m_deliveries.find(channel);
+    if (it == m_deliveries.end() || !it->second.sized)
+        return;
+    Delivery &d = it->second;
+    const quint64 n = qMin<quint64>(fragment.len, d.remaining);
+    d.remaining -= n;
+    if (!d.dropped)
+        d.body.append(static_cast<const char *>(fragment.bytes), int(n));
+    if (d.remaining > 0)
+        return;
+    if (!d.dropped && m_registry.find(channel))
+        deliver(channel, d.body);
+    m_deliveries.erase(it);
+}
+
+void Worker::deliver(int channel, const QByteArray &body)
+{
+    if (m_batch.channel != channel || m_batch.messages.size() >= kBatch)
+        flush();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = channel;
+    m_batch.messages.append(Message(body));
+}
+
+void Worker::flush()
+{
+    if (!m_batch.messages.isEmpty())
+        m_link->emitEvent(std::move(m_batch));
+    m_batch = Event();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = -1;
+}
+
 bool Worker::handleFrame(const amqp_frame_t &frame)
 {
+    const int n = int(frame.channel);
+    if (frame.frame_type == AMQP_FRAME_HEADER) {
+        contentHeader(n, frame);
+        return true;
+    }
+    if (frame.frame_type == AMQP_FRAME_BODY) {
+        contentBody(n, frame.payload.body_fragment);
+        return true;
+    }
     if (frame.frame_type != AMQP_FRAME_METHOD)
         return true;
-    const int n = int(frame.channel);
     switch (frame.payload.method.id) {
+    case AMQP_BASIC_DELIVER_METHOD:
+        m_deliveries[n] = Delivery();
+        return true;
+    case AMQP_BASIC_QOS_OK_METHOD:
+        if (n != m_pingChannel)
+            return true;
+        // The answer to the ping of a publish gone with its channel.
+        if (m_staleAnswer) {
+            m_staleAnswer = false;
+            return sendBehind();
+        }
+        return !m_held || release();
     case AMQP_CHANNEL_CLOSE_METHOD: {
         const auto *m = static_cast<const amqp_channel_close_t *>(frame.payload.method.decoded);
         return channelClosed(n, closeReason("channel", m->reply_code, m->reply_text));

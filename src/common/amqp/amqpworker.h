@@ -9,7 +9,10 @@
 #include <amqp.h>
 
 #include <chrono>
+#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace Amqp {
 namespace detail {
@@ -35,6 +38,14 @@ private:
 
     void handle(Command &c);
     void publish(Command &c);
+    void send(Command &c);
+    int sendContent(const Command &c, bool last);
+    bool release();
+    bool sendBehind();
+    void withdraw(const Command &c);
+    void publishFailed(const Command &c);
+    void abortConnection();
+    Rpc openPing();
     void attempt();
     void lose(const QString &reason);
     void closeConnection();
@@ -52,6 +63,10 @@ private:
 
     Drain drain();
     bool handleFrame(const amqp_frame_t &frame);
+    void contentHeader(int channel, const amqp_frame_t &frame);
+    void contentBody(int channel, const amqp_bytes_t &fragment);
+    void deliver(int channel, const QByteArray &body);
+    void flush();
 
     void post(Event::Kind kind, int channel = 0, const QString &text = QString());
     void postId(Event::Kind kind, int channel, quint64 id);
@@ -65,6 +80,26 @@ private:
     int m_failures = 0;
     Clock::time_point m_nextAttempt;
     amqp_connection_state_t m_conn = nullptr;
+
+    // A delivery being read frame by frame: basic.deliver, its content
+    // header (the body's size), then its body frames.
+    struct Delivery {
+        bool sized = false;    // the header has come
+        bool dropped = false;  // over the size limit: its frames are read and let go
+        quint64 remaining = 0; // body bytes still to come
+        QByteArray body;
+    };
+    std::map<int, Delivery> m_deliveries;
+    // Deliveries not handed to the GUI thread yet, all of one channel.
+    Event m_batch;
+
+    // Publisher confirms (see send()): the publish held back by its last
+    // part until the broker answers the ping behind it, those waiting for it
+    // to go, and the ping's channel (0: not open on this connection).
+    std::optional<Command> m_held;
+    std::deque<Command> m_behind;
+    int m_pingChannel = 0;
+    bool m_staleAnswer = false; // the next ping answer is for a publish already given up
 };
 
 } // namespace detail
