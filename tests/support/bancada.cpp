@@ -1,8 +1,9 @@
 #include "bancada.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QtGlobal>
+
+#include "picomemoria.h"
 
 void prepararBancada()
 {
@@ -20,14 +21,7 @@ void silenciarDesk(bool avisos)
 
 qint64 memoriaResidenteKb(qint64 pid)
 {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    return memoriaKb("VmRSS", pid);
 }
 
 double segundosDoRelogio(clockid_t relogio)

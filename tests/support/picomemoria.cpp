@@ -2,15 +2,16 @@
 
 #include <QFile>
 
-qint64 picoMemoriaKb(qint64 pid)
+qint64 memoriaKb(const char *chave, qint64 pid)
 {
+    const QByteArray inicio = QByteArray(chave) + ':';
     QFile f(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
                     : QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &linha : f.readAll().split('\n')) {
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (linha.startsWith(inicio))
+            return linha.mid(inicio.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
