@@ -1,13 +1,12 @@
 // ctest: RESOURCE_LOCK no-reconnect
 #include <QtTest>
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScopeGuard>
 
 #include <csignal>
 
 #include "common/amqp/amqpclient.h"
+#include "controlebroker.h"
 #include "testenv.h"
 #include "tst_amqpfixture.h"
 
@@ -25,17 +24,7 @@ class TstAmqpReconnect : public QObject
 
     // Blocks the GUI thread on purpose while the script runs: the client
     // must cope with whatever happened meanwhile when events flow again.
-    bool broker(const QString &command) const
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), no.nome);
-        env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(kPort));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral("bash"), {TestEnv::sourceDir() + QStringLiteral("/scripts/service-rabbitmq.sh"), command});
-        return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    bool broker(const QString &command) const { return ControleBroker::servico(no, command); }
 
     qint64 brokerPid() const
     {

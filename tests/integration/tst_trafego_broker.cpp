@@ -8,9 +8,7 @@
 // the rest of the system.
 
 #include <QApplication>
-#include <QProcess>
 #include <QPointer>
-#include <QProcessEnvironment>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +19,7 @@
 #include "common/amqp/amqpclient.h"
 #include "common/globals.h"
 #include "common/relogio.h"
+#include "controlebroker.h"
 #include "dbedition/pedido.h"
 #include "desk/pedido.h"
 #include "deskfixture.h"
@@ -39,18 +38,9 @@ const TestEnv::NoBroker noTrafego = TestEnv::noBroker("reconnect", "DESK_AMQP_RE
 
 // Blocks the GUI thread on purpose while the script runs: the desk's
 // clients find whatever happened meanwhile when events flow again.
-bool broker(const QString &comando, QString *saida = nullptr)
+bool broker(const QString &comando)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DESK_RABBITMQ_NAME", noTrafego.nome);
-    env.insert("DESK_AMQP_PORT", QString::number(noTrafego.porta));
-    p.setProcessEnvironment(env);
-    p.start("bash", {TestEnv::sourceDir() + "/scripts/service-rabbitmq.sh", comando});
-    const bool ok = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (saida)
-        *saida = QString::fromUtf8(p.readAllStandardOutput());
-    return ok;
+    return ControleBroker::servico(noTrafego, comando);
 }
 
 // The queues of the node, name -> number of consumers.
@@ -58,7 +48,7 @@ QMap<QString, int> filas()
 {
     QString saida;
     QMap<QString, int> m;
-    if (!broker("filas", &saida))
+    if (!ControleBroker::servico(noTrafego, "filas", &saida))
         return m;
     for (const QString &linha : saida.split('\n', Qt::SkipEmptyParts))
         m.insert(linha.section('\t', 0, 0), linha.section('\t', 1, 1).toInt());

@@ -50,9 +50,9 @@ bool ctl(const TestEnv::NoBroker &no, const QStringList &argumentos, QString *sa
     return ok;
 }
 
-bool servico(const TestEnv::NoBroker &no, const QString &comando)
+bool servico(const TestEnv::NoBroker &no, const QString &comando, QString *saida)
 {
-    return rodarScript(no, {comando}, nullptr);
+    return rodarScript(no, {comando}, saida);
 }
 
 bool fecharConexaoDaFila(const TestEnv::NoBroker &no, const QString &fila)

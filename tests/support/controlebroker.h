@@ -19,8 +19,9 @@ TestEnv::NoBroker noCompartilhado();
 // rabbitmqctl `argumentos` against node `no`; its output in `saida`.
 bool ctl(const TestEnv::NoBroker &no, const QStringList &argumentos, QString *saida = nullptr);
 
-// service-rabbitmq.sh `comando` (start, stop) for the node `no`.
-bool servico(const TestEnv::NoBroker &no, const QString &comando);
+// service-rabbitmq.sh `comando` (start, stop, filas) for the node `no`; its
+// output in `saida`, or passed on to the test's own when none is asked for.
+bool servico(const TestEnv::NoBroker &no, const QString &comando, QString *saida = nullptr);
 
 // Closes from the broker's side the connection whose consumer reads queue
 // `fila` (close_connection), as an operator or a broker going down would.
