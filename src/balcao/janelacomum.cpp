@@ -15,6 +15,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "balcao/alarme.h"
 #include "common/amqp/amqpclient.h"
@@ -142,10 +143,12 @@ void JanelaComum::descartarFechamento()
         return;
     qDebug() << "fechamento da loja no site descartado: o status foi mudado à mão";
     fechamentoLoja = Fechamento::Nenhum;
+    recusouFechar = false;
     encerrando = false;
+    saidaAdiada = false;
 }
 
-bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
+JanelaComum::Tentativa JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
 {
     // A pending close to end the program stays one.
     const auto deixarPendente = [this, seRecusado] {
@@ -157,11 +160,11 @@ bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
     // refusal: the close goes as soon as they are back.
     if (statusEmEnvio || fechandoAgora) {
         deixarPendente();
-        return false;
+        return Tentativa::Adiada;
     }
-    if (fechamentoPendente() && monotonicoMs() < proximoFechamentoMs) {
+    if (fechamentoPendente() && recusouFechar && monotonicoMs() < proximoFechamentoMs) {
         deixarPendente();
-        return false;
+        return Tentativa::Recusada;
     }
     bool fechou = false;
     {
@@ -170,34 +173,57 @@ bool JanelaComum::fecharOuDeixarPendente(Fechamento seRecusado)
     }
     if (!fechou) {
         deixarPendente();
+        recusouFechar = true;
         proximoFechamentoMs = monotonicoMs() + msRepetirFechamento;
         qDebug() << textoErroFechar;
-        return false;
+        return Tentativa::Recusada;
     }
     fechamentoLoja = Fechamento::Nenhum;
-    return true;
+    recusouFechar = false;
+    return Tentativa::Fechou;
+}
+
+void JanelaComum::encerrarComLojaFechada()
+{
+    fechadaParaSair = true;
+    saidaAdiada = false;
+    qDebug() << "saiu com a loja fechada no site";
 }
 
 void JanelaComum::fecharLojaNoSite(Fechamento depois, QWidget *janela)
 {
     if (depois == Fechamento::Programa)
         encerrando = true;
+    const Tentativa tentativa = fecharOuDeixarPendente(depois);
     // Whichever close gets through ends the program once one was to.
-    if (fecharOuDeixarPendente(depois) && encerrando && !fechadaParaSair) {
-        fechadaParaSair = true;
-        janela->close();
+    if (tentativa == Tentativa::Fechou && encerrando && !fechadaParaSair) {
+        encerrarComLojaFechada();
+        // Staff still being asked whether to leave without it: the question
+        // is moot, and the close event that opened the box lets the window go.
+        if (caixaSair)
+            caixaSair->reject();
+        else
+            janela->close();
+        return;
+    }
+    // Staff closed the window while nothing could be asked; the close was
+    // refused just now, so the question is theirs now. Asked from the event
+    // loop, not from inside the tick.
+    if (tentativa == Tentativa::Recusada && saidaAdiada) {
+        saidaAdiada = false;
+        QTimer::singleShot(0, janela, [this, janela] { sairPelaEquipe(janela); });
     }
 }
 
-bool JanelaComum::saidaLiberada()
+JanelaComum::Tentativa JanelaComum::saidaLiberada()
 {
     if (fechadaParaSair)
-        return true;
+        return Tentativa::Fechou;
     encerrando = true;
-    if (!fecharOuDeixarPendente(Fechamento::Programa))
-        return false;
-    fechadaParaSair = true;
-    return true;
+    const Tentativa tentativa = fecharOuDeixarPendente(Fechamento::Programa);
+    if (tentativa == Tentativa::Fechou)
+        encerrarComLojaFechada();
+    return tentativa;
 }
 
 bool JanelaComum::saidaPermitida(QCloseEvent *evento)
@@ -205,7 +231,8 @@ bool JanelaComum::saidaPermitida(QCloseEvent *evento)
     if (fechadaParaSair || saiuSemFechar)
         return true;
     const bool daEquipe = !qApp->isSavingSession() && (evento->spontaneous() || sairPedido);
-    if (saidaLiberada())
+    const Tentativa tentativa = saidaLiberada();
+    if (tentativa == Tentativa::Fechou)
         return true;
     if (!daEquipe) {
         // Logging out or shutting down waits for no one: the window goes
@@ -214,9 +241,16 @@ bool JanelaComum::saidaPermitida(QCloseEvent *evento)
         saiuSemFechar = true;
         return true;
     }
+    if (tentativa == Tentativa::Adiada) {
+        // Nothing was asked of the site yet: the tick asks it once what it
+        // waits for is back, and ends the program if it is taken.
+        saidaAdiada = true;
+        return false;
+    }
     const bool sair = perguntar(QStringLiteral("Encerrar Programa"),
                                 QStringLiteral("Não foi possível fechar a loja no site.\n"
-                                               "Sair mesmo assim?"));
+                                               "Sair mesmo assim?"),
+                                &caixaSair);
     // The supervisor keeps asking meanwhile; the close it got through already
     // ends the program, whatever the answer.
     if (fechadaParaSair)
@@ -238,7 +272,7 @@ void JanelaComum::mostrarErroFechar(QLabel *label) const
 {
     static const char estiloAntes[] = "estiloAntesDoErroFechar";
     static const char textoAntes[] = "textoAntesDoErroFechar";
-    if (fechamentoPendente()) {
+    if (fechamentoPendente() && recusouFechar) {
         if (!label->property(estiloAntes).isValid()) {
             label->setProperty(estiloAntes, label->styleSheet());
             label->setProperty(textoAntes, label->text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -16,6 +17,7 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QMediaPlayer;
+class QMessageBox;
 class QModelIndex;
 class QObject;
 class QPushButton;
@@ -132,27 +134,35 @@ protected:
     // desk's mode): a close still pending is dropped, logged, so that the
     // later choice stands instead of a close (and an end) hours later.
     void descartarFechamento();
+    // How a close asked once went: taken; refused (now, or by the service
+    // less than 5 s ago); or not asked at all, because a status push or
+    // another close still waits for the service.
+    enum class Tentativa { Fechou, Recusada, Adiada };
     // The window's own end, which closes the store on the site in the
     // database edition and the build 210324 (Sair, the window's close
-    // button): true when the store was closed (by this call or the close
-    // that ends the program); refused, the window stays and the close is
-    // pending as above.
-    bool saidaLiberada();
-    // closeEvent of those windows: whether the window may go. A refused close
-    // asks staff whether to leave anyway (logged when they do); a close event
-    // that is not the staff's own (the system ending the session, or any
-    // other than Sair and the window's close button) is never held up.
+    // button): taken also when the close that ends the program was; not
+    // taken, the window stays and the close is pending as above.
+    Tentativa saidaLiberada();
+    // closeEvent of those windows: whether the window may go. A close the
+    // site refused asks staff whether to leave anyway (logged when they do);
+    // one that could not be asked yet goes as soon as the push or close it
+    // waits for is back, and asks staff only if it is refused then. While
+    // the box is open, a close that gets through ends the program at once.
+    // A close event that is not the staff's own (the system ending the
+    // session, or any other than Sair and the window's close button) is
+    // never held up.
     bool saidaPermitida(QCloseEvent *evento);
     // Sair: the window's close, as the staff's own.
     void sairPelaEquipe(QWidget *janela);
     // Whether the window's destruction still has the store to close: not
     // when a close was taken or staff chose to leave without it.
     bool fecharAoDestruir() const { return !fechadaParaSair && !saiuSemFechar; }
-    // The close asked once: taken, nothing is pending; refused, `seRecusado`
-    // is (logged).
-    bool fecharOuDeixarPendente(Fechamento seRecusado);
-    // The red error on `label` while a close is pending; once none is, the
-    // label's own style again, and its own text where the error still stood.
+    // The close asked once: taken, nothing is pending; otherwise `seRecusado`
+    // is (logged when refused).
+    Tentativa fecharOuDeixarPendente(Fechamento seRecusado);
+    // The red error on `label` while a close the site refused is pending;
+    // once none is, the label's own style again, and its own text where the
+    // error still stood.
     void mostrarErroFechar(QLabel *label) const;
 
     // SetAmqp: a new client with these settings in place of the old one.
@@ -219,7 +229,14 @@ protected:
     bool encerrando = false;                        // see lojaEncerrada
     bool fechandoAgora = false;                     // a close waits for the service
     bool statusEmEnvio = false;                     // a status push waits for the service
+    bool recusouFechar = false;                     // the pending close was asked and refused
     bool fechadaParaSair = false;   // the store was closed to end the program
     bool saiuSemFechar = false;     // the window went with the close refused
     bool sairPedido = false;        // the close under way is Sair's
+    bool saidaAdiada = false;       // staff closed the window while the close could not be asked
+    QPointer<QMessageBox> caixaSair; // the box asking whether to leave anyway, while open
+
+private:
+    // The close that ends the program was taken: the window may go.
+    void encerrarComLojaFechada();
 };

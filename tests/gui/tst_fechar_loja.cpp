@@ -35,6 +35,7 @@ namespace {
 const QString erro = QStringLiteral("Erro ao fechar a loja no site!");
 const QString vermelho = QStringLiteral("QLabel{ background-color: red }");
 const QString saiuSemFechar = QStringLiteral("saiu sem fechar a loja no site");
+const QString saiuFechada = QStringLiteral("saiu com a loja fechada no site");
 const QString descartado = QStringLiteral("fechamento da loja no site descartado");
 
 Modal::Caixa caixaSair()
@@ -319,6 +320,10 @@ private slots:
     void relogioAjustadoNaoMudaARepeticao();
     void sairComFechamentoRecusado_data();
     void sairComFechamentoRecusado();
+    void sairAntesDeTentarFechar_data();
+    void sairAntesDeTentarFechar();
+    void fechamentoComCaixaAberta_data();
+    void fechamentoComCaixaAberta();
     void fechamentoSuperaStatus_data();
     void fechamentoSuperaStatus();
     void bancoVoltaEmQualquerOrdem_data();
@@ -471,6 +476,136 @@ void TstFecharLoja::sairComFechamentoRecusado()
     QVERIFY(!p->lojaAberta());
     QCOMPARE(p->fechamentos(), antes + 3);
     QCOMPARE(vigia.caixas.size(), 1);
+}
+
+// Staff close the window while no close can be asked of the site: the build
+// 210324's status push still waits for the service, or desk-db's status
+// write is pending from an outage. No box comes before a close was tried and
+// refused: a close that is taken ends the program with its usual log line,
+// one that is refused asks then, and leaving anyway writes nothing more.
+void TstFecharLoja::sairAntesDeTentarFechar_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<int>("servico"); // what the site does with the close
+    QTest::addColumn<QString>("resposta");
+
+    for (const char *programa : {"r210324", "banco"}) {
+        QTest::addRow("%s, fechamento aceito", programa)
+            << programa << "botão" << int(Servico::Aceita) << "Sim";
+        QTest::addRow("%s, fechamento recusado, Sim", programa)
+            << programa << "botão" << int(Servico::RecusaFechar) << "Sim";
+        QTest::addRow("%s, fechamento recusado, Não", programa)
+            << programa << "botão" << int(Servico::RecusaFechar) << "Não";
+    }
+    QTest::newRow("r210324, Sair, fechamento recusado, Sim")
+        << "r210324"
+        << "Sair" << int(Servico::RecusaFechar) << "Sim";
+}
+
+void TstFecharLoja::sairAntesDeTentarFechar()
+{
+    QFETCH(QString, programa);
+    QFETCH(QString, caminho);
+    QFETCH(int, servico);
+    QFETCH(QString, resposta);
+    ABRIR(p, programa);
+
+    DebugLog log;
+    Modal::Vigia vigia;
+    vigia.pergunta = resposta;
+    int fechamentosNaCaixa = -1;
+    vigia.aoVer = [&](QMessageBox *) { fechamentosNaCaixa = p->fechamentos(); };
+    const auto sair = [&] {
+        if (caminho == "Sair")
+            p->sonda().widget<QAction>("actionSair")->trigger();
+        else
+            p->janela()->windowHandle()->close();
+    };
+
+    int antes = 0;
+    if (programa == "r210324") {
+        // Staff open the store; while the service takes its time to answer
+        // the push, they close the window.
+        static_cast<ProgramaR210324 *>(p.get())->status.atrasoAbrirMs = 2500;
+        p->servico(Servico(servico));
+        antes = p->fechamentos();
+        p->clicar("pushButton_status");
+        QTimer::singleShot(300, p->janela(), sair);
+        p->tique();
+    } else {
+        p->servico(Servico::RecusaTudo);
+        p->clicar("pushButton_status");
+        p->tique();
+        p->servico(Servico(servico));
+        antes = p->fechamentos();
+        sair();
+    }
+
+    if (Servico(servico) == Servico::Aceita) {
+        QVERIFY(!p->visivel());
+        QCOMPARE(vigia.caixas, QList<Modal::Caixa>());
+        QCOMPARE(log.linesStartingWith(saiuFechada).size(), 1);
+    } else {
+        QTRY_COMPARE(vigia.caixas, QList<Modal::Caixa>{caixaSair()});
+        QCOMPARE(fechamentosNaCaixa, antes + 1);
+        QCOMPARE(p->visivel(), resposta == "Não");
+        QCOMPARE(log.linesStartingWith(saiuSemFechar).size(), resposta == "Sim" ? 1 : 0);
+        if (resposta == "Não") {
+            p->servico(Servico::Aceita);
+            p->tiquesAteFechar(6);
+            QVERIFY(!p->visivel());
+            QCOMPARE(log.linesStartingWith(saiuFechada).size(), 1);
+            QCOMPARE(vigia.caixas.size(), 1);
+        }
+    }
+    const int depois = p->fechamentos();
+    QCOMPARE(depois, antes + (resposta == "Não" ? 2 : 1));
+    p->destruir();
+    QCOMPARE(p->fechamentos(), depois);
+    QCOMPARE(p->lojaAberta(),
+             resposta == "Sim" && Servico(servico) != Servico::Aceita && programa == "r210324");
+}
+
+// The box asking whether to leave anyway stays open while the supervisor
+// asks the site again, and the close is taken meanwhile: the box goes away
+// and the program ends as after any close that was taken, with its log line;
+// nothing says it left without closing.
+void TstFecharLoja::fechamentoComCaixaAberta_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::newRow("banco") << "banco";
+    QTest::newRow("r210324") << "r210324";
+}
+
+void TstFecharLoja::fechamentoComCaixaAberta()
+{
+    QFETCH(QString, programa);
+    ABRIR(p, programa);
+    p->servico(Servico::RecusaFechar);
+    const int antes = p->fechamentos();
+
+    DebugLog log;
+    Modal::Vigia vigia;
+    vigia.pergunta = "Não"; // staff's answer, should the box still be there
+    bool caixaFicou = false;
+    vigia.aoVer = [&](QMessageBox *caixa) {
+        p->servico(Servico::Aceita);
+        avancarRelogio(5000);
+        p->tique();
+        caixaFicou = caixa->isVisible();
+    };
+    p->janela()->windowHandle()->close();
+
+    QCOMPARE(vigia.caixas, QList<Modal::Caixa>{caixaSair()});
+    QVERIFY(!caixaFicou);
+    QVERIFY(!p->visivel());
+    QCOMPARE(log.linesStartingWith(saiuFechada).size(), 1);
+    QCOMPARE(log.linesStartingWith(saiuSemFechar).size(), 0);
+    QCOMPARE(p->fechamentos(), antes + 2);
+    QVERIFY(!p->lojaAberta());
+    p->destruir();
+    QCOMPARE(p->fechamentos(), antes + 2);
 }
 
 // A close that ends the program supersedes every status still to be

@@ -144,6 +144,12 @@ void Vigia::verificar()
         Caixa caixa;
         registrar(box, &caixa);
         caixas << caixa;
+        if (aoVer) {
+            aoVer(box);
+            // Whatever ran there may have ended the box already.
+            if (!box->isVisible())
+                return;
+        }
         for (QAbstractButton *b : box->buttons()) {
             if (b->text() == pergunta) {
                 b->click();

@@ -47,15 +47,17 @@ struct Teclado {
 void teclar(const QStringList &teclas, Teclado *registro = nullptr, int timeoutMs = 5000);
 
 // Answers every modal window that opens while it lives: message boxes are
-// recorded and closed (a question with the button captioned `pergunta`, any
-// other box with Ok); other windows (picker, keypad) go to `janela`, or are
-// closed when it is not set.
+// recorded, shown to `aoVer` when it is set, and closed unless that ended them
+// (a question with the button captioned `pergunta`, any other box with Ok);
+// other windows (picker, keypad) go to `janela`, or are closed when it is not
+// set.
 class Vigia : public QObject
 {
 public:
     QList<Caixa> caixas;
     QString pergunta = QStringLiteral("Sim");
     std::function<void(QWidget *)> janela;
+    std::function<void(QMessageBox *)> aoVer;
 
     Vigia();
     QStringList textos() const;
