@@ -268,16 +268,21 @@ void JanelaComum::sairPelaEquipe(QWidget *janela)
     janela->close();
 }
 
-void JanelaComum::mostrarErroFechar(QLabel *label) const
+void JanelaComum::mostrarErroFechar(QLabel *label, const QString &outroErro) const
 {
     static const char estiloAntes[] = "estiloAntesDoErroFechar";
     static const char textoAntes[] = "textoAntesDoErroFechar";
-    if (fechamentoPendente() && recusouFechar) {
+    static const char erroMostrado[] = "erroMostrado";
+    const QString erro = fechamentoPendente() && recusouFechar
+                             ? QString::fromLatin1(textoErroFechar)
+                             : outroErro;
+    if (!erro.isEmpty()) {
         if (!label->property(estiloAntes).isValid()) {
             label->setProperty(estiloAntes, label->styleSheet());
             label->setProperty(textoAntes, label->text());
         }
-        label->setText(textoErroFechar);
+        label->setText(erro);
+        label->setProperty(erroMostrado, erro);
         Estilo::aplicar(label, Estilo::vermelho);
         return;
     }
@@ -285,10 +290,11 @@ void JanelaComum::mostrarErroFechar(QLabel *label) const
     if (!estilo.isValid())
         return;
     label->setStyleSheet(estilo.toString());
-    if (label->text() == QLatin1String(textoErroFechar))
+    if (label->text() == label->property(erroMostrado).toString())
         label->setText(label->property(textoAntes).toString());
     label->setProperty(estiloAntes, QVariant());
     label->setProperty(textoAntes, QVariant());
+    label->setProperty(erroMostrado, QVariant());
 }
 
 bool JanelaComum::lerSondaInternet()

@@ -160,10 +160,10 @@ protected:
     // The close asked once: taken, nothing is pending; otherwise `seRecusado`
     // is (logged when refused).
     Tentativa fecharOuDeixarPendente(Fechamento seRecusado);
-    // The red error on `label` while a close the site refused is pending;
-    // once none is, the label's own style again, and its own text where the
-    // error still stood.
-    void mostrarErroFechar(QLabel *label) const;
+    // The red error on `label` while a close the site refused is pending, or
+    // else `outroErro` when there is one; once none is, the label's own style
+    // again, and its own text where the error still stood.
+    void mostrarErroFechar(QLabel *label, const QString &outroErro = QString()) const;
 
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);

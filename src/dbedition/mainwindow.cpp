@@ -29,6 +29,8 @@ namespace {
 
 const QString releaseBanco = QStringLiteral("200715");
 const int msTask = 1000;
+const qint64 msRepetirBanco = 5000;
+const char textoErroEspera[] = "Erro ao gravar o tempo de espera!";
 
 // Opening windows are "hh:mm" texts placed on a date; a text that does not
 // parse gives an invalid time, which never matches.
@@ -165,16 +167,18 @@ void MainWindow::AtualizaTela()
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
-    mostrarErroFechar(ui->label_api);
+    mostrarErroFechar(ui->label_api, esperaRecusada ? textoErroEspera : QString());
 }
 
 void MainWindow::VerificaPeriodoAbertura()
 {
     agenda.acompanhar(relogio.date(), modeloDiario, modeloDiarioOntem,
                       [this](int dia, QSqlQueryModel *&modelo) {
-                          if (LerDiario(id_pizzaria, dia, modelo))
-                              return true;
-                          qDebug() << "LerDiario" << dbDiario.lastError().text();
+                          if (!esperandoBanco()) {
+                              if (LerDiario(id_pizzaria, dia, modelo))
+                                  return true;
+                              qDebug() << "LerDiario" << dbDiario.lastError().text();
+                          }
                           modelo->clear();
                           return false;
                       });
@@ -186,13 +190,44 @@ void MainWindow::VerificaPeriodoAbertura()
 
     statusPendente = false;
     if (status != ultimoStatus && podeEnviarStatus()) {
-        if (!AtualizaStatus(id_pizzaria, status)) {
+        if (esperandoBanco() || !AtualizaStatus(id_pizzaria, status)) {
             statusPendente = true;
             return;
         }
         LerStatus(id_pizzaria, modeloStatus);
         ultimoStatus = status;
     }
+}
+
+bool MainWindow::abrirBanco(const QString &nome, QSqlDatabase &db)
+{
+    return bancoRespondeu(conectarBanco(nome, db));
+}
+
+bool MainWindow::abrirServidor()
+{
+    return bancoRespondeu(conectarServidor());
+}
+
+bool MainWindow::bancoRespondeu(bool abriu)
+{
+    if (!abriu) {
+        bancoFora = true;
+        proximoAcessoMs = monotonicoMs() + msRepetirBanco;
+        return false;
+    }
+    if (bancoFora) {
+        bancoFora = false;
+        // The default connection that failed left "---" in place of the
+        // log-in's result.
+        mensagemApi = mensagemLogin;
+    }
+    return true;
+}
+
+bool MainWindow::esperandoBanco() const
+{
+    return bancoFora && monotonicoMs() < proximoAcessoMs;
 }
 
 bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
@@ -233,14 +268,14 @@ QString MainWindow::LerTokenTelegram(int id)
 bool MainWindow::AtualizaEspera(int id, int tempo)
 {
     QSqlDatabase db2;
-    const bool gravou = conectarBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
+    const bool gravou = abrirBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
     fecharBanco(db2);
     return gravou;
 }
 
 bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 {
-    conectarBanco("dbDiario", dbDiario);
+    abrirBanco("dbDiario", dbDiario);
     // QDate counts Sunday as 7; the table counts it as 0.
     return SqlLoja::lerDiario(id, dia == 7 ? 0 : dia, model, dbDiario);
 }
@@ -248,7 +283,7 @@ bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 bool MainWindow::AtualizaStatus(int id, int status)
 {
     QSqlDatabase db2;
-    const bool conectou = conectarBanco("db2", db2);
+    const bool conectou = abrirBanco("db2", db2);
     qDebug() << "AtualizaStatus";
     const bool gravou = conectou && SqlLoja::atualizaStatus(id, status, agoraSecsSinceEpoch(), db2);
     fecharBanco(db2);
@@ -257,7 +292,7 @@ bool MainWindow::AtualizaStatus(int id, int status)
 
 bool MainWindow::LerStatus(int id, QSqlQueryModel *model)
 {
-    conectarBanco("statusloja", dbStatus);
+    abrirBanco("statusloja", dbStatus);
     return SqlLoja::lerStatus(id, model, dbStatus);
 }
 
@@ -273,13 +308,11 @@ bool MainWindow::LerConf()
 
 int MainWindow::LerOAUser()
 {
-    conectarServidor();
-    mensagemApi = "Usuário ou senha errados!";
+    abrirServidor();
     const std::optional<int> id = SqlLoja::lerIdLoja(usuario, md5Hex(senha), bancoDados);
-    if (!id)
-        return 0;
-    mensagemApi = "Usuário logado!";
-    return *id;
+    mensagemLogin = id ? "Usuário logado!" : "Usuário ou senha errados!";
+    mensagemApi = mensagemLogin;
+    return id.value_or(0);
 }
 
 // --------------------------------------------------------------- publishers
@@ -328,7 +361,12 @@ void MainWindow::on_actionSair_triggered()
 
 void MainWindow::atualizarlista()
 {
-    conectarServidor();
+    // While the database does not answer, the tick reads the list once it
+    // may try again.
+    listaDevida = esperandoBanco();
+    if (listaDevida)
+        return;
+    abrirServidor();
     qDebug() << "LerUltimosPedidos" << agora().toString("HH:mm:ss");
     if (!LerUltimosPedidos(id_pizzaria, modeloPedidos)) {
         mensagemConexao = "Servidor não conectado!";
@@ -407,6 +445,8 @@ void MainWindow::task()
         FecharLoja();
     else
         VerificaPeriodoAbertura();
+    if (listaDevida)
+        atualizarlista();
 
     tratarMensagens();
 
@@ -431,7 +471,7 @@ void MainWindow::on_actionAbrir_CFG_triggered()
     }
     // What was just saved is what the new log-in must use.
     LerConf();
-    conectarServidor();
+    abrirServidor();
     id_pizzaria = LerOAUser();
     ui->pushButton_gerenciar->setEnabled(id_pizzaria != 0);
     AtualizaTela();
@@ -464,8 +504,11 @@ void MainWindow::on_pushButton_espera_clicked()
     const std::optional<int> minutos = minutosDoTeclado(espera, Minutos::Arredondados, this);
     if (!minutos)
         return;
-    AtualizaEspera(id_pizzaria, *minutos);
-    LerStatus(id_pizzaria, modeloStatus);
+    esperaRecusada = !AtualizaEspera(id_pizzaria, *minutos);
+    // A write that failed changed nothing to read back, and with the
+    // database gone the read would hold the window as long again.
+    if (!esperaRecusada)
+        LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 }
 

@@ -93,12 +93,27 @@ private:
     // Walks the opening windows of `modelo` placed on `dia`: the first that
     // holds the clock, in automatic mode, opens the store (and ends the walk).
     bool janelaAtual(QSqlQueryModel *modelo, const QDate &dia);
+    // The window's connections (conectarBanco, conectarServidor), which tell
+    // it whether the database answers.
+    bool abrirBanco(const QString &nome, QSqlDatabase &db);
+    bool abrirServidor();
+    bool bancoRespondeu(bool abriu);
+    // The database did not answer less than 5 s ago (monotonic clock): the
+    // tick tries nothing again yet (a status write, a day's opening windows,
+    // the order list). Each try waits for the connection's time limit, so
+    // the window answers staff between them.
+    bool esperandoBanco() const;
 
     // Settings, store state, alarm pieces, the receiver and the publisher
     // are JanelaComum's.
     Ui::MainWindowBanco *ui;
     int ultimoStatus = -1;     // last status written to the database
     bool statusPendente = false; // the write of status failed; the next tick retries
+    bool bancoFora = false;      // the window's last connection did not open
+    qint64 proximoAcessoMs = 0;  // see esperandoBanco
+    QString mensagemLogin;       // what the log-in left in mensagemApi
+    bool esperaRecusada = false; // the last waiting-time write failed
+    bool listaDevida = false;    // a list read waits for the database (esperandoBanco)
     int statusSite = 0;        // what the next "statussite" carries
     QString textoFuncionamento;
     QSqlQueryModel *modeloStatus = nullptr;

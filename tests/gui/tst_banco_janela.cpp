@@ -74,6 +74,8 @@ private slots:
     void gravaSoQuandoMuda();
     void gravacaoRecusadaGravaDeNovo_data();
     void gravacaoRecusadaGravaDeNovo();
+    void gravacaoSemRespostaEspera_data();
+    void gravacaoSemRespostaEspera();
     void modeloStatusVazio();
     void falhaDeS3MantemTela();
     void espera_data();
@@ -339,9 +341,10 @@ void TestBancoJanela::loginRecusadoMostraCaixa_data()
 
     QTest::newRow("senha errada") << int(CampoConfig::Senha) << "outra" << false
                                   << "Usuário ou senha errados!";
-    // The order list's connection attempt, after the log-in, leaves its own
-    // caption.
-    QTest::newRow("sem banco") << int(CampoConfig::PortaBanco) << "1" << true << "---";
+    // The order list is not read while the database has just not answered,
+    // so the log-in's caption stands.
+    QTest::newRow("sem banco") << int(CampoConfig::PortaBanco) << "1" << true
+                               << "Usuário ou senha errados!";
 }
 
 void TestBancoJanela::loginRecusadoMostraCaixa()
@@ -710,6 +713,50 @@ void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
     QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
 }
 
+// A status write whose database does not answer (the connection does not
+// open) is tried again only once 5 s have passed on the monotonic clock,
+// whatever the wall clock does meanwhile; the ticks in between touch nothing.
+// Each such try holds the window for the connection's time limit.
+void TestBancoJanela::gravacaoSemRespostaEspera_data()
+{
+    QTest::addColumn<qint64>("saltoMs");
+    QTest::newRow("relógio parado") << qint64(0);
+    QTest::newRow("relógio atrasado 10 min") << qint64(-10 * 60000);
+    QTest::newRow("relógio adiantado 20 min") << qint64(20 * 60000);
+}
+
+void TestBancoJanela::gravacaoSemRespostaEspera()
+{
+    QFETCH(qint64, saltoMs);
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    s.task();
+    QCOMPARE(s.modo(), 1);
+    s.status() = 1;
+    portaBanco = "1";
+
+    DebugLog log;
+    s.task();
+    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 1);
+    saltarRelogio(saltoMs);
+    for (int segundo = 1; segundo <= 4; ++segundo) {
+        avancarRelogio(1000);
+        s.task();
+        QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 1);
+        QCOMPARE(s.status(), 1);
+    }
+    avancarRelogio(1000);
+    s.task();
+    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 2);
+
+    fx->banco.apontarGlobais();
+    avancarRelogio(5000);
+    s.task();
+    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 3);
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+}
+
 // No status row: waiting time 0, "Status: FECHADO" and the status 0.
 void TestBancoJanela::modeloStatusVazio()
 {
@@ -942,7 +989,8 @@ void TestBancoJanela::supervisor()
 
 // A database host that takes connections and never answers: each write the
 // tick tries gives up within its limit, so the window's timer keeps firing
-// (and the write is tried again on every tick).
+// (and the write is tried again once 5 s have passed, which the pinned clock
+// here never lets happen).
 void TestBancoJanela::hostMudoNaoPrendeAJanela()
 {
     auto w = janela();

@@ -221,7 +221,9 @@ void TestBancoJanelaPedidos::recarregarTocaDeNovo()
     QVERIFY(s.silencio());
 }
 
-// No database: the list keeps its rows and the caption says so.
+// No database: the list keeps its rows and the caption says so. A reload
+// asked less than 5 s later waits for the tick that may try the database
+// again.
 void TestBancoJanelaPedidos::falhaMantemLista()
 {
     const int pedido = fx->inserirPedido(agora().addSecs(-60), 1);
@@ -239,7 +241,11 @@ void TestBancoJanelaPedidos::falhaMantemLista()
 
     fx->banco.apontarGlobais();
     s.atualizarlista();
+    QCOMPARE(mensagemConexao, QString("Servidor não conectado!"));
+    avancarRelogio(5000);
+    s.task();
     QCOMPARE(mensagemConexao, QString("Servidor conectado!"));
+    QCOMPARE(s.widget<QLabel>("label_conexao")->text(), QString("Servidor conectado!"));
 }
 
 // While no listed order is new the ticks keep the player stopped (unless
