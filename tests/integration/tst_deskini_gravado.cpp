@@ -48,8 +48,13 @@ private slots:
 
         const QString usuario = QStringLiteral("gerência.conceição");
         const QString senha = QStringLiteral("Preço-café-€42");
-        for (const char *programa : {"desk", "r210324"})
+        // Characters the ini syntax gives a meaning to, unquoted.
+        const QString usuarioSintaxe = QStringLiteral("@caixa,1");
+        const QString senhaSintaxe = QStringLiteral(" forno;2024 \"a\\b\" ");
+        for (const char *programa : {"desk", "r210324"}) {
             QTest::addRow("%s, ç é €", programa) << programa << usuario << senha;
+            QTest::addRow("%s, ini syntax", programa) << programa << usuarioSintaxe << senhaSintaxe;
+        }
     }
 
     void programaEntraComAsCredenciais()
