@@ -10,8 +10,9 @@
 # and keeps its data under $DESK_RUN_DIR/rabbitmq-<name>.
 #
 # Each node has ports of its own beside its AMQP port <port>: its Erlang
-# distribution on <port> + 20000 and its own epmd (the Erlang port mapper) on
-# <port> + 11000, which this script starts with the node and stops with it.
+# distribution on DESK_AMQP_DIST_PORT (default <port> + 20000) and its own
+# epmd (the Erlang port mapper) on DESK_AMQP_EPMD_PORT (default <port> +
+# 11000), which this script starts with the node and stops with it.
 # The system's broker (5672) and epmd (4369) are never used, and nothing this
 # script did not start is ever stopped.
 set -euo pipefail
@@ -30,7 +31,7 @@ if [[ "$NAME" == desk ]]; then DATA="$RUN/rabbitmq"; else DATA="$RUN/rabbitmq-$N
 NODE="$NAME@localhost"
 BIN=/usr/lib/rabbitmq/bin
 [[ -x "$BIN/rabbitmq-server" ]] || BIN="$(dirname "$(command -v rabbitmq-server)")"
-EPMD_PORT=$((PORT + 11000))
+EPMD_PORT="${DESK_AMQP_EPMD_PORT:-$((PORT + 11000))}"
 EPMD_PIDF="$DATA/epmd.pid"
 
 # Everything the node and the CLI read comes from here, never from
@@ -39,7 +40,7 @@ export HOME="$DATA/home"
 export RABBITMQ_NODENAME="$NODE"
 export RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
 export RABBITMQ_NODE_PORT="$PORT"
-export RABBITMQ_DIST_PORT="$((PORT + 20000))"
+export RABBITMQ_DIST_PORT="${DESK_AMQP_DIST_PORT:-$((PORT + 20000))}"
 export RABBITMQ_MNESIA_BASE="$DATA/mnesia"
 export RABBITMQ_LOG_BASE="$DATA/log"
 export RABBITMQ_PID_FILE="$DATA/node.pid"

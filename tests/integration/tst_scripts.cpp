@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 #include "testenv.h"
 
@@ -57,22 +59,125 @@ bool livre(int porta)
     return s.listen(QHostAddress::LocalHost, quint16(porta));
 }
 
-// An AMQP port whose node's epmd (+ 11000) and distribution (+ 20000) ports
-// are free as well.
-int portaDeNo()
-{
-    for (int i = 0; i < 500; ++i) {
-        const int p = QRandomGenerator::global()->bounded(10000, 30000);
-        if (livre(p) && livre(p + 11000) && livre(p + 20000))
-            return p;
-    }
-    return 0;
-}
-
 bool escuta(int porta)
 {
     return !livre(porta);
 }
+
+// `n` different ports that the system hands out as free: each socket keeps
+// its port until all of them are read.
+QList<int> portasLivres(int n)
+{
+    std::vector<std::unique_ptr<QTcpServer>> servidores;
+    QList<int> portas;
+    for (int i = 0; i < n; ++i) {
+        servidores.push_back(std::make_unique<QTcpServer>());
+        if (!servidores.back()->listen(QHostAddress::LocalHost, 0))
+            return {};
+        portas << servidores.back()->serverPort();
+    }
+    return portas;
+}
+
+// Where this test's own servers live, under the run folder of the servers
+// the tests use, so that the next run of the same folder finds what a killed
+// run left behind.
+QString pastaDoTeste()
+{
+    return TestEnv::pastaExecucao() + QStringLiteral("/scripts-teste");
+}
+
+// The CUPS that set-up's test takes for the machine's own.
+QString pastaCupsDoSistema()
+{
+    return pastaDoTeste() + QStringLiteral("/sistema");
+}
+
+// A broker node of this test's own: its run folder under pastaDoTeste() and
+// its three ports (AMQP, epmd, distribution) from the system, written down
+// beside the folder before it starts.
+struct NoTeste {
+    QString pasta;
+    int amqp = 0;
+    int epmd = 0;
+    int dist = 0;
+
+    static QString anotacao(const QString &pasta) { return pasta + QStringLiteral(".portas"); }
+
+    // A fresh node named `nome`: no folder yet, new ports, written down.
+    // The node written down under that name before is stopped first.
+    static NoTeste novo(const QString &nome)
+    {
+        NoTeste no;
+        no.pasta = pastaDoTeste() + QLatin1Char('/') + nome;
+        const QList<int> portas = portasLivres(3);
+        if (portas.size() != 3 || !pararAnotado(anotacao(no.pasta))
+            || !QDir(no.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
+            return {};
+        no.amqp = portas.at(0);
+        no.epmd = portas.at(1);
+        no.dist = portas.at(2);
+        QFile f(anotacao(no.pasta));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QByteArray::number(no.amqp) + ' ' + QByteArray::number(no.epmd) + ' '
+                       + QByteArray::number(no.dist) + '\n')
+                   <= 0)
+            return {};
+        return no;
+    }
+
+    // The node written down in `arquivo` by an earlier run.
+    static NoTeste anotado(const QString &arquivo)
+    {
+        NoTeste no;
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return no;
+        const QList<QByteArray> portas = f.readAll().trimmed().split(' ');
+        if (portas.size() != 3)
+            return no;
+        no.pasta = arquivo.chopped(anotacao(QString()).size());
+        no.amqp = portas.at(0).toInt();
+        no.epmd = portas.at(1).toInt();
+        no.dist = portas.at(2).toInt();
+        return no;
+    }
+
+    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0; }
+
+    // Stops the node written down in `arquivo`, if any, and forgets it.
+    static bool pararAnotado(const QString &arquivo)
+    {
+        if (!QFile::exists(arquivo))
+            return true;
+        const NoTeste no = anotado(arquivo);
+        if (no.valido()) {
+            const Saida s = rodar(script(QStringLiteral("service-rabbitmq.sh")),
+                                  {QStringLiteral("stop")}, pastaDoTeste(), no.env());
+            if (!s.ok || !no.parado()) {
+                qWarning().noquote() << "nó" << no.pasta << "não parou:" << s.texto;
+                return false;
+            }
+        }
+        return QFile::remove(arquivo);
+    }
+
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DESK_RUN_DIR"), pasta);
+        e.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts"));
+        e.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(amqp));
+        e.insert(QStringLiteral("DESK_AMQP_EPMD_PORT"), QString::number(epmd));
+        e.insert(QStringLiteral("DESK_AMQP_DIST_PORT"), QString::number(dist));
+        return e;
+    }
+
+    QString dados() const { return pasta + QStringLiteral("/rabbitmq-scripts"); }
+
+    // None of its ports is listened on any longer.
+    bool parado() const { return !escuta(amqp) && !escuta(epmd) && !escuta(dist); }
+};
 
 QStringList despejos(const QStringList &pastas)
 {
@@ -112,6 +217,23 @@ class TstScripts : public QObject
     Q_OBJECT
 
 private slots:
+    // What a run that was killed left running: its broker nodes, stopped with
+    // the ports written down beside their folders, and its "system" CUPS.
+    void initTestCase()
+    {
+        const QDir base(pastaDoTeste());
+        for (const QString &arquivo :
+             base.entryList({NoTeste::anotacao(QStringLiteral("*"))}, QDir::Files))
+            QVERIFY(NoTeste::pararAnotado(base.filePath(arquivo)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
+        if (QDir(pastaCupsDoSistema()).exists())
+            QVERIFY(rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("stop")},
+                          base.path(), env)
+                        .ok);
+        QVERIFY(QDir(pastaDoTeste()).removeRecursively());
+    }
+
     // On a machine whose system CUPS runs, set-up installs what is missing
     // and, run again, finds it there: neither run stops, restarts or
     // disables any service. The system CUPS is a private one that this test
@@ -125,14 +247,11 @@ private slots:
         const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
         QVERIFY(QDir().mkpath(bin));
 
-        int portaCups = 0;
-        for (int i = 0; i < 500 && !portaCups; ++i) {
-            const int p = QRandomGenerator::global()->bounded(20000, 30000);
-            portaCups = livre(p) ? p : 0;
-        }
-        QVERIFY(portaCups);
+        const QList<int> portas = portasLivres(1);
+        QVERIFY(!portas.isEmpty());
+        const int portaCups = portas.first();
         QProcessEnvironment envCups = QProcessEnvironment::systemEnvironment();
-        envCups.insert(QStringLiteral("DESK_RUN_DIR"), dir.filePath(QStringLiteral("sistema")));
+        envCups.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
         envCups.insert(QStringLiteral("DESK_CUPS_PORT"), QString::number(portaCups));
         const Saida cups = rodar(script(QStringLiteral("service-cups.sh")),
                                  {QStringLiteral("start")}, dir.path(), envCups);
@@ -152,8 +271,7 @@ private slots:
         // cups" acts on the test's CUPS, the other services only say they run.
         const QByteArray registra = "echo \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
                                     + "'\n";
-        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='"
-                                         + dir.filePath(QStringLiteral("sistema")).toUtf8()
+        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='" + pastaCupsDoSistema().toUtf8()
                                          + "' DESK_CUPS_PORT=" + QByteArray::number(portaCups)
                                          + " bash '"
                                          + script(QStringLiteral("service-cups.sh")).toUtf8()
@@ -207,51 +325,47 @@ private slots:
     void brokerSemRastros()
     {
         QFETCH(bool, epmdDeOutro);
-        QTemporaryDir usuario, execucao;
-        QVERIFY(usuario.isValid() && execucao.isValid());
-        const int porta = portaDeNo();
-        QVERIFY(porta);
-        const int portaEpmd = porta + 11000;
+        QTemporaryDir usuario;
+        QVERIFY(usuario.isValid());
+        // A fresh folder: not even the run folder's root exists yet.
+        const NoTeste no = NoTeste::novo(QStringLiteral("sem-rastros"));
+        QVERIFY(no.valido());
 
         QProcess outro;
         if (epmdDeOutro) {
             outro.start(QStringLiteral("epmd"),
-                        {QStringLiteral("-port"), QString::number(portaEpmd),
+                        {QStringLiteral("-port"), QString::number(no.epmd),
                          QStringLiteral("-address"), QStringLiteral("127.0.0.1")});
             QVERIFY(outro.waitForStarted(5000));
-            QTRY_VERIFY_WITH_TIMEOUT(escuta(portaEpmd), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(escuta(no.epmd), 10000);
         }
         auto pararOutro = qScopeGuard([&] {
             outro.kill();
             outro.waitForFinished(5000);
         });
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // A fresh folder: not even the run folder's root exists yet.
-        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao.filePath(QStringLiteral("nova")));
-        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts%1").arg(porta));
-        env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(porta));
         const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
-        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), env);
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), no.env());
         auto parar = qScopeGuard(
-            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env); });
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), no.env()); });
         QVERIFY2(inicio.ok, qPrintable(inicio.texto));
-        QVERIFY(escuta(porta));
-        QVERIFY(escuta(portaEpmd));
-        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+        QVERIFY(escuta(no.amqp));
+        QVERIFY(escuta(no.epmd));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), no.env()).ok);
 
-        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env);
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), no.env());
         QVERIFY2(fim.ok, qPrintable(fim.texto));
         parar.dismiss();
-        QVERIFY(!escuta(porta));
-        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        QVERIFY(!escuta(no.amqp));
+        QVERIFY(!escuta(no.dist));
+        QCOMPARE(escuta(no.epmd), epmdDeOutro);
         if (epmdDeOutro)
             QCOMPARE(outro.state(), QProcess::Running);
         // Asked while stopped, the script starts nothing either.
-        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
-        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), no.env()).ok);
+        QCOMPARE(escuta(no.epmd), epmdDeOutro);
 
-        QCOMPARE(despejos({usuario.path(), execucao.path()}), QStringList());
+        QCOMPARE(despejos({usuario.path(), no.pasta}), QStringList());
     }
 
     // A pid file left from an earlier run may name a process that took its
