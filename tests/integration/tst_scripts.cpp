@@ -7,8 +7,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "testenv.h"
 
@@ -177,6 +180,14 @@ struct NoTeste {
 
     // None of its ports is listened on any longer.
     bool parado() const { return !escuta(amqp) && !escuta(epmd) && !escuta(dist); }
+};
+
+// A process in a session, and so a process group, of its own, as the shell
+// of a terminal or a CI job runs a command: its pid names the group.
+class ProcessoDeSessao : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setsid(); }
 };
 
 QStringList despejos(const QStringList &pastas)
@@ -366,6 +377,82 @@ private slots:
         QCOMPARE(escuta(no.epmd), epmdDeOutro);
 
         QCOMPARE(despejos({usuario.path(), no.pasta}), QStringList());
+    }
+
+    // A node started from a terminal's job or a CI job, whose process group
+    // then gets the hang-up of the closed terminal: the node and its epmd
+    // live on, so the script still reaches the node, stops it and frees its
+    // ports, and starts it again. A node whose epmd was killed anyway is
+    // still the script's to stop (its pid file), or to replace on start.
+    void brokerForaDoGrupo_data()
+    {
+        QTest::addColumn<bool>("matarEpmd");  // else the hang-up of the group
+        QTest::addColumn<bool>("pararAntes"); // else start at once
+        QTest::newRow("terminal closed") << false << true;
+        QTest::newRow("epmd killed, then stop") << true << true;
+        QTest::newRow("epmd killed, then start") << true << false;
+    }
+    void brokerForaDoGrupo()
+    {
+        QFETCH(bool, matarEpmd);
+        QFETCH(bool, pararAntes);
+        const NoTeste no = NoTeste::novo(QStringLiteral("grupo"));
+        QVERIFY(no.valido());
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env()); });
+
+        // The job stays, as a terminal's shell does, until the hang-up.
+        ProcessoDeSessao job;
+        job.setProcessEnvironment(no.env());
+        job.setProcessChannelMode(QProcess::MergedChannels);
+        job.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("bash \"$1\" start && echo PRONTO && exec sleep 600"),
+                   QStringLiteral("job"), rabbitmq});
+        QVERIFY(job.waitForStarted(10000));
+        QByteArray saida;
+        QElapsedTimer t;
+        t.start();
+        while (!saida.contains("PRONTO") && job.state() == QProcess::Running
+               && t.elapsed() < 180000) {
+            QTest::qWait(20);
+            saida += job.readAll();
+        }
+        QVERIFY2(saida.contains("PRONTO"), saida.constData());
+        QVERIFY(escuta(no.amqp));
+
+        if (matarEpmd) {
+            const QString pidEpmd = no.dados() + QStringLiteral("/epmd.pid");
+            QFile f(pidEpmd);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const int pid = f.readAll().trimmed().toInt();
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QVERIFY(comm.open(QIODevice::ReadOnly));
+            QCOMPARE(comm.readAll().trimmed(), QByteArray("epmd"));
+            QVERIFY(::kill(pid, SIGKILL) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!escuta(no.epmd), 10000);
+        }
+        QVERIFY(::kill(-pid_t(job.processId()), SIGHUP) == 0);
+        QVERIFY(job.waitForFinished(10000));
+        QVERIFY(escuta(no.amqp));
+
+        const Saida status = rodar(rabbitmq, {QStringLiteral("status")}, no.pasta, no.env());
+        QVERIFY2(status.ok != matarEpmd, qPrintable(status.texto));
+        QVERIFY2(!status.texto.contains(QLatin1String("stopped")), qPrintable(status.texto));
+
+        if (pararAntes) {
+            const Saida s = rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env());
+            QVERIFY2(s.ok, qPrintable(s.texto));
+            QVERIFY2(no.parado(), qPrintable(s.texto));
+        }
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, no.pasta, no.env());
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, no.pasta, no.env()).ok);
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env());
+        QVERIFY2(fim.ok, qPrintable(fim.texto));
+        parar.dismiss();
+        QVERIFY2(no.parado(), qPrintable(fim.texto));
     }
 
     // A pid file left from an earlier run may name a process that took its
