@@ -304,6 +304,8 @@ private slots:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        // Never the machine's own policy file.
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), dir.filePath(QStringLiteral("policy-rc.d")));
         for (int vez = 1; vez <= 2; ++vez) {
             const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
             QVERIFY2(s.ok, qPrintable(s.texto));
@@ -321,6 +323,74 @@ private slots:
                 "\\S+ (stop|restart)|pkill|killall|epmd -kill|update-rc.d \\S+ (disable|remove))"),
             QRegularExpression::MultilineOption);
         QVERIFY2(!parar.match(registro).hasMatch(), qPrintable(registro));
+    }
+
+    // The packages set-up installs do not start their services: while
+    // apt-get installs, the policy file that the package scripts ask before
+    // they start a service (invoke-rc.d, deb-systemd-invoke) refuses (101);
+    // afterwards it is gone, however apt-get ended. A policy file that was
+    // there before is never replaced nor removed, and nothing installed
+    // writes none.
+    void setupNaoIniciaOQueInstala_data()
+    {
+        QTest::addColumn<QByteArray>("antes"); // the policy file before; null: none
+        QTest::addColumn<bool>("falta");       // packages are missing
+        QTest::addColumn<int>("saidaApt");     // -1: set-up is interrupted (SIGTERM) meanwhile
+        QTest::addColumn<QString>("resposta"); // what the policy answered during the install
+
+        const QByteArray outra = "#!/bin/sh\n# the machine's own\nexit 0\n";
+        QTest::newRow("no policy before") << QByteArray() << true << 0 << "101";
+        QTest::newRow("no policy before, apt-get fails") << QByteArray() << true << 100 << "101";
+        QTest::newRow("no policy before, set-up interrupted")
+            << QByteArray() << true << -1 << "101";
+        QTest::newRow("the machine's own policy") << outra << true << 0 << "0";
+        QTest::newRow("the machine's own, apt-get fails") << outra << true << 100 << "0";
+        QTest::newRow("nothing missing") << QByteArray() << false << 0 << QString();
+    }
+    void setupNaoIniciaOQueInstala()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(bool, falta);
+        QFETCH(int, saidaApt);
+        QFETCH(QString, resposta);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString politica = dir.filePath(QStringLiteral("policy-rc.d"));
+        if (!antes.isNull())
+            QVERIFY(gravar(politica, antes));
+        const QString registro = dir.filePath(QStringLiteral("apt.log"));
+
+        // apt-get asks the policy as a package's postinst starting its
+        // service would.
+        const QByteArray p = '\'' + politica.toUtf8() + '\'';
+        const QByteArray fim = saidaApt < 0 ? QByteArray("kill -TERM $PPID\nexit 0\n")
+                                            : "exit " + QByteArray::number(saidaApt) + '\n';
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"),
+                       "#!/bin/sh\n[ \"$1\" = install ] || exit 0\nif [ -x " + p + " ]; then " + p
+                           + " rabbitmq-server.service start; r=$?; else r=none; fi\n"
+                           + "echo \"$r\" >>'" + registro.toUtf8() + "'\n" + fim));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"),
+                       falta ? "#!/bin/sh\nexit 0\n"
+                             : "#!/bin/sh\nprintf 'install ok installed'\nexit 0\n"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), politica);
+        const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+        QVERIFY2(s.ok == (saidaApt == 0), qPrintable(s.texto));
+
+        QFile log(registro);
+        QCOMPARE(log.open(QIODevice::ReadOnly), !resposta.isNull());
+        if (!resposta.isNull())
+            QCOMPARE(QString::fromUtf8(log.readAll()).trimmed(), resposta);
+        QCOMPARE(QFile::exists(politica), !antes.isNull());
+        if (!antes.isNull()) {
+            QFile f(politica);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), antes);
+        }
     }
 
     // A broker node started in a fresh run folder from some folder of the
