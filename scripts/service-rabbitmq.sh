@@ -10,10 +10,13 @@
 # and keeps its data under $DESK_RUN_DIR/rabbitmq-<name>.
 #
 # Each node has ports of its own beside its AMQP port <port>: its Erlang
-# distribution on <port> + 20000 and its own epmd (the Erlang port mapper) on
-# <port> + 11000, which this script starts with the node and stops with it.
-# The system's broker (5672) and epmd (4369) are never used, and nothing this
-# script did not start is ever stopped.
+# distribution on DESK_AMQP_DIST_PORT (default <port> + 20000) and its own
+# epmd (the Erlang port mapper) on DESK_AMQP_EPMD_PORT (default <port> +
+# 11000), which this script starts with the node and stops with it. epmd runs
+# in a session of its own, as the node does: closing the terminal that started
+# them, or cancelling the job, ends neither. The system's broker (5672) and
+# epmd (4369) are never used, and nothing this script did not start is ever
+# stopped.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -30,7 +33,7 @@ if [[ "$NAME" == desk ]]; then DATA="$RUN/rabbitmq"; else DATA="$RUN/rabbitmq-$N
 NODE="$NAME@localhost"
 BIN=/usr/lib/rabbitmq/bin
 [[ -x "$BIN/rabbitmq-server" ]] || BIN="$(dirname "$(command -v rabbitmq-server)")"
-EPMD_PORT=$((PORT + 11000))
+EPMD_PORT="${DESK_AMQP_EPMD_PORT:-$((PORT + 11000))}"
 EPMD_PIDF="$DATA/epmd.pid"
 
 # Everything the node and the CLI read comes from here, never from
@@ -39,7 +42,7 @@ export HOME="$DATA/home"
 export RABBITMQ_NODENAME="$NODE"
 export RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
 export RABBITMQ_NODE_PORT="$PORT"
-export RABBITMQ_DIST_PORT="$((PORT + 20000))"
+export RABBITMQ_DIST_PORT="${DESK_AMQP_DIST_PORT:-$((PORT + 20000))}"
 export RABBITMQ_MNESIA_BASE="$DATA/mnesia"
 export RABBITMQ_LOG_BASE="$DATA/log"
 export RABBITMQ_PID_FILE="$DATA/node.pid"
@@ -51,6 +54,12 @@ export RABBITMQ_PLUGINS_EXPAND_DIR="$DATA/plugins-expand"
 export RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}"
 export ERL_EPMD_ADDRESS=127.0.0.1
 export ERL_EPMD_PORT="$EPMD_PORT"
+# Only this script starts the node's epmd. Any Erlang program started with
+# this environment would otherwise start one of its own (epmd -daemon) when
+# none answers, one that nobody stops: the CLI, and the node itself, which
+# looks for its epmd every minute and, finding it gone, starts a new one
+# through a helper erl and registers again.
+export ERL_FLAGS="${ERL_FLAGS:-} -start_epmd false"
 # A crashing node leaves its dump with its logs, never in the folder the
 # script was run from.
 export ERL_CRASH_DUMP="$RABBITMQ_LOG_BASE/erl_crash.dump"
@@ -72,6 +81,11 @@ epmd_unused() { ! epmd -names 2>/dev/null | grep -q '^name '; }
 
 running() { epmd_up && ctl ping >/dev/null 2>&1; }
 
+# The node this script started, named by its pid file and known by its home
+# folder in its command line. It stays ours when its epmd is gone, though no
+# CLI can reach it by name then.
+node_ours() { pid_ours "$RABBITMQ_PID_FILE" beam.smp "-home $HOME "; }
+
 port_busy() { ss -Hltn "sport = :$1" 2>/dev/null | grep -q .; }
 
 start_epmd() {
@@ -80,7 +94,12 @@ start_epmd() {
     log "port $EPMD_PORT (this node's epmd) is taken by another program"
     return 1
   fi
-  epmd -port "$EPMD_PORT" -address 127.0.0.1 </dev/null >"$RABBITMQ_LOG_BASE/epmd.log" 2>&1 &
+  # In a session of its own: as a child of this script it stayed in the
+  # caller's process group, and the hang-up of a closed terminal (or the
+  # signal of a cancelled job) killed it under its node. The script's
+  # background child is never a group leader, so setsid runs epmd in this
+  # very process (no fork) and $! is epmd's pid.
+  setsid epmd -port "$EPMD_PORT" -address 127.0.0.1 </dev/null >"$RABBITMQ_LOG_BASE/epmd.log" 2>&1 &
   echo $! >"$EPMD_PIDF"
   if ! wait_until 50 0.1 epmd_up; then
     log "epmd did not start on 127.0.0.1:$EPMD_PORT; see $RABBITMQ_LOG_BASE/epmd.log"
@@ -129,6 +148,11 @@ start() {
     log "already running"
     return 0
   fi
+  # Our node that lost its epmd can never be reached again: a fresh one
+  # takes its place.
+  if node_ours; then
+    stop_orphan
+  fi
   # Whatever holds the ports is someone else's: reported, never stopped.
   local p
   for p in "$PORT" "$RABBITMQ_DIST_PORT"; do
@@ -154,10 +178,20 @@ start() {
   log "ready"
 }
 
+# Our node that no CLI reaches (its epmd is gone): asked to end by its pid,
+# as the system asks at shutdown (SIGTERM makes the node stop cleanly).
+stop_orphan() {
+  log "stopping $NODE (pid $(cat "$RABBITMQ_PID_FILE")), which lost its epmd"
+  stop_pidfile "$RABBITMQ_PID_FILE" 0.2 beam.smp "-home $HOME "
+}
+
 stop() {
   if running; then
     log "stopping $NODE"
     ctl shutdown >/dev/null 2>&1 || true
+  fi
+  if node_ours; then
+    stop_orphan
   fi
   stop_epmd
 }
@@ -166,7 +200,15 @@ case "$cmd" in
   start) start ;;
   stop) stop ;;
   status)
-    if running; then log "running on 127.0.0.1:$PORT"; else log "stopped"; exit 1; fi ;;
+    if running; then
+      log "running on 127.0.0.1:$PORT"
+    elif node_ours; then
+      log "running without its epmd (127.0.0.1:$EPMD_PORT), out of reach; stop it with: service-rabbitmq.sh stop"
+      exit 1
+    else
+      log "stopped"
+      exit 1
+    fi ;;
   # The queues of the vhost, one a line: name, tab, number of consumers.
   filas)
     running || { log "stopped"; exit 1; }

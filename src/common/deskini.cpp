@@ -32,6 +32,10 @@ QVariant valor(const QString &chave, const QVariant &padrao)
         return padrao;
     }
     QSettings ini(caminhoIni, QSettings::IniFormat);
+    // desk-servico --gravar-config and any editor write it in UTF-8; without
+    // a codec QSettings takes each byte for a character, and a REST password
+    // holding "€" goes out as three other characters.
+    ini.setIniCodec("UTF-8");
     if (!ini.contains(chave)) {
         if (!avisados.contains(chave))
             qWarning() << "desk.ini: chave" << chave << "ausente em" << caminhoIni;

@@ -2,8 +2,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -31,6 +34,32 @@ public:
     Nivel &operator=(const Nivel &) = delete;
     bool permitido() const { return profundidade <= profundidadeMaxima; }
 };
+
+// The shortest text in the general format that reads back as the same
+// double (a float's as the same float), always with a "." since the reader
+// takes a number without one for an integer or, with an exponent, for a text:
+// 2 is written 2.0 and 1e+20 as 1.0e+20.
+QByteArray textoNumero(double valor, bool comoFloat)
+{
+    QByteArray texto;
+    if (comoFloat) {
+        for (int digitos = 1; digitos <= std::numeric_limits<float>::max_digits10; ++digitos) {
+            texto = QByteArray::number(valor, 'g', digitos);
+            if (float(texto.toDouble()) == float(valor))
+                break;
+        }
+    } else {
+        texto = QByteArray::number(valor, 'g', QLocale::FloatingPointShortest);
+    }
+    // Qt writes -0 as 0.
+    if (std::signbit(valor) && !texto.startsWith('-'))
+        texto.prepend('-');
+    if (!texto.contains('.')) {
+        const int expoente = texto.indexOf('e');
+        texto.insert(expoente < 0 ? texto.size() : expoente, ".0");
+    }
+    return texto;
+}
 
 QByteArray recuo(int nivel)
 {
@@ -390,10 +419,14 @@ QByteArray jsonWrite(const QVariant &data, bool &success, int level)
     // A float is a double in a narrower box; left to the integer rule below
     // it would lose its fraction.
     if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
-        QByteArray texto = QByteArray::number(data.toDouble(), 'g', 6);
-        if (!texto.contains('.') && !texto.contains('e'))
-            texto += ".0";
-        return texto;
+        const double valor = data.toDouble();
+        // JSON has no text for these, and any text written would read back
+        // as something else.
+        if (!std::isfinite(valor)) {
+            success = false;
+            return QByteArray();
+        }
+        return textoNumero(valor, tipo == QMetaType::Float);
     }
     if (tipo == QMetaType::Bool)
         return data.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");

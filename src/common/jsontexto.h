@@ -27,8 +27,9 @@ QVariant jsonParse(const QString &json);
 QVariant jsonParse(const QString &json, bool &success);
 
 // Writes `data` as UTF-8 JSON text, indented by `level` steps of four blanks
-// when pretty printing is on. On failure `success` is false and the bytes
-// are null.
+// when pretty printing is on. A double is written as the shortest text that
+// reads back as the same double. On failure (a value with no JSON text: no
+// text form, NaN, an infinity) `success` is false and the bytes are null.
 QByteArray jsonWrite(const QVariant &data);
 QByteArray jsonWrite(const QVariant &data, bool &success, int level = 0);
 QString jsonWriteString(const QVariant &data);

@@ -86,6 +86,7 @@ struct Pilha {
             return false;
         }
         QSettings s(ini, QSettings::IniFormat);
+        s.setIniCodec("UTF-8");
         hostBanco = s.value("banco/host").toString();
         portaBanco = s.value("banco/porta").toInt();
         nomeBanco = s.value("banco/nome").toString();

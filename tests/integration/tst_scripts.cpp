@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 #include "testenv.h"
 
@@ -57,22 +62,133 @@ bool livre(int porta)
     return s.listen(QHostAddress::LocalHost, quint16(porta));
 }
 
-// An AMQP port whose node's epmd (+ 11000) and distribution (+ 20000) ports
-// are free as well.
-int portaDeNo()
-{
-    for (int i = 0; i < 500; ++i) {
-        const int p = QRandomGenerator::global()->bounded(10000, 30000);
-        if (livre(p) && livre(p + 11000) && livre(p + 20000))
-            return p;
-    }
-    return 0;
-}
-
 bool escuta(int porta)
 {
     return !livre(porta);
 }
+
+// `n` different ports that the system hands out as free: each socket keeps
+// its port until all of them are read.
+QList<int> portasLivres(int n)
+{
+    std::vector<std::unique_ptr<QTcpServer>> servidores;
+    QList<int> portas;
+    for (int i = 0; i < n; ++i) {
+        servidores.push_back(std::make_unique<QTcpServer>());
+        if (!servidores.back()->listen(QHostAddress::LocalHost, 0))
+            return {};
+        portas << servidores.back()->serverPort();
+    }
+    return portas;
+}
+
+// Where this test's own servers live, under the run folder of the servers
+// the tests use, so that the next run of the same folder finds what a killed
+// run left behind.
+QString pastaDoTeste()
+{
+    return TestEnv::pastaExecucao() + QStringLiteral("/scripts-teste");
+}
+
+// The CUPS that set-up's test takes for the machine's own.
+QString pastaCupsDoSistema()
+{
+    return pastaDoTeste() + QStringLiteral("/sistema");
+}
+
+// A broker node of this test's own: its run folder under pastaDoTeste() and
+// its three ports (AMQP, epmd, distribution) from the system, written down
+// beside the folder before it starts.
+struct NoTeste {
+    QString pasta;
+    int amqp = 0;
+    int epmd = 0;
+    int dist = 0;
+
+    static QString anotacao(const QString &pasta) { return pasta + QStringLiteral(".portas"); }
+
+    // A fresh node named `nome`: no folder yet, new ports, written down.
+    // The node written down under that name before is stopped first.
+    static NoTeste novo(const QString &nome)
+    {
+        NoTeste no;
+        no.pasta = pastaDoTeste() + QLatin1Char('/') + nome;
+        const QList<int> portas = portasLivres(3);
+        if (portas.size() != 3 || !pararAnotado(anotacao(no.pasta))
+            || !QDir(no.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
+            return {};
+        no.amqp = portas.at(0);
+        no.epmd = portas.at(1);
+        no.dist = portas.at(2);
+        QFile f(anotacao(no.pasta));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(QByteArray::number(no.amqp) + ' ' + QByteArray::number(no.epmd) + ' '
+                       + QByteArray::number(no.dist) + '\n')
+                   <= 0)
+            return {};
+        return no;
+    }
+
+    // The node written down in `arquivo` by an earlier run.
+    static NoTeste anotado(const QString &arquivo)
+    {
+        NoTeste no;
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return no;
+        const QList<QByteArray> portas = f.readAll().trimmed().split(' ');
+        if (portas.size() != 3)
+            return no;
+        no.pasta = arquivo.chopped(anotacao(QString()).size());
+        no.amqp = portas.at(0).toInt();
+        no.epmd = portas.at(1).toInt();
+        no.dist = portas.at(2).toInt();
+        return no;
+    }
+
+    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0; }
+
+    // Stops the node written down in `arquivo`, if any, and forgets it.
+    static bool pararAnotado(const QString &arquivo)
+    {
+        if (!QFile::exists(arquivo))
+            return true;
+        const NoTeste no = anotado(arquivo);
+        if (no.valido()) {
+            const Saida s = rodar(script(QStringLiteral("service-rabbitmq.sh")),
+                                  {QStringLiteral("stop")}, pastaDoTeste(), no.env());
+            if (!s.ok || !no.parado()) {
+                qWarning().noquote() << "nó" << no.pasta << "não parou:" << s.texto;
+                return false;
+            }
+        }
+        return QFile::remove(arquivo);
+    }
+
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DESK_RUN_DIR"), pasta);
+        e.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts"));
+        e.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(amqp));
+        e.insert(QStringLiteral("DESK_AMQP_EPMD_PORT"), QString::number(epmd));
+        e.insert(QStringLiteral("DESK_AMQP_DIST_PORT"), QString::number(dist));
+        return e;
+    }
+
+    QString dados() const { return pasta + QStringLiteral("/rabbitmq-scripts"); }
+
+    // None of its ports is listened on any longer.
+    bool parado() const { return !escuta(amqp) && !escuta(epmd) && !escuta(dist); }
+};
+
+// A process in a session, and so a process group, of its own, as the shell
+// of a terminal or a CI job runs a command: its pid names the group.
+class ProcessoDeSessao : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setsid(); }
+};
 
 QStringList despejos(const QStringList &pastas)
 {
@@ -112,6 +228,23 @@ class TstScripts : public QObject
     Q_OBJECT
 
 private slots:
+    // What a run that was killed left running: its broker nodes, stopped with
+    // the ports written down beside their folders, and its "system" CUPS.
+    void initTestCase()
+    {
+        const QDir base(pastaDoTeste());
+        for (const QString &arquivo :
+             base.entryList({NoTeste::anotacao(QStringLiteral("*"))}, QDir::Files))
+            QVERIFY(NoTeste::pararAnotado(base.filePath(arquivo)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
+        if (QDir(pastaCupsDoSistema()).exists())
+            QVERIFY(rodar(script(QStringLiteral("service-cups.sh")), {QStringLiteral("stop")},
+                          base.path(), env)
+                        .ok);
+        QVERIFY(QDir(pastaDoTeste()).removeRecursively());
+    }
+
     // On a machine whose system CUPS runs, set-up installs what is missing
     // and, run again, finds it there: neither run stops, restarts or
     // disables any service. The system CUPS is a private one that this test
@@ -125,14 +258,11 @@ private slots:
         const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
         QVERIFY(QDir().mkpath(bin));
 
-        int portaCups = 0;
-        for (int i = 0; i < 500 && !portaCups; ++i) {
-            const int p = QRandomGenerator::global()->bounded(20000, 30000);
-            portaCups = livre(p) ? p : 0;
-        }
-        QVERIFY(portaCups);
+        const QList<int> portas = portasLivres(1);
+        QVERIFY(!portas.isEmpty());
+        const int portaCups = portas.first();
         QProcessEnvironment envCups = QProcessEnvironment::systemEnvironment();
-        envCups.insert(QStringLiteral("DESK_RUN_DIR"), dir.filePath(QStringLiteral("sistema")));
+        envCups.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
         envCups.insert(QStringLiteral("DESK_CUPS_PORT"), QString::number(portaCups));
         const Saida cups = rodar(script(QStringLiteral("service-cups.sh")),
                                  {QStringLiteral("start")}, dir.path(), envCups);
@@ -152,8 +282,7 @@ private slots:
         // cups" acts on the test's CUPS, the other services only say they run.
         const QByteArray registra = "echo \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
                                     + "'\n";
-        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='"
-                                         + dir.filePath(QStringLiteral("sistema")).toUtf8()
+        const QByteArray cupsDoSistema = "env DESK_RUN_DIR='" + pastaCupsDoSistema().toUtf8()
                                          + "' DESK_CUPS_PORT=" + QByteArray::number(portaCups)
                                          + " bash '"
                                          + script(QStringLiteral("service-cups.sh")).toUtf8()
@@ -175,6 +304,8 @@ private slots:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        // Never the machine's own policy file.
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), dir.filePath(QStringLiteral("policy-rc.d")));
         for (int vez = 1; vez <= 2; ++vez) {
             const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
             QVERIFY2(s.ok, qPrintable(s.texto));
@@ -194,6 +325,74 @@ private slots:
         QVERIFY2(!parar.match(registro).hasMatch(), qPrintable(registro));
     }
 
+    // The packages set-up installs do not start their services: while
+    // apt-get installs, the policy file that the package scripts ask before
+    // they start a service (invoke-rc.d, deb-systemd-invoke) refuses (101);
+    // afterwards it is gone, however apt-get ended. A policy file that was
+    // there before is never replaced nor removed, and nothing installed
+    // writes none.
+    void setupNaoIniciaOQueInstala_data()
+    {
+        QTest::addColumn<QByteArray>("antes"); // the policy file before; null: none
+        QTest::addColumn<bool>("falta");       // packages are missing
+        QTest::addColumn<int>("saidaApt");     // -1: set-up is interrupted (SIGTERM) meanwhile
+        QTest::addColumn<QString>("resposta"); // what the policy answered during the install
+
+        const QByteArray outra = "#!/bin/sh\n# the machine's own\nexit 0\n";
+        QTest::newRow("no policy before") << QByteArray() << true << 0 << "101";
+        QTest::newRow("no policy before, apt-get fails") << QByteArray() << true << 100 << "101";
+        QTest::newRow("no policy before, set-up interrupted")
+            << QByteArray() << true << -1 << "101";
+        QTest::newRow("the machine's own policy") << outra << true << 0 << "0";
+        QTest::newRow("the machine's own, apt-get fails") << outra << true << 100 << "0";
+        QTest::newRow("nothing missing") << QByteArray() << false << 0 << QString();
+    }
+    void setupNaoIniciaOQueInstala()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(bool, falta);
+        QFETCH(int, saidaApt);
+        QFETCH(QString, resposta);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString politica = dir.filePath(QStringLiteral("policy-rc.d"));
+        if (!antes.isNull())
+            QVERIFY(gravar(politica, antes));
+        const QString registro = dir.filePath(QStringLiteral("apt.log"));
+
+        // apt-get asks the policy as a package's postinst starting its
+        // service would.
+        const QByteArray p = '\'' + politica.toUtf8() + '\'';
+        const QByteArray fim = saidaApt < 0 ? QByteArray("kill -TERM $PPID\nexit 0\n")
+                                            : "exit " + QByteArray::number(saidaApt) + '\n';
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"),
+                       "#!/bin/sh\n[ \"$1\" = install ] || exit 0\nif [ -x " + p + " ]; then " + p
+                           + " rabbitmq-server.service start; r=$?; else r=none; fi\n"
+                           + "echo \"$r\" >>'" + registro.toUtf8() + "'\n" + fim));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"),
+                       falta ? "#!/bin/sh\nexit 0\n"
+                             : "#!/bin/sh\nprintf 'install ok installed'\nexit 0\n"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), politica);
+        const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+        QVERIFY2(s.ok == (saidaApt == 0), qPrintable(s.texto));
+
+        QFile log(registro);
+        QCOMPARE(log.open(QIODevice::ReadOnly), !resposta.isNull());
+        if (!resposta.isNull())
+            QCOMPARE(QString::fromUtf8(log.readAll()).trimmed(), resposta);
+        QCOMPARE(QFile::exists(politica), !antes.isNull());
+        if (!antes.isNull()) {
+            QFile f(politica);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), antes);
+        }
+    }
+
     // A broker node started in a fresh run folder from some folder of the
     // user's: no crash dump there nor in the run folder; the node's epmd is
     // one of its own, stopped with the node when the script started it and
@@ -207,51 +406,123 @@ private slots:
     void brokerSemRastros()
     {
         QFETCH(bool, epmdDeOutro);
-        QTemporaryDir usuario, execucao;
-        QVERIFY(usuario.isValid() && execucao.isValid());
-        const int porta = portaDeNo();
-        QVERIFY(porta);
-        const int portaEpmd = porta + 11000;
+        QTemporaryDir usuario;
+        QVERIFY(usuario.isValid());
+        // A fresh folder: not even the run folder's root exists yet.
+        const NoTeste no = NoTeste::novo(QStringLiteral("sem-rastros"));
+        QVERIFY(no.valido());
 
         QProcess outro;
         if (epmdDeOutro) {
             outro.start(QStringLiteral("epmd"),
-                        {QStringLiteral("-port"), QString::number(portaEpmd),
+                        {QStringLiteral("-port"), QString::number(no.epmd),
                          QStringLiteral("-address"), QStringLiteral("127.0.0.1")});
             QVERIFY(outro.waitForStarted(5000));
-            QTRY_VERIFY_WITH_TIMEOUT(escuta(portaEpmd), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(escuta(no.epmd), 10000);
         }
         auto pararOutro = qScopeGuard([&] {
             outro.kill();
             outro.waitForFinished(5000);
         });
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // A fresh folder: not even the run folder's root exists yet.
-        env.insert(QStringLiteral("DESK_RUN_DIR"), execucao.filePath(QStringLiteral("nova")));
-        env.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("scripts%1").arg(porta));
-        env.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(porta));
         const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
-        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), env);
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, usuario.path(), no.env());
         auto parar = qScopeGuard(
-            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env); });
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), no.env()); });
         QVERIFY2(inicio.ok, qPrintable(inicio.texto));
-        QVERIFY(escuta(porta));
-        QVERIFY(escuta(portaEpmd));
-        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
+        QVERIFY(escuta(no.amqp));
+        QVERIFY(escuta(no.epmd));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), no.env()).ok);
 
-        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), env);
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, usuario.path(), no.env());
         QVERIFY2(fim.ok, qPrintable(fim.texto));
         parar.dismiss();
-        QVERIFY(!escuta(porta));
-        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        QVERIFY(!escuta(no.amqp));
+        QVERIFY(!escuta(no.dist));
+        QCOMPARE(escuta(no.epmd), epmdDeOutro);
         if (epmdDeOutro)
             QCOMPARE(outro.state(), QProcess::Running);
         // Asked while stopped, the script starts nothing either.
-        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), env).ok);
-        QCOMPARE(escuta(portaEpmd), epmdDeOutro);
+        QVERIFY(!rodar(rabbitmq, {QStringLiteral("status")}, usuario.path(), no.env()).ok);
+        QCOMPARE(escuta(no.epmd), epmdDeOutro);
 
-        QCOMPARE(despejos({usuario.path(), execucao.path()}), QStringList());
+        QCOMPARE(despejos({usuario.path(), no.pasta}), QStringList());
+    }
+
+    // A node started from a terminal's job or a CI job, whose process group
+    // then gets the hang-up of the closed terminal: the node and its epmd
+    // live on, so the script still reaches the node, stops it and frees its
+    // ports, and starts it again. A node whose epmd was killed anyway is
+    // still the script's to stop (its pid file), or to replace on start.
+    void brokerForaDoGrupo_data()
+    {
+        QTest::addColumn<bool>("matarEpmd");  // else the hang-up of the group
+        QTest::addColumn<bool>("pararAntes"); // else start at once
+        QTest::newRow("terminal closed") << false << true;
+        QTest::newRow("epmd killed, then stop") << true << true;
+        QTest::newRow("epmd killed, then start") << true << false;
+    }
+    void brokerForaDoGrupo()
+    {
+        QFETCH(bool, matarEpmd);
+        QFETCH(bool, pararAntes);
+        const NoTeste no = NoTeste::novo(QStringLiteral("grupo"));
+        QVERIFY(no.valido());
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env()); });
+
+        // The job stays, as a terminal's shell does, until the hang-up.
+        ProcessoDeSessao job;
+        job.setProcessEnvironment(no.env());
+        job.setProcessChannelMode(QProcess::MergedChannels);
+        job.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("bash \"$1\" start && echo PRONTO && exec sleep 600"),
+                   QStringLiteral("job"), rabbitmq});
+        QVERIFY(job.waitForStarted(10000));
+        QByteArray saida;
+        QElapsedTimer t;
+        t.start();
+        while (!saida.contains("PRONTO") && job.state() == QProcess::Running
+               && t.elapsed() < 180000) {
+            QTest::qWait(20);
+            saida += job.readAll();
+        }
+        QVERIFY2(saida.contains("PRONTO"), saida.constData());
+        QVERIFY(escuta(no.amqp));
+
+        if (matarEpmd) {
+            const QString pidEpmd = no.dados() + QStringLiteral("/epmd.pid");
+            QFile f(pidEpmd);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const int pid = f.readAll().trimmed().toInt();
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QVERIFY(comm.open(QIODevice::ReadOnly));
+            QCOMPARE(comm.readAll().trimmed(), QByteArray("epmd"));
+            QVERIFY(::kill(pid, SIGKILL) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!escuta(no.epmd), 10000);
+        }
+        QVERIFY(::kill(-pid_t(job.processId()), SIGHUP) == 0);
+        QVERIFY(job.waitForFinished(10000));
+        QVERIFY(escuta(no.amqp));
+
+        const Saida status = rodar(rabbitmq, {QStringLiteral("status")}, no.pasta, no.env());
+        QVERIFY2(status.ok != matarEpmd, qPrintable(status.texto));
+        QVERIFY2(!status.texto.contains(QLatin1String("stopped")), qPrintable(status.texto));
+
+        if (pararAntes) {
+            const Saida s = rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env());
+            QVERIFY2(s.ok, qPrintable(s.texto));
+            QVERIFY2(no.parado(), qPrintable(s.texto));
+        }
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, no.pasta, no.env());
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+        QVERIFY(rodar(rabbitmq, {QStringLiteral("status")}, no.pasta, no.env()).ok);
+        const Saida fim = rodar(rabbitmq, {QStringLiteral("stop")}, no.pasta, no.env());
+        QVERIFY2(fim.ok, qPrintable(fim.texto));
+        parar.dismiss();
+        QVERIFY2(no.parado(), qPrintable(fim.texto));
     }
 
     // A pid file left from an earlier run may name a process that took its

@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <QUrl>
 
+#include <cstring>
+#include <limits>
+
 #include "common/jsontexto.h"
 
 namespace {
@@ -283,9 +286,15 @@ private slots:
         QTest::newRow("double 2 gives 2.0") << QVariant(2.0) << false << QByteArray("2.0");
         QTest::newRow("double 0.1") << QVariant(0.1) << false << QByteArray("0.1");
         QTest::newRow("double -0.5") << QVariant(-0.5) << false << QByteArray("-0.5");
-        QTest::newRow("double, 6 digits") << QVariant(1234567.0) << false << QByteArray("1.23457e+06");
-        QTest::newRow("double 1e20") << QVariant(1e20) << false << QByteArray("1e+20");
+        QTest::newRow("double, every digit")
+            << QVariant(12345.67) << false << QByteArray("12345.67");
+        QTest::newRow("double, integral")
+            << QVariant(1234567.0) << false << QByteArray("1234567.0");
+        QTest::newRow("double 1e20") << QVariant(1e20) << false << QByteArray("1.0e+20");
+        QTest::newRow("double 1.5e-07") << QVariant(1.5e-7) << false << QByteArray("1.5e-07");
+        QTest::newRow("double -0") << QVariant(-0.0) << false << QByteArray("-0.0");
         QTest::newRow("float keeps its fraction") << QVariant(2.5f) << false << QByteArray("2.5");
+        QTest::newRow("float, its own digits") << QVariant(2.1f) << false << QByteArray("2.1");
         QTest::newRow("string") << QVariant("abc") << false << QByteArray("\"abc\"");
         QTest::newRow("string escapes") << QVariant("a\"b\\c/d\b\f\n\r\t") << false
                                         << QByteArray("\"a\\\"b\\\\c/d\\b\\f\\n\\r\\t\"");
@@ -378,9 +387,16 @@ private slots:
     {
         QTest::addColumn<QVariant>("valor");
         const QVariant ponto = QVariant::fromValue(QPoint(1, 2));
+        const double infinito = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("value with no text form") << ponto;
         QTest::newRow("inside a list") << QVariant(QVariantList{1, ponto});
         QTest::newRow("inside a map") << QVariant(mapa({{"a", 1}, {"b", QVariantList{ponto}}}));
+        QTest::newRow("NaN") << QVariant(nan);
+        QTest::newRow("infinity") << QVariant(infinito);
+        QTest::newRow("minus infinity") << QVariant(-infinito);
+        QTest::newRow("float infinity") << QVariant(std::numeric_limits<float>::infinity());
+        QTest::newRow("NaN inside a map") << QVariant(mapa({{"preco", nan}}));
     }
     void writeFailure()
     {
@@ -391,6 +407,39 @@ private slots:
         ok = true;
         QVERIFY(jsonWriteString(valor, ok).isNull());
         QVERIFY(!ok);
+    }
+
+    // Every double is written as a text that reads back as a double with
+    // the same bits.
+    void doubleReadsBackTheSame_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::newRow("12345.67") << 12345.67;
+        QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+        QTest::newRow("1/3") << 1.0 / 3.0;
+        QTest::newRow("-2/3") << -2.0 / 3.0;
+        QTest::newRow("1e20") << 1e20;
+        QTest::newRow("1e15") << 1e15;
+        QTest::newRow("2^53 + 2") << 9007199254740994.0;
+        QTest::newRow("123456789012.5") << 123456789012.5;
+        QTest::newRow("1e-5") << 1e-5;
+        QTest::newRow("-0") << -0.0;
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+        QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("lowest") << std::numeric_limits<double>::lowest();
+    }
+    void doubleReadsBackTheSame()
+    {
+        QFETCH(double, valor);
+        bool ok = false;
+        const QByteArray texto = jsonWrite(valor, ok);
+        QVERIFY(ok);
+        const QVariant lido = jsonParse(QString::fromUtf8(texto), ok);
+        QVERIFY(ok);
+        QVERIFY2(lido.userType() == QMetaType::Double, texto.constData());
+        const double d = lido.toDouble();
+        QVERIFY2(std::memcmp(&d, &valor, sizeof d) == 0, texto.constData());
     }
 
     void writtenTextParsesBack()
