@@ -59,19 +59,13 @@ private slots:
         servico = std::make_unique<ServicoLocal>(QStringLiteral("servico"));
         QString erro;
         QVERIFY2(servico->preparar(&erro), qPrintable(erro));
-        // The desk's REST client, pointed at the stand-in as the local stack does.
-        QVERIFY2(servico->gravarConfigDesk(servico->pasta() + QStringLiteral("/desk"), &erro), qPrintable(erro));
-        DeskIni::usarArquivo(servico->pasta() + QStringLiteral("/desk/desk.ini"));
-        servidorHost = QStringLiteral("localhost");
-        chaveApi = servico->chaveApi;
+        QVERIFY2(servico->apontarClienteRest(&erro), qPrintable(erro));
     }
 
     void init()
     {
-        servico->parar();
         QString erro;
-        QVERIFY2(servico->preparar(&erro), qPrintable(erro));
-        QVERIFY2(servico->iniciar(&erro), qPrintable(erro));
+        QVERIFY2(servico->reiniciarComDemo(&erro), qPrintable(erro));
         QVERIFY(servico->banco().isOpen());
     }
 
@@ -312,7 +306,7 @@ private slots:
         const QString motivo = QStringLiteral("motivo:\nsem massa");
         QTest::newRow("aprovado") << 1 << "Sem cebola" << "aprovado:8:1801";
         QTest::newRow("cancelado") << 2 << motivo << "cancelado:8:1801";
-        // The delivery action sends an empty note.
+        // The note is stored as sent, an empty one too.
         QTest::newRow("entregue") << 3 << "" << "";
     }
 
