@@ -510,7 +510,12 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 8);
         QCOMPARE(q.value(1).toInt(), 0);
         QCOMPARE(q.value(3).toDouble(), 6.0);
-        QVERIFY(QStringList({"Dinheiro", "Máquina de Cartão", "PIX"}).contains(q.value(4).toString()));
+        // The payment by code, as the database edition reads it, and by name
+        // in the header the REST programs read.
+        const QMap<int, QString> nomes{{1, "Dinheiro"}, {3, "PIX"}, {4, "Máquina de Cartão"}};
+        QVERIFY2(nomes.contains(q.value(4).toInt()), qPrintable(q.value(4).toString()));
+        QCOMPARE(lerClienteApi(8, pedido, chaveApi).object().value("modopag").toString(),
+                 nomes.value(q.value(4).toInt()));
         // Store 8 waits 50 minutes for a delivery.
         QCOMPARE(q.value(6).toLongLong() - q.value(5).toLongLong(), qint64(50 * 60));
         // Store 8 sells one pizza: one line of it at 45.00.

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -111,6 +113,53 @@ private slots:
         QCOMPARE(coluna("status", pedido).toInt(), 3);
         QCOMPARE(coluna("info_final", pedido).toString(), nota);
         QVERIFY(!entrega->isEnabled());
+    }
+
+    // The payment of the demo orders, on screen and on the receipt: the
+    // database edition by its code (1 cash with the change, 4 the card
+    // machine with the card brand, any other none), the REST programs by the
+    // name the stand-in gives it.
+    void pagamento_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<int>("pedido");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("recibo"); // the receipt's payment line; empty: none
+
+        const QString dinheiro = QStringLiteral("Pagamento em Dinheiro Troco para R$ 100,00");
+        const QString cartao = QStringLiteral("Máquina de Cartão: Visa");
+        QTest::newRow("desk-db, dinheiro com troco") << "db" << 1001 << dinheiro << dinheiro;
+        QTest::newRow("desk-db, máquina de cartão") << "db" << 1002 << cartao << cartao;
+        QTest::newRow("desk-db, PIX") << "db" << 1003 << ""
+                                      << "";
+        QTest::newRow("desk, dinheiro com troco") << "desk" << 1001 << "DINHEIRO" << dinheiro;
+        QTest::newRow("desk, máquina de cartão") << "desk" << 1002 << "MÁQUINA DE CARTÃO" << cartao;
+        QTest::newRow("desk, PIX") << "desk" << 1003 << "PIX"
+                                   << "TRANSFERÊNCIA PIX";
+        QTest::newRow("desk-r210324, dinheiro com troco")
+            << "r210324" << 1001 << "DINHEIRO" << dinheiro;
+        QTest::newRow("desk-r210324, máquina de cartão")
+            << "r210324" << 1002 << "MÁQUINA DE CARTÃO" << cartao;
+    }
+
+    void pagamento()
+    {
+        QFETCH(QString, programa);
+        QFETCH(int, pedido);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, recibo);
+
+        auto p = abrir(programa, pedido);
+        QVERIFY(p);
+        QCOMPARE(p->findChild<QLabel *>(QStringLiteral("label_pagamento"))->text(), rotulo);
+        const QString texto =
+            p->findChild<QTextEdit *>(QStringLiteral("textEdit_teste"))->toPlainText();
+        if (recibo.isEmpty()) {
+            for (const char *forma : {"Dinheiro", "Cartão", "PIX"})
+                QVERIFY2(!texto.contains(QLatin1String(forma)), qPrintable(texto));
+        } else {
+            QVERIFY2(texto.contains(recibo + QLatin1Char('\n')), qPrintable(texto));
+        }
     }
 };
 

@@ -582,7 +582,7 @@ RespostaHttp Servico::userOrder(const Chamada &c)
                      {"cidade", Tipo::Texto},          {"referencia", Tipo::Texto},
                      {"info_final", Tipo::Texto},      {"valor", Tipo::Dinheiro},
                      {"desconto", Tipo::Dinheiro},     {"taxa_entrega", Tipo::Dinheiro},
-                     {"modopag", Tipo::Texto},         {"cartao", Tipo::Texto},
+                     {"modopag", Tipo::Pagamento},     {"cartao", Tipo::Texto},
                      {"descricao", Tipo::Texto},       {"troco_txt", Tipo::Texto},
                      {"cpf", Tipo::Texto},             {"horario", Tipo::DataHora},
                      {"limite", Tipo::Hora},
