@@ -354,6 +354,8 @@ private slots:
         QTest::newRow("por nome, com acento")
             << s2 + "71//" + QUrl::toPercentEncoding("Média") + "/1/Frango" << QStringList{"FRC-M"};
         QTest::newRow("happy hour") << "/api/itens/leritensmenubyhh/71/71/73/Cal" << QStringList{"CAL-G"};
+        QTest::newRow("seção inteira, sem status")
+            << "/api/itens/leritensmenu/72/0/0" << QStringList{"COC-L", "COC-2", "GUA-L", "GUA-2"};
     }
 
     void itens()

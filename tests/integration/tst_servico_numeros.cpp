@@ -206,18 +206,40 @@ private slots:
                     << r.metodo << caminho(r, n) << corpo(r);
             }
         }
-        // The reads take the same store and order numbers.
+        // An edit gives the entry a type and a size of its own store; an
+        // unknown one is no store's.
+        const Rota edicao = rotas().at(7);
+        for (const char *campo : {"id_tipocardapio", "id_tamanho"}) {
+            for (const QByteArray &id : {QByteArray("81"), QByteArray("100000")})
+                QTest::addRow("edititem, %s %s", campo, id.constData())
+                    << edicao.metodo << edicao.caminho << corpo(edicao, campo, id);
+        }
+        // The reads take the same store and order numbers, and the item
+        // lists a menu section (the happy-hour list a type and a size too).
         const QByteArray leituras[] = {"/prj/api/merchants/getstatus2/@",
                                        "/prj/api/merchants/getdiario/@/1",
                                        "/prj/api/orders/orderlist/@/0/1900000000",
                                        "/prj/api/orders/userorder/7/@",
                                        "/prj/api/orders/checkopen/@",
-                                       "/prj/api/itens/checksku/@/MAR-B"};
+                                       "/prj/api/itens/checksku/@/MAR-B",
+                                       "/prj/api/itens/leritensmenu/@/0/0",
+                                       "/prj/api/itens/leritensmenubystatus/@/0/0/1/",
+                                       "/prj/api/itens/leritensmenubystatus2/@/Pizza%20Doce/Grande/1/",
+                                       "/prj/api/itens/leritensmenubyhh/@/71/73/",
+                                       "/prj/api/itens/leritensmenubyhh/71/@/73/",
+                                       "/prj/api/itens/leritensmenubyhh/71/71/@/Cal"};
         for (const QByteArray &l : leituras) {
             for (const QByteArray &n : naoNumeros + idsForaDoIntervalo)
                 QTest::addRow("GET %s, %s", l.constData(), n.constData())
                     << QByteArray("GET") << QByteArray(l).replace('@', n) << QByteArray();
         }
+        // leritensmenu and the lists by status take type and size 0 as any,
+        // but no less.
+        for (const QByteArray l : {"/prj/api/itens/leritensmenu/71/-1/0",
+                                   "/prj/api/itens/leritensmenu/71/0/-1",
+                                   "/prj/api/itens/leritensmenubystatus/71/-1/0/1/",
+                                   "/prj/api/itens/leritensmenubystatus/71/0/-1/1/"})
+            QTest::addRow("GET %s", l.constData()) << QByteArray("GET") << l << QByteArray();
         QTest::newRow("GET orderlist, time past 9999")
             << QByteArray("GET") << QByteArray("/prj/api/orders/orderlist/7/0/253402300800")
             << QByteArray();

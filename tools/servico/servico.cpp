@@ -733,9 +733,10 @@ RespostaHttp Servico::listaItens(const FiltroItens &f)
 
 RespostaHttp Servico::lerItensHH(const Chamada &c)
 {
+    // The promotions dialog asks only once all three are chosen.
     FiltroItens f;
-    if (!numeros(c.args, &f.menu, &f.tipo, &f.tamanho))
-        return invalido(QStringLiteral("esperados menu, tipo, tamanho e filtro"));
+    if (!numeros(c.args, &f.menu, &f.tipo, &f.tamanho) || !positivos({f.menu, f.tipo, f.tamanho}))
+        return invalido(QStringLiteral("esperados menu, tipo, tamanho (de 1 em diante) e filtro"));
     // A filter with a slash arrives as more than one segment.
     f.filtro = c.args.mid(3).join(QLatin1Char('/'));
     return listaItens(f);
@@ -756,8 +757,11 @@ RespostaHttp Servico::lerItens(const Chamada &c, bool comStatus, bool porTexto)
     }
     if (ok && comStatus)
         ok = inteiro(c.args.at(3), &f.ativo) && (f.ativo == 0 || f.ativo == 1);
+    // Type and size 0 are "any" (the filters' prompt entries); there is no
+    // list without a menu section.
+    ok = ok && positivos({f.menu}) && f.tipo >= 0 && f.tamanho >= 0;
     if (!ok)
-        return invalido(QStringLiteral("esperados menu, tipo, tamanho, status e filtro"));
+        return invalido(QStringLiteral("esperados menu (de 1 em diante), tipo, tamanho, status e filtro"));
     if (comStatus)
         f.filtro = c.args.mid(4).join(QLatin1Char('/'));
     else if (c.args.size() != 3)
@@ -821,13 +825,23 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
         || !campoInt(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
-    // The entry, its price row and its item must belong together.
+    // The entry, its price row and its item must belong together, and the
+    // type and size to the entry's store: another store's would drop the
+    // item out of every list of its menu.
     QSqlQuery confere = consulta(
-        QStringLiteral("select c.id_pizzaria from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
+        QStringLiteral("select c.id_pizzaria, "
+                       "(select count(*) from tipocardapio t where t.id_tipocardapio=:tipo "
+                       " and t.id_pizzaria=c.id_pizzaria), "
+                       "(select count(*) from tamanho tm where tm.id_tamanho=:tamanho "
+                       " and tm.id_pizzaria=c.id_pizzaria) "
+                       "from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
                        "where c.id_cardapio=:cardapio and p.id_precoitem=:preco and p.id_itemcardapio=:item"),
-        {{":cardapio", idCardapio}, {":preco", idPreco}, {":item", idItem}});
+        {{":tipo", tipo}, {":tamanho", tamanho}, {":cardapio", idCardapio}, {":preco", idPreco},
+         {":item", idItem}});
     if (auto r = falhou(confere, QStringLiteral("item não encontrado")))
         return *r;
+    if (confere.value(1).toInt() == 0 || confere.value(2).toInt() == 0)
+        return invalido(QStringLiteral("tipo ou tamanho não pertence à loja"));
 
     BancoServico::Transacao transacao(conexao());
     if (!transacao.iniciada())

@@ -29,8 +29,9 @@ class Avisos;
 //                    insitem feriado (POST)
 // Every number a request gives, in its path or its body, as a JSON number or
 // as a text, is finite and within the range of what it names (a price above
-// 0 and below 100000, minutes 0 to 999, ids from 1); otherwise the answer is
-// 400 and nothing is written.
+// 0 and below 100000, minutes 0 to 999, ids from 1, but for leritensmenu
+// and the lists by status, which take type and size 0 as any); otherwise
+// the answer is 400 and nothing is written.
 // Every request under the base needs the configured basic-auth user and
 // password and the "X-API-KEY" header; otherwise 401, with the Basic
 // challenge when no credentials came at all. Path segments are
