@@ -49,13 +49,17 @@ void teclar(const QStringList &teclas, Teclado *registro = nullptr, int timeoutM
 // Answers every modal window that opens while it lives: message boxes are
 // recorded and closed (a question with the button captioned `pergunta`, any
 // other box with Ok); other windows (picker, keypad) go to `janela`, or are
-// closed when it is not set.
+// closed when it is not set. With `soCaixas` other windows are left alone,
+// for a test that drives one itself (through quandoAbrir): a box it opens
+// is still answered, which a box opened from within `janela` is not (a
+// timer's slot is not run again while it runs).
 class Vigia : public QObject
 {
 public:
     QList<Caixa> caixas;
     QString pergunta = QStringLiteral("Sim");
     std::function<void(QWidget *)> janela;
+    bool soCaixas = false;
 
     Vigia();
     QStringList textos() const;
