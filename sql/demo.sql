@@ -107,13 +107,14 @@ INSERT INTO endereco (id_endereco, nome_endereco, rua, numero, apto_num, bairro,
   (5801, 'Casa', 'Rua Barão de Jaguara', '700', '0', 'Centro', '', 'Campinas', '', '');
 
 -- Four orders of store 7 in the last hour, one per status, with the payment
--- modes the receipt knows (cash with change, card machine, PIX, cash).
+-- modes the receipt knows, by code (1 cash with change, 4 card machine, 3
+-- PIX, 1 cash).
 INSERT INTO pedido (id_pedido, id_pizzaria, data, limite, valor, desconto, status, info_final, id_user, id_endereco, codcartao, taxa_entrega, modo_pag, cartao, troco_txt, cpf) VALUES
-  (1001, 7, UNIX_TIMESTAMP() - 3000, UNIX_TIMESTAMP() - 600, 70.00, 0.00, 1, 'Sem cebola, por favor', 501, 5011, 0, 6.00, 'Dinheiro', '', 'R$ 100,00', ''),
-  (1002, 7, UNIX_TIMESTAMP() - 2100, UNIX_TIMESTAMP() + 300, 74.00, 0.00, 3, '', 502, 5021, 1, 6.00, 'Máquina de Cartão', 'Crédito', '', '123.456.789-09'),
-  (1003, 7, UNIX_TIMESTAMP() - 1200, UNIX_TIMESTAMP() + 1200, 45.00, 0.00, 2, 'motivo:\nCliente desistiu do pedido', 503, 5031, 0, 6.00, 'PIX', '', '', ''),
-  (1004, 7, UNIX_TIMESTAMP() - 300, UNIX_TIMESTAMP() + 2100, 85.00, 5.00, 0, 'Campainha quebrada, ligar ao chegar', 501, 5011, 0, 6.00, 'Dinheiro', '', '', '987.654.321-00'),
-  (1801, 8, UNIX_TIMESTAMP() - 900, UNIX_TIMESTAMP() + 2100, 45.00, 0.00, 0, '', 502, 5801, 0, 5.00, 'PIX', '', '', '');
+  (1001, 7, UNIX_TIMESTAMP() - 3000, UNIX_TIMESTAMP() - 600, 70.00, 0.00, 1, 'Sem cebola, por favor', 501, 5011, 0, 6.00, 1, '', 'R$ 100,00', ''),
+  (1002, 7, UNIX_TIMESTAMP() - 2100, UNIX_TIMESTAMP() + 300, 74.00, 0.00, 3, '', 502, 5021, 1, 6.00, 4, 'Crédito', '', '123.456.789-09'),
+  (1003, 7, UNIX_TIMESTAMP() - 1200, UNIX_TIMESTAMP() + 1200, 45.00, 0.00, 2, 'motivo:\nCliente desistiu do pedido', 503, 5031, 0, 6.00, 3, '', '', ''),
+  (1004, 7, UNIX_TIMESTAMP() - 300, UNIX_TIMESTAMP() + 2100, 85.00, 5.00, 0, 'Campainha quebrada, ligar ao chegar', 501, 5011, 0, 6.00, 1, '', '', '987.654.321-00'),
+  (1801, 8, UNIX_TIMESTAMP() - 900, UNIX_TIMESTAMP() + 2100, 45.00, 0.00, 0, '', 502, 5801, 0, 5.00, 3, '', '', '');
 
 -- Order lines: rows of tipo 0 with the same time are the flavours of one
 -- pizza (each 1/max_item of it, charged at the dearest flavour); other rows

@@ -76,6 +76,9 @@ CREATE TABLE bandeirascartao (
   PRIMARY KEY (codigo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- modo_pag is the payment's code, as the database edition reads it: 1 cash
+-- (troco_txt the change asked for), 3 PIX, 4 card machine (codcartao the
+-- card brand). The stand-in names the code in the REST field "modopag".
 CREATE TABLE pedido (
   id_pedido INT NOT NULL AUTO_INCREMENT,
   id_pizzaria INT NOT NULL,
@@ -89,7 +92,7 @@ CREATE TABLE pedido (
   id_endereco INT NOT NULL,
   codcartao INT NOT NULL DEFAULT 0,
   taxa_entrega DECIMAL(10,2) NOT NULL DEFAULT 0,
-  modo_pag VARCHAR(32) NOT NULL DEFAULT '',
+  modo_pag INT NOT NULL DEFAULT 0,
   cartao VARCHAR(32) NOT NULL DEFAULT '',
   troco_txt VARCHAR(32) NOT NULL DEFAULT '',
   cpf VARCHAR(20) NOT NULL DEFAULT '',

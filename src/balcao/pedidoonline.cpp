@@ -89,9 +89,7 @@ bool PedidoOnline::aprovar()
                        QStringLiteral("Confirma aprovar pedido %1")))
         return false;
 
-    // The order's notes go back unchanged.
-    const QString info = Recibo::campo(cabecalho.object(), QStringLiteral("info_final"));
-    if (!atualizarStatus(statusAprovado, numpedido, info)) {
+    if (!atualizarStatus(statusAprovado, numpedido, notaDoPedido())) {
         avisar(QStringLiteral("Internet"), QStringLiteral("Erro para aprovar o pedido!!!"));
         return false;
     }
@@ -109,9 +107,7 @@ bool PedidoOnline::cancelar()
         return false;
 
     const QString motivo = pedirMotivo();
-    const QString info = QStringLiteral("motivo:")
-                         + Recibo::campo(cabecalho.object(), QStringLiteral("info_final"))
-                         + QStringLiteral("\n") + motivo;
+    const QString info = QStringLiteral("motivo:") + notaDoPedido() + QStringLiteral("\n") + motivo;
     if (!atualizarStatus(statusCancelado, numpedido, info)) {
         avisar(QStringLiteral("Internet"), QStringLiteral("Erro para cancelar o pedido!!!"));
         return false;
@@ -128,7 +124,7 @@ void PedidoOnline::enviarParaEntrega()
         return;
     // An order the service did not mark as out must not be announced as such
     // to the other desks.
-    if (!atualizarStatus(statusEntrega, numpedido, QString())) {
+    if (!atualizarStatus(statusEntrega, numpedido, notaDoPedido())) {
         avisar(QStringLiteral("Internet"),
                QStringLiteral("Erro para enviar o pedido para entrega!!!"));
         return;
@@ -137,6 +133,11 @@ void PedidoOnline::enviarParaEntrega()
     botaoCancelar()->setEnabled(false);
     anunciarStatus(statusEntrega);
     botaoEntrega()->setEnabled(false);
+}
+
+QString PedidoOnline::notaDoPedido() const
+{
+    return Recibo::campo(cabecalho.object(), QStringLiteral("info_final"));
 }
 
 bool PedidoOnline::atualizarStatus(int status, int numpedido, const QString &motivo)

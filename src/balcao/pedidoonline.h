@@ -45,6 +45,10 @@ protected:
     void enviarParaEntrega();
 
     bool atualizarStatus(int status, int numpedido, const QString &motivo);
+    // The customer's note as the header gave it. The service stores the
+    // "info_final" of every status change, so approving and sending out send
+    // it back unchanged; a cancellation puts the reason behind it.
+    QString notaDoPedido() const;
     QJsonDocument lerCliente(int numpedido, int id_pizzaria);
     QJsonDocument lerLinhas(int numpedido, int id_pizzaria);
 

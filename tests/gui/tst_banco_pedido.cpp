@@ -358,8 +358,8 @@ void TestBancoPedido::rotulos_data()
         << QVariantMap{{"modo_pag", "4"}, {"codcartao", 2}}
         << linha(rua, "Máquina de Cartão: Mastercard") << cpf;
     QTest::newRow("outro código") << QVariantMap{{"modo_pag", "2"}} << linha(rua, "") << cpf;
-    QTest::newRow("modo em texto")
-        << QVariantMap{{"modo_pag", "Dinheiro"}} << linha(rua, "") << cpf;
+    // The code the service names "PIX": this edition knows no text for it.
+    QTest::newRow("código do PIX") << QVariantMap{{"modo_pag", 3}} << linha(rua, "") << cpf;
     QTest::newRow("total negativo")
         << QVariantMap{{"valor", 10}, {"taxa_entrega", 3}, {"desconto", 20}}
         << QStringList(linha(rua, "Pagamento em Dinheiro Troco para 100", "20.00", "0.00",

@@ -639,8 +639,9 @@ void TestPedido::entrega()
     QVERIFY(!vigia.visto);
     const auto puts = srv->statusEnviados();
     QCOMPARE(puts.size(), 1);
+    // The service stores the note it is sent: the customer's goes back as it was.
     QCOMPARE(puts.first().json(),
-             (QJsonObject{{"id_pedido", numero}, {"status", 3}, {"info_final", ""}}));
+             (QJsonObject{{"id_pedido", numero}, {"status", 3}, {"info_final", "sem cebola"}}));
     for (const char *b : {"pushButton_aprovar", "pushButton_cancelar", "pushButton_entrega"})
         QVERIFY2(!s.widget<QPushButton>(b)->isEnabled(), b);
     QVERIFY(s.widget<QPushButton>("pushButton_imprimir")->isEnabled());

@@ -59,19 +59,13 @@ private slots:
         servico = std::make_unique<ServicoLocal>(QStringLiteral("servico"));
         QString erro;
         QVERIFY2(servico->preparar(&erro), qPrintable(erro));
-        // The desk's REST client, pointed at the stand-in as the local stack does.
-        QVERIFY2(servico->gravarConfigDesk(servico->pasta() + QStringLiteral("/desk"), &erro), qPrintable(erro));
-        DeskIni::usarArquivo(servico->pasta() + QStringLiteral("/desk/desk.ini"));
-        servidorHost = QStringLiteral("localhost");
-        chaveApi = servico->chaveApi;
+        QVERIFY2(servico->apontarClienteRest(&erro), qPrintable(erro));
     }
 
     void init()
     {
-        servico->parar();
         QString erro;
-        QVERIFY2(servico->preparar(&erro), qPrintable(erro));
-        QVERIFY2(servico->iniciar(&erro), qPrintable(erro));
+        QVERIFY2(servico->reiniciarComDemo(&erro), qPrintable(erro));
         QVERIFY(servico->banco().isOpen());
     }
 
@@ -312,7 +306,7 @@ private slots:
         const QString motivo = QStringLiteral("motivo:\nsem massa");
         QTest::newRow("aprovado") << 1 << "Sem cebola" << "aprovado:8:1801";
         QTest::newRow("cancelado") << 2 << motivo << "cancelado:8:1801";
-        // The delivery action sends an empty note.
+        // The note is stored as sent, an empty one too.
         QTest::newRow("entregue") << 3 << "" << "";
     }
 
@@ -360,6 +354,8 @@ private slots:
         QTest::newRow("por nome, com acento")
             << s2 + "71//" + QUrl::toPercentEncoding("Média") + "/1/Frango" << QStringList{"FRC-M"};
         QTest::newRow("happy hour") << "/api/itens/leritensmenubyhh/71/71/73/Cal" << QStringList{"CAL-G"};
+        QTest::newRow("seção inteira, sem status")
+            << "/api/itens/leritensmenu/72/0/0" << QStringList{"COC-L", "COC-2", "GUA-L", "GUA-2"};
     }
 
     void itens()
@@ -516,7 +512,12 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 8);
         QCOMPARE(q.value(1).toInt(), 0);
         QCOMPARE(q.value(3).toDouble(), 6.0);
-        QVERIFY(QStringList({"Dinheiro", "Máquina de Cartão", "PIX"}).contains(q.value(4).toString()));
+        // The payment by code, as the database edition reads it, and by name
+        // in the header the REST programs read.
+        const QMap<int, QString> nomes{{1, "Dinheiro"}, {3, "PIX"}, {4, "Máquina de Cartão"}};
+        QVERIFY2(nomes.contains(q.value(4).toInt()), qPrintable(q.value(4).toString()));
+        QCOMPARE(lerClienteApi(8, pedido, chaveApi).object().value("modopag").toString(),
+                 nomes.value(q.value(4).toInt()));
         // Store 8 waits 50 minutes for a delivery.
         QCOMPARE(q.value(6).toLongLong() - q.value(5).toLongLong(), qint64(50 * 60));
         // Store 8 sells one pizza: one line of it at 45.00.

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include "common/deskini.h"
+#include "common/globals.h"
 #include "testenv.h"
 
 class ServicoLocal
@@ -65,6 +67,27 @@ public:
             return false;
         }
         return rodar({QStringLiteral("--preparar-banco")}, erro);
+    }
+
+    // Stops the stand-in, loads fresh demo data and starts it again.
+    bool reiniciarComDemo(QString *erro)
+    {
+        parar();
+        return preparar(erro) && iniciar(erro);
+    }
+
+    // Points this process's REST client at the stand-in as the local stack
+    // points a program's: the desk.ini --gravar-config writes (its
+    // development base is the stand-in), the host "localhost" and the key.
+    bool apontarClienteRest(QString *erro)
+    {
+        const QString pastaDesk = m_dir.filePath(QStringLiteral("desk"));
+        if (!gravarConfigDesk(pastaDesk, erro))
+            return false;
+        DeskIni::usarArquivo(pastaDesk + QStringLiteral("/desk.ini"));
+        servidorHost = QStringLiteral("localhost");
+        ::chaveApi = chaveApi;
+        return true;
     }
 
     bool iniciar(QString *erro)

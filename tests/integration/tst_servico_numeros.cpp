@@ -116,6 +116,41 @@ QList<Rota> rotas()
          "7",
          {{"data", "\"07/09\"", {}}, {"descricao", "\"Independência\"", {}}}},
         {"PUT", "/prj/api/itens/feriado/@", "7", {{"data", "\"25/12\"", {}}}},
+        // The build 210324's forms: no flags, and the happy hour's price
+        // record as "id". They write other rows than the forms above, so
+        // that each accepted one changes something.
+        {"PUT",
+         "/prj/api/itens/edititem",
+         {},
+         {{"id_itemcardapio", "702", ids},
+          {"nome_item", "\"Calabresa\"", {}},
+          {"descricao_item", "\"Cebola\"", {}},
+          {"id_tipocardapio", "71", ids},
+          {"id_precoitem", "7021", ids},
+          {"id_tamanho", "71", ids},
+          {"preco", "31.5", precosNumero},
+          {"id", "\"CAL-B\"", {}},
+          {"id_cardapio", "17021", ids}}},
+        {"POST",
+         "/prj/api/itens/insitem/@/NUM-2",
+         "7",
+         {{"nome", "\"Marinara\"", {}},
+          {"descricao", "\"\"", {}},
+          {"tipo", "71", ids},
+          {"tamanho", "73", ids},
+          {"preco", "49.5", precosNumero},
+          {"id", "\"NUM-2\"", {}},
+          {"menu", "71", ids},
+          {"semana", "127", dias},
+          {"mask_cardapio", "3", dias}}},
+        {"PUT",
+         "/prj/api/itens/happyhourbyid/@",
+         "7",
+         {{"preco", "\"26.00\"", precosForaDoIntervalo},
+          {"id", "7012", ids},
+          {"start", "1900000000", {"-1", "253402300800", "1900000000.5"}},
+          {"end", "1900003600", {"-1", "253402300800"}},
+          {"diasemana", "65", dias}}},
     };
 }
 
@@ -206,18 +241,44 @@ private slots:
                     << r.metodo << caminho(r, n) << corpo(r);
             }
         }
-        // The reads take the same store and order numbers.
+        // An edit gives the entry a type and a size of its own store; an
+        // unknown one is no store's. Whichever build's form it comes in.
+        const QList<Rota> todas = rotas();
+        const QList<QPair<const char *, Rota>> edicoes{{"edititem", todas.at(7)},
+                                                       {"edititem 210324", todas.at(todas.size() - 3)}};
+        for (const auto &[nome, r] : edicoes) {
+            for (const char *campo : {"id_tipocardapio", "id_tamanho"}) {
+                for (const QByteArray &id : {QByteArray("81"), QByteArray("100000")})
+                    QTest::addRow("%s, %s %s", nome, campo, id.constData())
+                        << r.metodo << r.caminho << corpo(r, campo, id);
+            }
+        }
+        // The reads take the same store and order numbers, and the item
+        // lists a menu section (the happy-hour list a type and a size too).
         const QByteArray leituras[] = {"/prj/api/merchants/getstatus2/@",
                                        "/prj/api/merchants/getdiario/@/1",
                                        "/prj/api/orders/orderlist/@/0/1900000000",
                                        "/prj/api/orders/userorder/7/@",
                                        "/prj/api/orders/checkopen/@",
-                                       "/prj/api/itens/checksku/@/MAR-B"};
+                                       "/prj/api/itens/checksku/@/MAR-B",
+                                       "/prj/api/itens/leritensmenu/@/0/0",
+                                       "/prj/api/itens/leritensmenubystatus/@/0/0/1/",
+                                       "/prj/api/itens/leritensmenubystatus2/@/Pizza%20Doce/Grande/1/",
+                                       "/prj/api/itens/leritensmenubyhh/@/71/73/",
+                                       "/prj/api/itens/leritensmenubyhh/71/@/73/",
+                                       "/prj/api/itens/leritensmenubyhh/71/71/@/Cal"};
         for (const QByteArray &l : leituras) {
             for (const QByteArray &n : naoNumeros + idsForaDoIntervalo)
                 QTest::addRow("GET %s, %s", l.constData(), n.constData())
                     << QByteArray("GET") << QByteArray(l).replace('@', n) << QByteArray();
         }
+        // leritensmenu and the lists by status take type and size 0 as any,
+        // but no less.
+        for (const QByteArray l : {"/prj/api/itens/leritensmenu/71/-1/0",
+                                   "/prj/api/itens/leritensmenu/71/0/-1",
+                                   "/prj/api/itens/leritensmenubystatus/71/-1/0/1/",
+                                   "/prj/api/itens/leritensmenubystatus/71/0/-1/1/"})
+            QTest::addRow("GET %s", l.constData()) << QByteArray("GET") << l << QByteArray();
         QTest::newRow("GET orderlist, time past 9999")
             << QByteArray("GET") << QByteArray("/prj/api/orders/orderlist/7/0/253402300800")
             << QByteArray();

@@ -139,8 +139,11 @@ void Vigia::verificar()
     QWidget *m = QApplication::activeModalWidget();
     if (!m || !m->isVisible() || m == m_atendida)
         return;
+    auto *box = qobject_cast<QMessageBox *>(m);
+    if (!box && soCaixas)
+        return;
     m_atendida = m;
-    if (auto *box = qobject_cast<QMessageBox *>(m)) {
+    if (box) {
         Caixa caixa;
         registrar(box, &caixa);
         caixas << caixa;

@@ -50,7 +50,10 @@ void teclar(const QStringList &teclas, Teclado *registro = nullptr, int timeoutM
 // recorded, shown to `aoVer` when it is set, and closed unless that ended them
 // (a question with the button captioned `pergunta`, any other box with Ok);
 // other windows (picker, keypad) go to `janela`, or are closed when it is not
-// set.
+// set. With `soCaixas` other windows are left alone, for a test that drives
+// one itself (through quandoAbrir): a box it opens is still answered, which a
+// box opened from within `janela` is not (a timer's slot is not run again
+// while it runs).
 class Vigia : public QObject
 {
 public:
@@ -58,6 +61,7 @@ public:
     QString pergunta = QStringLiteral("Sim");
     std::function<void(QWidget *)> janela;
     std::function<void(QMessageBox *)> aoVer;
+    bool soCaixas = false;
 
     Vigia();
     QStringList textos() const;

@@ -2,6 +2,7 @@
 
 #include "common/relogio.h"
 #include "servico/configservico.h"
+#include "servico/pagamento.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -238,16 +239,15 @@ int novoPedido(QSqlDatabase db, int loja, QString *erro)
         valor += qty * e.preco;
     }
 
-    const QStringList modos{QStringLiteral("Dinheiro"), QStringLiteral("Máquina de Cartão"),
-                            QStringLiteral("PIX")};
-    const QString modo = modos.at(rnd->bounded(modos.size()));
+    const QVector<int> modos{Pagamento::Dinheiro, Pagamento::MaquinaDeCartao, Pagamento::Pix};
+    const int modo = sortear(modos);
     int codcartao = 0;
     // Empty texts, not NULL: the columns are NOT NULL.
     QString cartao(""), troco("");
-    if (modo == modos.at(0)) {
+    if (modo == Pagamento::Dinheiro) {
         if (rnd->bounded(2) == 1)
             troco = QStringLiteral("R$ 100,00");
-    } else if (modo == modos.at(1)) {
+    } else if (modo == Pagamento::MaquinaDeCartao) {
         codcartao = 1 + rnd->bounded(4);
         cartao = rnd->bounded(2) ? QStringLiteral("Crédito") : QStringLiteral("Débito");
     }

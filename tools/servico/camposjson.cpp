@@ -1,5 +1,7 @@
 #include "servico/camposjson.h"
 
+#include "servico/pagamento.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QSqlQuery>
@@ -54,6 +56,7 @@ QJsonValue valor(const QVariant &v, Tipo tipo)
     case Tipo::Hora: return quando(v.toLongLong(), "hh:mm");
     case Tipo::StatusLista: return textoStatusLista(v.toInt());
     case Tipo::StatusCabecalho: return textoStatusCabecalho(v.toInt());
+    case Tipo::Pagamento: return ::Pagamento::nome(v.toInt());
     }
     return QJsonValue();
 }

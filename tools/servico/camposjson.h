@@ -18,6 +18,7 @@ enum class Tipo {
     Hora,              // "hh:mm"
     StatusLista,       // an order's status code as the order list names it
     StatusCabecalho,   // the same as an order's header names it
+    Pagamento,         // the name of a payment code ("Dinheiro"); "" for an unknown one
 };
 
 struct Campo {

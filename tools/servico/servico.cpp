@@ -230,6 +230,21 @@ bool campoInt64(const QJsonObject &o, const char *chave, qint64 *valor, const In
     return campoInteiro(o, chave, valor, intervalo);
 }
 
+// A key the build 210324 does not send ("info_cardapio"): left out, it is
+// std::nullopt; given, it must pass as in the newest build's requests.
+bool campoIntOpcional(const QJsonObject &o, const char *chave, std::optional<int> *valor,
+                      const Intervalo &intervalo)
+{
+    valor->reset();
+    if (!o.contains(QLatin1String(chave)))
+        return true;
+    int v = 0;
+    if (!campoInt(o, chave, &v, intervalo))
+        return false;
+    *valor = v;
+    return true;
+}
+
 bool campoTexto(const QJsonObject &o, const char *chave, QString *valor)
 {
     const QJsonValue v = o.value(QLatin1String(chave));
@@ -381,7 +396,9 @@ void Servico::rotas()
     rota("PUT", "itens/statusbyid", &Servico::putAtivoId);
     rota("PUT", "itens/edititem", &Servico::putEditarItem);
     rota("POST", "itens/insitem", &Servico::postInserirItem);
-    rota("PUT", "itens/happyhourbyidpreco", &Servico::putHappyHour);
+    // The build 210324 names the price record "id", on a path of its own.
+    rota("PUT", "itens/happyhourbyidpreco", [this](C c) { return putHappyHour(c, "id_preco"); });
+    rota("PUT", "itens/happyhourbyid", [this](C c) { return putHappyHour(c, "id"); });
     rota("PUT", "itens/pricebypdv", &Servico::putPrecoPdv);
     rota("PUT", "itens/statusbypdv", &Servico::putAtivoPdv);
     rota("POST", "itens/feriado", &Servico::postFeriado);
@@ -582,7 +599,7 @@ RespostaHttp Servico::userOrder(const Chamada &c)
                      {"cidade", Tipo::Texto},          {"referencia", Tipo::Texto},
                      {"info_final", Tipo::Texto},      {"valor", Tipo::Dinheiro},
                      {"desconto", Tipo::Dinheiro},     {"taxa_entrega", Tipo::Dinheiro},
-                     {"modopag", Tipo::Texto},         {"cartao", Tipo::Texto},
+                     {"modopag", Tipo::Pagamento},     {"cartao", Tipo::Texto},
                      {"descricao", Tipo::Texto},       {"troco_txt", Tipo::Texto},
                      {"cpf", Tipo::Texto},             {"horario", Tipo::DataHora},
                      {"limite", Tipo::Hora},
@@ -733,9 +750,10 @@ RespostaHttp Servico::listaItens(const FiltroItens &f)
 
 RespostaHttp Servico::lerItensHH(const Chamada &c)
 {
+    // The promotions dialog asks only once all three are chosen.
     FiltroItens f;
-    if (!numeros(c.args, &f.menu, &f.tipo, &f.tamanho))
-        return invalido(QStringLiteral("esperados menu, tipo, tamanho e filtro"));
+    if (!numeros(c.args, &f.menu, &f.tipo, &f.tamanho) || !positivos({f.menu, f.tipo, f.tamanho}))
+        return invalido(QStringLiteral("esperados menu, tipo, tamanho (de 1 em diante) e filtro"));
     // A filter with a slash arrives as more than one segment.
     f.filtro = c.args.mid(3).join(QLatin1Char('/'));
     return listaItens(f);
@@ -756,8 +774,11 @@ RespostaHttp Servico::lerItens(const Chamada &c, bool comStatus, bool porTexto)
     }
     if (ok && comStatus)
         ok = inteiro(c.args.at(3), &f.ativo) && (f.ativo == 0 || f.ativo == 1);
+    // Type and size 0 are "any" (the filters' prompt entries); there is no
+    // list without a menu section.
+    ok = ok && positivos({f.menu}) && f.tipo >= 0 && f.tamanho >= 0;
     if (!ok)
-        return invalido(QStringLiteral("esperados menu, tipo, tamanho, status e filtro"));
+        return invalido(QStringLiteral("esperados menu (de 1 em diante), tipo, tamanho, status e filtro"));
     if (comStatus)
         f.filtro = c.args.mid(4).join(QLatin1Char('/'));
     else if (c.args.size() != 3)
@@ -806,7 +827,8 @@ RespostaHttp Servico::putAtivoId(const Chamada &c)
 
 RespostaHttp Servico::putEditarItem(const Chamada &c)
 {
-    int idItem = 0, tipo = 0, idPreco = 0, tamanho = 0, idCardapio = 0, info = 0;
+    int idItem = 0, tipo = 0, idPreco = 0, tamanho = 0, idCardapio = 0;
+    std::optional<int> info;
     QString nome, descricao, codigo;
     double preco = 0;
     if (!campoInt(c.corpo, "id_itemcardapio", &idItem, kId)
@@ -818,16 +840,26 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
         || !campoPreco(c.corpo, "preco", Forma::Numero, &preco)
         || !campoTexto(c.corpo, "id", &codigo)
         || !campoInt(c.corpo, "id_cardapio", &idCardapio, kId)
-        || !campoInt(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
+        || !campoIntOpcional(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
-    // The entry, its price row and its item must belong together.
+    // The entry, its price row and its item must belong together, and the
+    // type and size to the entry's store: another store's would drop the
+    // item out of every list of its menu.
     QSqlQuery confere = consulta(
-        QStringLiteral("select c.id_pizzaria from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
+        QStringLiteral("select c.id_pizzaria, "
+                       "(select count(*) from tipocardapio t where t.id_tipocardapio=:tipo "
+                       " and t.id_pizzaria=c.id_pizzaria), "
+                       "(select count(*) from tamanho tm where tm.id_tamanho=:tamanho "
+                       " and tm.id_pizzaria=c.id_pizzaria) "
+                       "from cardapio c inner join precoitem p on c.id_precoitem=p.id_precoitem "
                        "where c.id_cardapio=:cardapio and p.id_precoitem=:preco and p.id_itemcardapio=:item"),
-        {{":cardapio", idCardapio}, {":preco", idPreco}, {":item", idItem}});
+        {{":tipo", tipo}, {":tamanho", tamanho}, {":cardapio", idCardapio}, {":preco", idPreco},
+         {":item", idItem}});
     if (auto r = falhou(confere, QStringLiteral("item não encontrado")))
         return *r;
+    if (confere.value(1).toInt() == 0 || confere.value(2).toInt() == 0)
+        return invalido(QStringLiteral("tipo ou tamanho não pertence à loja"));
 
     BancoServico::Transacao transacao(conexao());
     if (!transacao.iniciada())
@@ -839,8 +871,12 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
         consulta(QStringLiteral("update precoitem set id_tamanho=:tamanho, preco=:preco, id=:sku "
                                 "where id_precoitem=:id"),
                  {{":tamanho", tamanho}, {":preco", preco}, {":sku", codigo}, {":id", idPreco}}),
-        consulta(QStringLiteral("update cardapio set id_tamanho=:tamanho, info_cardapio=:info where id_cardapio=:id"),
-                 {{":tamanho", tamanho}, {":info", info}, {":id", idCardapio}}),
+        // An edit without flags keeps the entry's own.
+        info ? consulta(QStringLiteral("update cardapio set id_tamanho=:tamanho, info_cardapio=:info "
+                                       "where id_cardapio=:id"),
+                        {{":tamanho", tamanho}, {":info", *info}, {":id", idCardapio}})
+             : consulta(QStringLiteral("update cardapio set id_tamanho=:tamanho where id_cardapio=:id"),
+                        {{":tamanho", tamanho}, {":id", idCardapio}}),
     };
     for (QSqlQuery &q : comandos) {
         if (auto r = falhou(q))
@@ -853,7 +889,8 @@ RespostaHttp Servico::putEditarItem(const Chamada &c)
 
 RespostaHttp Servico::postInserirItem(const Chamada &c)
 {
-    int loja = 0, tipo = 0, tamanho = 0, menu = 0, semana = 0, mascara = 0, info = 0;
+    int loja = 0, tipo = 0, tamanho = 0, menu = 0, semana = 0, mascara = 0;
+    std::optional<int> info;
     QString nome, descricao, codigo;
     double preco = 0;
     // The code travels in the path too; the body's copy is the whole code
@@ -865,7 +902,7 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
         || !campoTexto(c.corpo, "id", &codigo) || !campoInt(c.corpo, "menu", &menu, kId)
         || !campoInt(c.corpo, "semana", &semana, kDiasDaSemana)
         || !campoInt(c.corpo, "mask_cardapio", &mascara, kDiasDaSemana)
-        || !campoInt(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
+        || !campoIntOpcional(c.corpo, "info_cardapio", &info, kBandeiras) || nome.trimmed().isEmpty())
         return invalido(QStringLiteral("campos do item incompletos ou inválidos"));
 
     QSqlQuery confere = consulta(QStringLiteral(
@@ -903,7 +940,8 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
                      "info_cardapio, mask_cardapio) "
                      "VALUES (:loja, :menu, :preco, :tamanho, 1, :semana, :info, :mascara)"),
                  {{":loja", loja}, {":menu", menu}, {":preco", q.lastInsertId().toInt()}, {":tamanho", tamanho},
-                  {":semana", semana}, {":info", info}, {":mascara", mascara}});
+                  // A new item of the build 210324 carries no flags.
+                  {":semana", semana}, {":info", info.value_or(0)}, {":mascara", mascara}});
     if (auto r = falhou(q))
         return *r;
     if (!transacao.confirmar())
@@ -911,20 +949,21 @@ RespostaHttp Servico::postInserirItem(const Chamada &c)
     return resultado(true, QStringLiteral("item inserido"));
 }
 
-RespostaHttp Servico::putHappyHour(const Chamada &c)
+RespostaHttp Servico::putHappyHour(const Chamada &c, const char *chaveIdPreco)
 {
     int loja = 0, idPreco = 0, dias = 0;
     qint64 inicio = 0, fim = 0;
     double preco = 0;
     if (!soNumeros(c.args, &loja) || !positivos({loja})
-        || !campoInt(c.corpo, "id_preco", &idPreco, kId)
+        || !campoInt(c.corpo, chaveIdPreco, &idPreco, kId)
         || !campoPreco(c.corpo, "preco", Forma::Texto, &preco)
         || !campoInt64(c.corpo, "start", &inicio, kInstante)
         || !campoInt64(c.corpo, "end", &fim, kInstante)
         || !campoInt(c.corpo, "diasemana", &dias, kDiasDaSemana) || fim < inicio)
         return invalido(QStringLiteral(
-            "esperados id_preco, preco (texto, acima de 0 e abaixo de 100000), start, "
-            "end e diasemana"));
+                            "esperados %1, preco (texto, acima de 0 e abaixo de 100000), start, "
+                            "end e diasemana")
+                            .arg(QLatin1String(chaveIdPreco)));
     QSqlQuery confere = consulta(
         QStringLiteral("select count(*) from precoitem p inner join item_cardapio i "
                        "on p.id_itemcardapio=i.id_itemcardapio where p.id_precoitem=:preco and i.id_pizzaria=:loja"),

@@ -25,12 +25,17 @@ class Avisos;
 //   /api/itens/      menu lertipo lertamanho feriado leritensmenubyhh checksku
 //                    complemento leritensmenu leritensmenubystatus
 //                    leritensmenubystatus2, pricebyid statusbyid edititem
-//                    happyhourbyidpreco pricebypdv statusbypdv feriado (PUT),
-//                    insitem feriado (POST)
+//                    happyhourbyidpreco happyhourbyid pricebypdv statusbypdv
+//                    feriado (PUT), insitem feriado (POST)
+// The build 210324's requests are taken beside the newest build's, with the
+// same checks: edititem and insitem without "info_cardapio" (an edit keeps
+// the entry's flags, a new item has none) and happyhourbyid with the price
+// record id in "id".
 // Every number a request gives, in its path or its body, as a JSON number or
 // as a text, is finite and within the range of what it names (a price above
-// 0 and below 100000, minutes 0 to 999, ids from 1); otherwise the answer is
-// 400 and nothing is written.
+// 0 and below 100000, minutes 0 to 999, ids from 1, but for leritensmenu
+// and the lists by status, which take type and size 0 as any); otherwise
+// the answer is 400 and nothing is written.
 // Every request under the base needs the configured basic-auth user and
 // password and the "X-API-KEY" header; otherwise 401, with the Basic
 // challenge when no credentials came at all. Path segments are
@@ -90,7 +95,8 @@ private:
     RespostaHttp putAtivoId(const Chamada &c);
     RespostaHttp putEditarItem(const Chamada &c);
     RespostaHttp postInserirItem(const Chamada &c);
-    RespostaHttp putHappyHour(const Chamada &c);
+    // `chaveIdPreco`: the body's key of the price record id.
+    RespostaHttp putHappyHour(const Chamada &c, const char *chaveIdPreco);
     RespostaHttp putPrecoPdv(const Chamada &c);
     RespostaHttp putAtivoPdv(const Chamada &c);
     RespostaHttp postFeriado(const Chamada &c);
