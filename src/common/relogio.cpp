@@ -1,6 +1,6 @@
 #include "common/relogio.h"
 
-#include <QElapsedTimer>
+#include <time.h>
 
 namespace {
 
@@ -10,14 +10,13 @@ qint64 monotonicoFixo = 0;
 // never reads less than what a pinned test clock had reached.
 qint64 deslocamento = 0;
 
+// CLOCK_BOOTTIME, not CLOCK_MONOTONIC (QElapsedTimer, std::chrono's steady
+// clock): the latter stops while the computer is suspended.
 qint64 monotonicoReal()
 {
-    static QElapsedTimer relogio = [] {
-        QElapsedTimer r;
-        r.start();
-        return r;
-    }();
-    return relogio.elapsed() + deslocamento;
+    timespec t;
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000 + deslocamento;
 }
 
 } // namespace
@@ -69,4 +68,11 @@ void saltarRelogio(qint64 ms)
 {
     if (instanteFixo.isValid())
         instanteFixo = instanteFixo.addMSecs(ms);
+}
+
+void suspenderRelogio(qint64 ms)
+{
+    if (!instanteFixo.isValid())
+        return;
+    monotonicoFixo += qMax<qint64>(0, ms);
 }

@@ -13,7 +13,10 @@ QDateTime agora();
 QDate hoje();
 qint64 agoraSecsSinceEpoch();
 
-// Milliseconds from an arbitrary origin on a clock that only goes forward.
+// Milliseconds from an arbitrary origin on a clock that only goes forward
+// and that counts the time the computer spends asleep (suspended): a text
+// handed over before a laptop's lid closes is an hour old when it opens
+// again, not a few seconds.
 qint64 monotonicoMs();
 
 // Tests only: pin the wall clock to a fixed instant (an invalid value releases
@@ -27,3 +30,7 @@ void avancarRelogio(qint64 ms);
 // The wall clock is set `ms` forward or (negative) back, as a hand
 // correction or a time sync does; the monotonic clock does not move.
 void saltarRelogio(qint64 ms);
+// The computer sleeps for `ms`: the monotonic clock moves forward by that
+// much and the wall clock stays where it was. (A real wake-up sets the wall
+// clock forward as well; keeping it still shows that no interval reads it.)
+void suspenderRelogio(qint64 ms);

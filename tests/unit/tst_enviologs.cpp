@@ -1,6 +1,7 @@
 // The publisher's 30 s limit for a text that cannot go out, with no broker to
 // reach: a wall clock set forward or back (by hand, by a time sync) neither
-// drops a text early nor keeps it for longer.
+// drops a text early nor keeps it for longer, and the time the computer
+// spends asleep counts.
 
 #include <QtTest>
 
@@ -46,6 +47,24 @@ private slots:
         const QStringList naoEnviadas = log.warnings().filter("mensagem não enviada");
         QCOMPARE(naoEnviadas.size(), 1);
         QVERIFY(naoEnviadas.first().contains("primeiro"));
+    }
+
+    // A text handed over just before the computer sleeps for an hour is not
+    // sent after it wakes: its 30 s are long gone.
+    void limiteContaOSono()
+    {
+        fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(22, 40, 3)));
+        DebugLog log;
+        EnvioLogs envio;
+        envio.configurar(BrokerLogs::Conexao{"127.0.0.1", "desk", "1", "desk", "desk"});
+
+        envio.enviar("antes de dormir");
+        suspenderRelogio(3600 * 1000);
+        envio.enviar("depois de acordar");
+        QCOMPARE(envio.pendentes(), 1);
+        const QStringList naoEnviadas = log.warnings().filter("mensagem não enviada");
+        QCOMPARE(naoEnviadas.size(), 1);
+        QVERIFY(naoEnviadas.first().contains("antes de dormir"));
     }
 };
 

@@ -43,6 +43,18 @@ private slots:
         QVERIFY(monotonicoMs() >= m0 + 3500);
     }
 
+    // A suspend: the monotonic clock counts the time asleep, while the wall
+    // clock is left where it was.
+    void monotonicClockCountsTimeAsleep()
+    {
+        const QDateTime t(QDate(2026, 3, 1), QTime(22, 0));
+        fixarRelogio(t);
+        const qint64 m0 = monotonicoMs();
+        suspenderRelogio(3600000);
+        QCOMPARE(monotonicoMs(), m0 + 3600000);
+        QCOMPARE(agora(), t);
+    }
+
     void releasedClockFollowsTheWallClock()
     {
         fixarRelogio(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
