@@ -10,6 +10,11 @@
 #include "common/relogio.h"
 #include "debuglog.h"
 
+// How a test moves the pinned clock (avancarRelogio, suspenderRelogio,
+// saltarRelogio).
+using MoverRelogio = void (*)(qint64);
+Q_DECLARE_METATYPE(MoverRelogio)
+
 class TestEnvioLogs : public QObject
 {
     Q_OBJECT
@@ -49,22 +54,48 @@ private slots:
         QVERIFY(naoEnviadas.first().contains("primeiro"));
     }
 
-    // A text handed over just before the computer sleeps for an hour is not
-    // sent after it wakes: its 30 s are long gone.
-    void limiteContaOSono()
+    // A text is dropped the moment its 30 s are up, with nothing else
+    // happening to make the publisher look, and the one behind it at its own
+    // moment; the time the computer spends asleep counts, a wall clock set
+    // forward does not.
+    void limiteNaHora_data()
     {
+        QTest::addColumn<MoverRelogio>("mover");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("vencidos");
+        QTest::newRow("1 ms antes") << MoverRelogio(avancarRelogio) << qint64(24999) << 0;
+        QTest::newRow("na hora") << MoverRelogio(avancarRelogio) << qint64(25000) << 1;
+        QTest::newRow("computador dormiu 1 h")
+            << MoverRelogio(suspenderRelogio) << qint64(3600000) << 2;
+        QTest::newRow("relógio adiantado 1 h")
+            << MoverRelogio(saltarRelogio) << qint64(3600000) << 0;
+    }
+
+    void limiteNaHora()
+    {
+        QFETCH(MoverRelogio, mover);
+        QFETCH(qint64, ms);
+        QFETCH(int, vencidos);
         fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(22, 40, 3)));
         DebugLog log;
         EnvioLogs envio;
+        // Nothing listens on port 1: every text waits.
         envio.configurar(BrokerLogs::Conexao{"127.0.0.1", "desk", "1", "desk", "desk"});
+        envio.enviar("primeiro");
+        avancarRelogio(5000);
+        envio.enviar("segundo");
 
-        envio.enviar("antes de dormir");
-        suspenderRelogio(3600 * 1000);
-        envio.enviar("depois de acordar");
-        QCOMPARE(envio.pendentes(), 1);
-        const QStringList naoEnviadas = log.warnings().filter("mensagem não enviada");
-        QCOMPARE(naoEnviadas.size(), 1);
-        QVERIFY(naoEnviadas.first().contains("antes de dormir"));
+        mover(ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(envio.pendentes(), 2 - vencidos);
+        QCOMPARE(log.warnings().filter("mensagem não enviada"),
+                 (QStringList{"mensagem não enviada: \"primeiro\"",
+                              "mensagem não enviada: \"segundo\""}
+                      .mid(0, vencidos)));
+
+        avancarRelogio(30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(envio.pendentes(), 0);
     }
 };
 

@@ -64,7 +64,8 @@ public:
     // Why the last attempt or connection failed; empty when nothing failed.
     QString errorString() const { return m_errorString; }
 
-    // Each on its own channel (channelNumber -1: the next free one). An
+    // Each on its own channel (channelNumber -1, a number taken, or the one
+    // the client keeps for itself: the next free one). An
     // exchange, or a queue with a name, that this client already has is
     // handed out again; createQueue() without a name always makes a new,
     // server-named queue.

@@ -3,6 +3,7 @@
 #include "common/amqp/amqpexchange.h"
 #include "common/amqp/amqpqueue.h"
 #include "common/amqp/amqpsocket.h"
+#include "common/relogio.h"
 
 #include <amqp_tcp_socket.h>
 
@@ -266,14 +267,14 @@ void Worker::publish(Command &c)
 
 // With confirms on, a publish is held back by its last part (its last body
 // byte, or the content header of an empty body) until the broker answers a
-// basic.qos sent behind it on a channel of its own. A broker that stops
-// reading a connection, as RabbitMQ does to a publisher under a memory or
-// disk alarm, stops right after a content header: the ping then goes
-// unanswered, the message stays incomplete at the broker, and a broker that
-// reads again later (the alarm cleared) finds a message it can never route.
-// So whatever is not confirmed can be withdrawn for good (withdraw()), and
-// no desk ever acts on a text its sender gave up on. One round trip more per
-// confirmed publish.
+// basic.qos sent behind it on a channel of its own (kPingChannel). A broker
+// that stops reading a connection, as RabbitMQ does to a publisher under a
+// memory or disk alarm, stops right after a content header: the ping then
+// goes unanswered, the message stays incomplete at the broker, and a broker
+// that reads again later (the alarm cleared) finds a message it can never
+// route. So whatever is not confirmed can be withdrawn for good (withdraw(),
+// or its deadline), and no desk ever acts on a text its sender gave up on.
+// One round trip more per confirmed publish.
 void Worker::send(Command &c)
 {
     if (ensureOpen(c.channel) != Rpc::Ok) {
@@ -354,9 +355,17 @@ int Worker::sendContent(const Command &c, bool last)
 }
 
 // The broker answered the ping: it read the held publish up to its last
-// part and went on reading, so that part now completes it.
+// part and went on reading, so that part now completes it, unless the answer
+// came too late: a broker that was blocked, or this computer asleep, may
+// answer long after the publish went out, and past its deadline its sender
+// has given it up (or is about to, the withdraw on its way).
 bool Worker::release()
 {
+    if (m_held->deadline > 0 && monotonicoMs() >= m_held->deadline) {
+        abortConnection();
+        lose(QStringLiteral("publish withdrawn unconfirmed: its deadline passed"));
+        return false;
+    }
     Command c = std::move(*m_held);
     m_held.reset();
     const int status = sendContent(c, true);
@@ -393,9 +402,10 @@ void Worker::withdraw(const Command &c)
     const bool held = m_held && m_held->channel == c.channel && m_held->id == c.id;
     if (m_state != State::Connected || (!held && !m_registry.unsettled(c.channel, c.id)))
         return; // settled already, or gone with an earlier connection
-    // Held, it never gets whole to the broker; gone out whole, a broker that
-    // has not read it yet never does: it drops what an aborted connection
-    // left unread as soon as it notices.
+    // Held, it never gets whole to the broker, which drops an incomplete
+    // message with its connection. Gone out whole, it may still be routed:
+    // an abortive close right after a whole message was measured to let the
+    // broker route it all the same, so only the hold makes a withdraw sure.
     abortConnection();
     lose(QStringLiteral("publish withdrawn unconfirmed"));
 }
@@ -410,18 +420,14 @@ void Worker::abortConnection()
     ::setsockopt(amqp_get_sockfd(m_conn), SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 
-// The ping channel: a channel number no Client hands out unless asked for
-// it, the connection's last.
 Worker::Rpc Worker::openPing()
 {
     if (m_pingChannel)
         return Rpc::Ok;
-    const int last = amqp_get_channel_max(m_conn);
-    const int n = last > 0 ? last : 0xFFFF;
-    amqp_channel_open(m_conn, amqp_channel_t(n));
-    const Rpc r = check(n, "channel.open");
+    amqp_channel_open(m_conn, amqp_channel_t(kPingChannel));
+    const Rpc r = check(kPingChannel, "channel.open");
     if (r == Rpc::Ok)
-        m_pingChannel = n;
+        m_pingChannel = kPingChannel;
     return r;
 }
 
