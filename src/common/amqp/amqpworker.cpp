@@ -679,12 +679,20 @@ Worker::Drain Worker::drain()
     return Drain::More;
 }
 
-void Worker::contentHeader(int channel, const amqp_frame_t &frame)
+bool Worker::contentHeader(int channel, const amqp_frame_t &frame)
 {
     const auto it = m_deliveries.find(channel);
-    if (it == m_deliveries.end() || it->second.sized)
-        return; // no delivery of ours (the broker sends no other content here)
+    if (it == m_deliveries.end())
+        return unexpectedFrame(
+            QStringLiteral("a content header on channel %1 with no delivery").arg(channel));
     Delivery &d = it->second;
+    if (d.sized)
+        return unexpectedFrame(
+            QStringLiteral("a second content header on channel %1").arg(channel));
+    if (frame.payload.properties.class_id != AMQP_BASIC_CLASS)
+        return unexpectedFrame(QStringLiteral("a content header of class %1 on channel %2")
+                                   .arg(frame.payload.properties.class_id)
+                                   .arg(channel));
     d.sized = true;
     d.remaining = frame.payload.properties.body_size;
     const qint64 limit = m_settings.maxMessageSize;
@@ -699,25 +707,61 @@ void Worker::contentHeader(int channel, const amqp_frame_t &frame)
     } else if (limit > 0) {
         d.body.reserve(int(d.remaining));
     }
-    if (d.remaining == 0)
-        contentBody(channel, amqp_empty_bytes);
+    return d.remaining > 0 || contentBody(channel, amqp_empty_bytes);
 }
 
-void Worker::contentBody(int channel, const amqp_bytes_t &fragment)
+bool Worker::contentBody(int channel, const amqp_bytes_t &fragment)
 {
     const auto it = m_deliveries.find(channel);
-    if (it == m_deliveries.end() || !it->second.sized)
-        return;
+    if (it == m_deliveries.end())
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 with no delivery").arg(channel));
     Delivery &d = it->second;
-    const quint64 n = qMin<quint64>(fragment.len, d.remaining);
-    d.remaining -= n;
+    if (!d.sized)
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 before its header").arg(channel));
+    if (fragment.len > d.remaining)
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 longer than its header says, "
+                           "%2 bytes where %3 were left")
+                .arg(channel)
+                .arg(fragment.len)
+                .arg(d.remaining));
+    d.remaining -= fragment.len;
     if (!d.dropped)
-        d.body.append(static_cast<const char *>(fragment.bytes), int(n));
+        d.body.append(static_cast<const char *>(fragment.bytes), int(fragment.len));
     if (d.remaining > 0)
-        return;
+        return true;
     if (!d.dropped && m_registry.find(channel))
         deliver(channel, d.body);
     m_deliveries.erase(it);
+    return true;
+}
+
+// A content header or body out of place, or a method amid a delivery's
+// content: the broker broke the framing, and no part of that delivery can be
+// trusted, not even a body that merely ended early (the next one may carry
+// its rest). AMQP makes it a connection error, closed with 505
+// UNEXPECTED_FRAME; the client connects again as after any lost connection,
+// and the queue's owner hears connected() then.
+bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
+{
+    const QByteArray text = QByteArray("UNEXPECTED_FRAME - ") + what.toUtf8();
+    amqp_connection_close_t close{};
+    close.reply_code = AMQP_UNEXPECTED_FRAME;
+    close.reply_text = bytes(text);
+    close.class_id = uint16_t(method >> 16);
+    close.method_id = uint16_t(method & 0xFFFF);
+    // A broker this confused may not answer the close either.
+    const timeval tv{1, 0};
+    amqp_set_rpc_timeout(m_conn, &tv);
+    amqp_method_number_t closeOk[] = {AMQP_CONNECTION_CLOSE_OK_METHOD, 0};
+    amqp_simple_rpc(m_conn, 0, AMQP_CONNECTION_CLOSE_METHOD, closeOk, &close);
+    lose(QStringLiteral(
+             "protocol error: the broker sent %1; connection closed with %2 UNEXPECTED_FRAME")
+             .arg(what)
+             .arg(AMQP_UNEXPECTED_FRAME));
+    return false;
 }
 
 void Worker::deliver(int channel, const QByteArray &body)
@@ -741,16 +785,17 @@ void Worker::flush()
 bool Worker::handleFrame(const amqp_frame_t &frame)
 {
     const int n = int(frame.channel);
-    if (frame.frame_type == AMQP_FRAME_HEADER) {
-        contentHeader(n, frame);
-        return true;
-    }
-    if (frame.frame_type == AMQP_FRAME_BODY) {
-        contentBody(n, frame.payload.body_fragment);
-        return true;
-    }
+    if (frame.frame_type == AMQP_FRAME_HEADER)
+        return contentHeader(n, frame);
+    if (frame.frame_type == AMQP_FRAME_BODY)
+        return contentBody(n, frame.payload.body_fragment);
     if (frame.frame_type != AMQP_FRAME_METHOD)
         return true;
+    if (m_deliveries.count(n))
+        return unexpectedFrame(QStringLiteral("%1 on channel %2 amid a delivery's content")
+                                   .arg(QLatin1String(amqp_method_name(frame.payload.method.id)))
+                                   .arg(n),
+                               frame.payload.method.id);
     switch (frame.payload.method.id) {
     case AMQP_BASIC_DELIVER_METHOD:
         m_deliveries[n] = Delivery();
