@@ -1,23 +1,22 @@
 #include "balcao/enviologs.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include "common/amqp/amqpclient.h"
 #include "common/amqp/amqpexchange.h"
-#include "common/relogio.h"
 
 namespace {
 
-// While texts wait, their time limits are looked at this often, and a text
-// whose publish did not reach the connection is tried again.
-const int msRevisao = 1000;
+// A text whose publish did not reach the broker while the client stayed
+// connected is tried again after this long.
+const int msNovaTentativa = 1000;
 
 } // namespace
 
 EnvioLogs::EnvioLogs(QObject *parent) : QObject(parent)
 {
-    m_relogio.setInterval(msRevisao);
-    connect(&m_relogio, &QTimer::timeout, this, &EnvioLogs::despachar);
+    connect(&m_prazo, &Despertador::disparou, this, &EnvioLogs::despachar);
 }
 
 EnvioLogs::~EnvioLogs()
@@ -126,16 +125,26 @@ void EnvioLogs::despachar()
 {
     vencer();
     if (m_fila.isEmpty()) {
-        m_relogio.stop();
+        m_prazo.desarmar();
         terminarSeSolto();
         return;
     }
-    if (!m_relogio.isActive())
-        m_relogio.start();
-    if (m_emVoo || !m_declarada || !conectado())
-        return;
-    const Texto &t = m_fila.head();
-    m_emVoo = m_exchange->publish(t.texto.toUtf8(), QString(), t.id);
+    if (!m_emVoo && m_declarada && conectado()) {
+        const Texto &t = m_fila.head();
+        m_emVoo = m_exchange->publish(t.texto.toUtf8(), QString(), t.id, t.limiteMs);
+    }
+    armarPrazo();
+}
+
+// The texts' deadlines come in the order they were handed over; the one
+// being withdrawn is past its own already.
+void EnvioLogs::armarPrazo()
+{
+    const int proximo = m_retirando ? 1 : 0;
+    if (proximo < m_fila.size())
+        m_prazo.armar(m_fila.at(proximo).limiteMs);
+    else
+        m_prazo.desarmar();
 }
 
 void EnvioLogs::confirmado(quint64 id)
@@ -170,15 +179,17 @@ void EnvioLogs::descartarEmVoo()
 void EnvioLogs::falhou(const QByteArray &, quint64 id)
 {
     // It never reached the broker whole: it goes again once there is a
-    // connection (the next connected(), or the next look at the queue),
-    // unless its time is up, as for the one taken back.
+    // connection (the next connected(), or a moment later if the client
+    // stayed connected), unless its time is up, as for the one taken back.
     if (!m_emVoo || m_fila.isEmpty() || m_fila.head().id != id)
         return;
     m_emVoo = false;
     if (m_retirando) {
         m_retirando = false;
         despachar();
+        return;
     }
+    QTimer::singleShot(msNovaTentativa, this, &EnvioLogs::despachar);
 }
 
 void EnvioLogs::vencer()

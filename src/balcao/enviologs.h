@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QQueue>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
 #include "balcao/brokerlogs.h"
+#include "common/relogio.h"
 
 namespace Amqp {
 class Client;
@@ -22,8 +22,9 @@ class Exchange;
 // Every text handed over goes out once, after every text handed over before
 // it: the next one waits until the broker has confirmed the one before. A
 // text the broker has not taken within 30 s of being handed over is dropped
-// and logged once as not sent, the one on its way included: that one is
-// withdrawn (Amqp::Exchange::withdraw), so that a broker that stopped
+// and logged once as not sent, at that very moment, the one on its way
+// included: that one is withdrawn (Amqp::Exchange::withdraw, and the same
+// deadline handed to the publish itself), so that a broker that stopped
 // reading (its memory alarm) and reads again later never routes it, and no
 // desk acts on a stale text, nor on the texts behind it out of order. A text
 // the broker may or may not have taken (the connection went before it said
@@ -79,6 +80,7 @@ private:
     void descartarEmVoo();
     void falhou(const QByteArray &payload, quint64 id);
     void vencer();
+    void armarPrazo();
     void terminarSeSolto();
 
     BrokerLogs::Conexao m_conexao;
@@ -93,5 +95,6 @@ private:
     bool m_retirando = false;
     quint64 m_ultimoId = 0;
     bool m_solto = false;
-    QTimer m_relogio;
+    // The next deadline of a text.
+    Despertador m_prazo;
 };

@@ -1,9 +1,10 @@
 // ctest: RESOURCE_LOCK broker
 // The broker closes a desk's receiving connection (an operator, a broker
-// going down for a moment) and the receiver comes back by itself at once,
-// between two supervisor ticks, with a new queue: whatever was published
-// while it had none is lost to it, so each of the three programs reads its
-// order list again at the next tick.
+// going down for a moment), or the receiver closes it over a delivery the
+// broker garbled, and the receiver comes back by itself at once, between two
+// supervisor ticks, with a new queue: whatever was published while it had
+// none is lost to it, so each of the three programs reads its order list
+// again at the next tick.
 
 #include <QApplication>
 #include <QPointer>
@@ -13,11 +14,13 @@
 
 #include "bancojanela.h"
 #include "brokerespiao.h"
+#include "brokerroteiro.h"
 #include "common/amqp/amqpclient.h"
 #include "common/amqp/amqpqueue.h"
 #include "common/globals.h"
 #include "common/relogio.h"
 #include "controlebroker.h"
+#include "debuglog.h"
 #include "deskfixture.h"
 #include "pedidofixture.h"
 #include "r210324fixture.h"
@@ -29,12 +32,13 @@ int lojaDoTeste()
     return PedidoTeste::lojaDoProcesso(900000);
 }
 
-// One program's main window, logged in and listening on "logs".
+// One program's main window, logged in, its receiver started.
 class Programa
 {
 public:
     virtual ~Programa() = default;
-    virtual bool preparar(BrokerEspiao *espiao) = 0;
+    // `trocas`: lines of config.conf in place of the fixture's.
+    virtual bool preparar(const ValoresConfig &trocas = {}) = 0;
     virtual SondaJanela &sonda() = 0;
     virtual void tique() = 0;
     // Called before a tick: from now on, whether that tick read the list.
@@ -55,9 +59,9 @@ int leiturasDaLista(const FakeRest &rest)
 class ProgramaDesk : public Programa
 {
 public:
-    bool preparar(BrokerEspiao *espiao) override
+    bool preparar(const ValoresConfig &trocas) override
     {
-        if (!fx.pronto())
+        if (!fx.pronto() || !fx.escreverConfig(trocas))
             return false;
         fx.usarLoja(loja);
         janela = fx.criarJanela();
@@ -65,7 +69,7 @@ public:
         if (!s->logar(1))
             return false;
         s->startReceiver();
-        return s->receptorOuvindo(espiao, loja);
+        return true;
     }
     SondaJanela &sonda() override { return *s; }
     void tique() override { s->task(); }
@@ -81,14 +85,15 @@ public:
 class ProgramaBanco : public Programa
 {
 public:
-    bool preparar(BrokerEspiao *espiao) override
+    bool preparar(const ValoresConfig &trocas) override
     {
         fx = std::make_unique<JanelaBancoFixture>("reconectada", loja);
-        if (!fx->preparar())
+        if (!fx->preparar() || !fx->escreverConfig(trocas))
             return false;
         janela = fx->criarJanela();
         s = std::make_unique<Banco::MainWindowSonda>(janela.get());
-        return fx->receptorPronto(janela.get(), espiao);
+        s->startReceiver();
+        return true;
     }
     SondaJanela &sonda() override { return *s; }
     void tique() override { s->task(); }
@@ -109,15 +114,15 @@ public:
 class ProgramaR210324 : public Programa
 {
 public:
-    bool preparar(BrokerEspiao *espiao) override
+    bool preparar(const ValoresConfig &trocas) override
     {
-        if (!fx.pronto())
+        if (!fx.pronto() || !fx.escreverConfig(trocas))
             return false;
         fx.desk().usarLoja(loja);
         janela = fx.criarJanela();
         s = std::make_unique<MainWindowR210324Sonda>(janela.get());
         s->startReceiver();
-        return s->receptorOuvindo(espiao, loja);
+        return true;
     }
     SondaJanela &sonda() override { return *s; }
     void tique() override { s->task(); }
@@ -173,8 +178,9 @@ private slots:
         QString erro;
         QVERIFY2(espiao.conectar(&erro), qPrintable("broker de teste ausente: " + erro));
         auto p = programa(nome);
-        QVERIFY(p->preparar(&espiao));
+        QVERIFY(p->preparar());
         SondaJanela &s = p->sonda();
+        QVERIFY(s.receptorOuvindo(&espiao, p->loja));
         // Whatever the start-up still owed (the desk's first list) is done.
         p->tique();
         p->antesDoTique();
@@ -198,6 +204,72 @@ private slots:
         p->antesDoTique();
         p->tique();
         QVERIFY(!p->listaLida());
+    }
+
+    // A broker that breaks the framing of a delivery (a body longer or
+    // shorter than its header says, a body or a header where no delivery
+    // is): the receiver closes the connection with AMQP's 505, logs it,
+    // hands on no part of the text, and comes back as after any lost
+    // connection, so the list is read again.
+    void entregaMalformada_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("caso");
+        for (const char *nome : {"desk", "desk-db", "desk-r210324"}) {
+            for (const char *caso : {"corpo mais longo", "corpo mais curto", "corpo sem entrega",
+                                     "cabeçalho noutro canal"})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(nome, QString::fromUtf8(caso))))
+                    << nome << QString::fromUtf8(caso);
+        }
+    }
+
+    void entregaMalformada()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, caso);
+        BrokerRoteiro broker;
+        auto p = programa(nome);
+        QVERIFY(p->preparar({{CampoConfig::PortaBroker, QString::number(broker.porta())}}));
+        SondaJanela &s = p->sonda();
+        QVERIFY(QTest::qWaitFor([&] { return broker.consumidores() == 1; }, 15000));
+        p->tique();
+        const int status = s.status();
+
+        // Cut to the size its header gives, it read as "statussite:<store>:1",
+        // an open; the one behind a short body is a close.
+        const QByteArray aberta = QString("statussite:%1:1:1:25").arg(p->loja).toUtf8();
+        const QByteArray fechada = QString("statussite:%1:0:1:25").arg(p->loja).toUtf8();
+        DebugLog log;
+        broker.enviar([&](quint16 canal, quint16 outro) {
+            using B = BrokerRoteiro;
+            if (caso == "corpo mais longo")
+                return B::entrega(canal, 1) + B::cabecalho(canal, aberta.size() - 5)
+                       + B::corpo(canal, aberta);
+            if (caso == "corpo mais curto")
+                return B::entrega(canal, 1) + B::cabecalho(canal, aberta.size() + 5)
+                       + B::corpo(canal, aberta) + B::entrega(canal, 2)
+                       + B::cabecalho(canal, fechada.size()) + B::corpo(canal, fechada);
+            if (caso == "corpo sem entrega")
+                return B::corpo(canal, aberta);
+            return B::entrega(canal, 1) + B::cabecalho(outro, aberta.size())
+                   + B::corpo(canal, aberta);
+        });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return broker.consumidores() == 2 && s.clienteRecepcao()->isConnected(); },
+            15000));
+        QCOMPARE(broker.fechamentos().size(), 1);
+        QCOMPARE(broker.fechamentos().first().first, 505);
+        QVERIFY(broker.fechamentos().first().second.startsWith("UNEXPECTED_FRAME - "));
+        QCOMPARE(log.warnings().filter("505 UNEXPECTED_FRAME").size(), 1);
+        QVERIFY(s.recebidos().isEmpty());
+
+        p->antesDoTique();
+        p->tique();
+        QVERIFY(p->listaLida());
+        QCOMPARE(s.status(), status);
+        const QString depois = QString("pedido_novo:%1").arg(p->loja);
+        broker.entregar(depois.toUtf8());
+        QVERIFY(s.esperarRecebido(depois));
     }
 };
 

@@ -14,8 +14,9 @@
 #include "testenv.h"
 
 // The computer's clock set back or forward while a desk runs (a hand
-// correction, a time sync). What a desk ties to the time of day follows the
-// new time; every interval it measures keeps its length.
+// correction, a time sync), or the computer asleep for a while. What a desk
+// ties to the time of day follows the new time; every interval it measures
+// keeps its length, the time asleep included.
 
 namespace {
 
@@ -76,6 +77,10 @@ const QList<Salto> atrasaEAdianta{{40000, -10 * 60000}, {80000, 20 * 60000}};
 
 } // namespace
 
+// How a test moves the pinned clock (saltarRelogio, suspenderRelogio).
+using MoverRelogio = void (*)(qint64);
+Q_DECLARE_METATYPE(MoverRelogio)
+
 class TestRelogioAjustado : public QObject
 {
     Q_OBJECT
@@ -121,16 +126,22 @@ private slots:
     }
 
     // The new-order poll comes 300 s after the last one, whichever way the
-    // wall clock was set meanwhile.
+    // wall clock was set meanwhile, and on the first tick after the computer
+    // slept past it (its wall clock left where it was).
     void consultaDoDesk_data()
     {
-        QTest::addColumn<qint64>("saltoMs");
-        QTest::newRow("back 10 min") << qint64(-10 * 60000);
-        QTest::newRow("forward 20 min") << qint64(20 * 60000);
+        QTest::addColumn<MoverRelogio>("mover");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("segundosAteConsulta");
+        QTest::newRow("back 10 min") << MoverRelogio(saltarRelogio) << qint64(-10 * 60000) << 300;
+        QTest::newRow("forward 20 min") << MoverRelogio(saltarRelogio) << qint64(20 * 60000) << 300;
+        QTest::newRow("asleep 1 h") << MoverRelogio(suspenderRelogio) << qint64(3600 * 1000) << 0;
     }
     void consultaDoDesk()
     {
-        QFETCH(qint64, saltoMs);
+        QFETCH(MoverRelogio, mover);
+        QFETCH(qint64, ms);
+        QFETCH(int, segundosAteConsulta);
         DeskFixture fx;
         QVERIFY(fx.pronto());
         auto janela = fx.criarJanela();
@@ -146,14 +157,13 @@ private slots:
         tique();
         QCOMPARE(consultas(), 1);
 
-        saltarRelogio(saltoMs);
-        for (int segundos = 0; segundos < 295; segundos += 5) {
+        mover(ms);
+        int segundos = 0;
+        for (tique(); consultas() == 1 && segundos < 400; tique()) {
             avancarRelogio(5000);
-            tique();
+            segundos += 5;
         }
-        QCOMPARE(consultas(), 1);
-        avancarRelogio(5000);
-        tique();
+        QCOMPARE(segundos, segundosAteConsulta);
         QCOMPARE(consultas(), 2);
     }
 };

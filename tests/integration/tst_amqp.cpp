@@ -253,11 +253,23 @@ private slots:
 
     // With confirms on, the broker settles every publish: taken ones come
     // back confirmed, in order; one to an exchange that is not there comes
-    // back unconfirmed when the broker closes the channel over it.
+    // back unconfirmed when the broker closes the channel over it. Whatever
+    // channel the exchange is asked for, it never gets the one of the pings
+    // that hold its publishes back: a ping amid a message of the same channel
+    // would break the connection.
+    void confirmsSettleEveryPublish_data()
+    {
+        QTest::addColumn<int>("canal");
+        QTest::newRow("next free channel") << -1;
+        QTest::newRow("channel 1") << 1;
+        QTest::newRow("channel 2047, RabbitMQ's last") << 2047;
+    }
+
     void confirmsSettleEveryPublish()
     {
+        QFETCH(int, canal);
         QScopedPointer<Amqp::Client> c(newClient());
-        Amqp::Exchange *e = c->createExchange(privateName(QStringLiteral("confirms")));
+        Amqp::Exchange *e = c->createExchange(privateName(QStringLiteral("confirms")), canal);
         e->enableConfirms();
         QSignalSpy declared(e, &Amqp::Exchange::declared);
         connect(c.data(), &Amqp::Client::connected, e, [e] { e->declare(Amqp::Exchange::FanOut); });

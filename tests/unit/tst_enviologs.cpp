@@ -1,6 +1,7 @@
 // The publisher's 30 s limit for a text that cannot go out, with no broker to
 // reach: a wall clock set forward or back (by hand, by a time sync) neither
-// drops a text early nor keeps it for longer.
+// drops a text early nor keeps it for longer, and the time the computer
+// spends asleep counts.
 
 #include <QtTest>
 
@@ -8,6 +9,11 @@
 #include "balcao/enviologs.h"
 #include "common/relogio.h"
 #include "debuglog.h"
+
+// How a test moves the pinned clock (avancarRelogio, suspenderRelogio,
+// saltarRelogio).
+using MoverRelogio = void (*)(qint64);
+Q_DECLARE_METATYPE(MoverRelogio)
 
 class TestEnvioLogs : public QObject
 {
@@ -46,6 +52,50 @@ private slots:
         const QStringList naoEnviadas = log.warnings().filter("mensagem não enviada");
         QCOMPARE(naoEnviadas.size(), 1);
         QVERIFY(naoEnviadas.first().contains("primeiro"));
+    }
+
+    // A text is dropped the moment its 30 s are up, with nothing else
+    // happening to make the publisher look, and the one behind it at its own
+    // moment; the time the computer spends asleep counts, a wall clock set
+    // forward does not.
+    void limiteNaHora_data()
+    {
+        QTest::addColumn<MoverRelogio>("mover");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("vencidos");
+        QTest::newRow("1 ms antes") << MoverRelogio(avancarRelogio) << qint64(24999) << 0;
+        QTest::newRow("na hora") << MoverRelogio(avancarRelogio) << qint64(25000) << 1;
+        QTest::newRow("computador dormiu 1 h")
+            << MoverRelogio(suspenderRelogio) << qint64(3600000) << 2;
+        QTest::newRow("relógio adiantado 1 h")
+            << MoverRelogio(saltarRelogio) << qint64(3600000) << 0;
+    }
+
+    void limiteNaHora()
+    {
+        QFETCH(MoverRelogio, mover);
+        QFETCH(qint64, ms);
+        QFETCH(int, vencidos);
+        fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(22, 40, 3)));
+        DebugLog log;
+        EnvioLogs envio;
+        // Nothing listens on port 1: every text waits.
+        envio.configurar(BrokerLogs::Conexao{"127.0.0.1", "desk", "1", "desk", "desk"});
+        envio.enviar("primeiro");
+        avancarRelogio(5000);
+        envio.enviar("segundo");
+
+        mover(ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(envio.pendentes(), 2 - vencidos);
+        QCOMPARE(log.warnings().filter("mensagem não enviada"),
+                 (QStringList{"mensagem não enviada: \"primeiro\"",
+                              "mensagem não enviada: \"segundo\""}
+                      .mid(0, vencidos)));
+
+        avancarRelogio(30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(envio.pendentes(), 0);
     }
 };
 

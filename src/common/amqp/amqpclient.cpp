@@ -65,6 +65,8 @@ void Client::disconnectFromHost()
 int Client::freeChannel(int wanted) const
 {
     auto used = [this](int n) {
+        if (n == detail::kPingChannel)
+            return true;
         const auto it = m_channels.constFind(n);
         return it != m_channels.constEnd() && !it.value().isNull();
     };
@@ -230,7 +232,8 @@ void Exchange::enableConfirms()
     post(std::move(c));
 }
 
-bool Exchange::publish(const QByteArray &payload, const QString &routingKey, quint64 id)
+bool Exchange::publish(const QByteArray &payload, const QString &routingKey, quint64 id,
+                       qint64 deadlineMs)
 {
     if (!clientConnected())
         return false;
@@ -240,6 +243,7 @@ bool Exchange::publish(const QByteArray &payload, const QString &routingKey, qui
     c.key = routingKey.toUtf8();
     c.payload = payload;
     c.id = id;
+    c.deadline = deadlineMs;
     post(std::move(c));
     return true;
 }

@@ -19,7 +19,11 @@ namespace detail { class Link; struct Event; }
 // thread of its own, so no call here ever waits for the broker; results come
 // back as signals on the thread that made the Client. Deleting a Client is
 // safe at any moment: its worker winds down by itself and no signal of the
-// Client, its exchanges or its queues comes after the deletion.
+// Client, its exchanges or its queues comes after the deletion. A broker that
+// breaks the framing of a delivery (a body longer or shorter than its header
+// says, content where no delivery is) gets the connection closed with 505
+// UNEXPECTED_FRAME, and no part of that delivery reaches a queue object; the
+// connection is then lost like any other.
 class Client : public QObject
 {
     Q_OBJECT
@@ -64,7 +68,8 @@ public:
     // Why the last attempt or connection failed; empty when nothing failed.
     QString errorString() const { return m_errorString; }
 
-    // Each on its own channel (channelNumber -1: the next free one). An
+    // Each on its own channel (channelNumber -1, a number taken, or the one
+    // the client keeps for itself: the next free one). An
     // exchange, or a queue with a name, that this client already has is
     // handed out again; createQueue() without a name always makes a new,
     // server-named queue.

@@ -31,7 +31,8 @@ public:
     // every reconnect: the broker says of each publish whether it took it.
     // Each such publish is held back by its last byte until the broker shows
     // that it reads the connection (one round trip), so that one not
-    // confirmed yet can be withdrawn for good.
+    // confirmed yet can be withdrawn for good: only a message held short of
+    // its last byte is sure never to be routed (see withdraw()).
     void enableConfirms();
 
     // Publishes without properties. False at once when the client is not
@@ -41,15 +42,21 @@ public:
     // back with confirmed() once the broker took the message, or with
     // unconfirmed() when the broker refused it or the connection went before
     // it said either: such a message may or may not have been routed.
-    bool publish(const QByteArray &payload, const QString &routingKey = QString(), quint64 id = 0);
+    // `deadlineMs`, with confirms on (0: none): an instant of monotonicoMs()'s
+    // clock past which the message must not be completed: a broker that
+    // answers only then (it was blocked, or this computer slept) gets the
+    // publish withdrawn as by withdraw() instead of its last byte.
+    bool publish(const QByteArray &payload, const QString &routingKey = QString(), quint64 id = 0,
+                 qint64 deadlineMs = 0);
     // With confirms on: gives up the publish `id`, not confirmed yet. The
     // connection is ended at once, abortively, and made again (with
     // auto-reconnect). One still held back never reaches the broker whole,
     // and is told by publishFailed(): no one receives it, ever, even from a
     // broker that had stopped reading and reads again later. One that had
-    // gone out whole is told by unconfirmed(): it may have been routed
-    // before, but a broker that has not read it yet never does. A publish
-    // already settled is left alone.
+    // gone out whole is told by unconfirmed(): it may have been routed, even
+    // after this call, since an abortive close right after a whole message
+    // was measured to let the broker route it still. A publish already
+    // settled is left alone.
     void withdraw(quint64 id);
     bool publish(const QString &message, const QString &routingKey = QString());  // UTF-8
     bool publish(const char *message, const QString &routingKey = QString());     // UTF-8

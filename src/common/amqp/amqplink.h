@@ -36,6 +36,12 @@ struct Settings
     qint64 maxMessageSize = 0;  // 0: any size
 };
 
+// The channel of the pings that hold back a confirmed publish's last byte
+// (Worker::send), never handed to an Exchange or a Queue: one of theirs on
+// the same number would have the ping land in the middle of its message.
+// The lowest number, so that it lies within any channel limit a broker sets.
+constexpr int kPingChannel = 1;
+
 // GUI thread -> worker.
 struct Command
 {
@@ -61,6 +67,7 @@ struct Command
     QByteArray key;             // routing or binding key
     QByteArray payload;         // Publish
     quint64 id = 0;             // Publish, Withdraw: the caller's number for it
+    qint64 deadline = 0;        // Publish: on monotonicoMs()'s clock; 0: none
     int type = 0;               // DeclareExchange: Exchange::ExchangeType
     int options = 0;            // option flags of the declare or consume
 };

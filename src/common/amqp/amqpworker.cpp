@@ -3,6 +3,7 @@
 #include "common/amqp/amqpexchange.h"
 #include "common/amqp/amqpqueue.h"
 #include "common/amqp/amqpsocket.h"
+#include "common/relogio.h"
 
 #include <amqp_tcp_socket.h>
 
@@ -266,14 +267,14 @@ void Worker::publish(Command &c)
 
 // With confirms on, a publish is held back by its last part (its last body
 // byte, or the content header of an empty body) until the broker answers a
-// basic.qos sent behind it on a channel of its own. A broker that stops
-// reading a connection, as RabbitMQ does to a publisher under a memory or
-// disk alarm, stops right after a content header: the ping then goes
-// unanswered, the message stays incomplete at the broker, and a broker that
-// reads again later (the alarm cleared) finds a message it can never route.
-// So whatever is not confirmed can be withdrawn for good (withdraw()), and
-// no desk ever acts on a text its sender gave up on. One round trip more per
-// confirmed publish.
+// basic.qos sent behind it on a channel of its own (kPingChannel). A broker
+// that stops reading a connection, as RabbitMQ does to a publisher under a
+// memory or disk alarm, stops right after a content header: the ping then
+// goes unanswered, the message stays incomplete at the broker, and a broker
+// that reads again later (the alarm cleared) finds a message it can never
+// route. So whatever is not confirmed can be withdrawn for good (withdraw(),
+// or its deadline), and no desk ever acts on a text its sender gave up on.
+// One round trip more per confirmed publish.
 void Worker::send(Command &c)
 {
     if (ensureOpen(c.channel) != Rpc::Ok) {
@@ -354,9 +355,17 @@ int Worker::sendContent(const Command &c, bool last)
 }
 
 // The broker answered the ping: it read the held publish up to its last
-// part and went on reading, so that part now completes it.
+// part and went on reading, so that part now completes it, unless the answer
+// came too late: a broker that was blocked, or this computer asleep, may
+// answer long after the publish went out, and past its deadline its sender
+// has given it up (or is about to, the withdraw on its way).
 bool Worker::release()
 {
+    if (m_held->deadline > 0 && monotonicoMs() >= m_held->deadline) {
+        abortConnection();
+        lose(QStringLiteral("publish withdrawn unconfirmed: its deadline passed"));
+        return false;
+    }
     Command c = std::move(*m_held);
     m_held.reset();
     const int status = sendContent(c, true);
@@ -393,9 +402,10 @@ void Worker::withdraw(const Command &c)
     const bool held = m_held && m_held->channel == c.channel && m_held->id == c.id;
     if (m_state != State::Connected || (!held && !m_registry.unsettled(c.channel, c.id)))
         return; // settled already, or gone with an earlier connection
-    // Held, it never gets whole to the broker; gone out whole, a broker that
-    // has not read it yet never does: it drops what an aborted connection
-    // left unread as soon as it notices.
+    // Held, it never gets whole to the broker, which drops an incomplete
+    // message with its connection. Gone out whole, it may still be routed:
+    // an abortive close right after a whole message was measured to let the
+    // broker route it all the same, so only the hold makes a withdraw sure.
     abortConnection();
     lose(QStringLiteral("publish withdrawn unconfirmed"));
 }
@@ -410,18 +420,14 @@ void Worker::abortConnection()
     ::setsockopt(amqp_get_sockfd(m_conn), SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 
-// The ping channel: a channel number no Client hands out unless asked for
-// it, the connection's last.
 Worker::Rpc Worker::openPing()
 {
     if (m_pingChannel)
         return Rpc::Ok;
-    const int last = amqp_get_channel_max(m_conn);
-    const int n = last > 0 ? last : 0xFFFF;
-    amqp_channel_open(m_conn, amqp_channel_t(n));
-    const Rpc r = check(n, "channel.open");
+    amqp_channel_open(m_conn, amqp_channel_t(kPingChannel));
+    const Rpc r = check(kPingChannel, "channel.open");
     if (r == Rpc::Ok)
-        m_pingChannel = n;
+        m_pingChannel = kPingChannel;
     return r;
 }
 
@@ -673,12 +679,20 @@ Worker::Drain Worker::drain()
     return Drain::More;
 }
 
-void Worker::contentHeader(int channel, const amqp_frame_t &frame)
+bool Worker::contentHeader(int channel, const amqp_frame_t &frame)
 {
     const auto it = m_deliveries.find(channel);
-    if (it == m_deliveries.end() || it->second.sized)
-        return; // no delivery of ours (the broker sends no other content here)
+    if (it == m_deliveries.end())
+        return unexpectedFrame(
+            QStringLiteral("a content header on channel %1 with no delivery").arg(channel));
     Delivery &d = it->second;
+    if (d.sized)
+        return unexpectedFrame(
+            QStringLiteral("a second content header on channel %1").arg(channel));
+    if (frame.payload.properties.class_id != AMQP_BASIC_CLASS)
+        return unexpectedFrame(QStringLiteral("a content header of class %1 on channel %2")
+                                   .arg(frame.payload.properties.class_id)
+                                   .arg(channel));
     d.sized = true;
     d.remaining = frame.payload.properties.body_size;
     const qint64 limit = m_settings.maxMessageSize;
@@ -693,25 +707,61 @@ void Worker::contentHeader(int channel, const amqp_frame_t &frame)
     } else if (limit > 0) {
         d.body.reserve(int(d.remaining));
     }
-    if (d.remaining == 0)
-        contentBody(channel, amqp_empty_bytes);
+    return d.remaining > 0 || contentBody(channel, amqp_empty_bytes);
 }
 
-void Worker::contentBody(int channel, const amqp_bytes_t &fragment)
+bool Worker::contentBody(int channel, const amqp_bytes_t &fragment)
 {
     const auto it = m_deliveries.find(channel);
-    if (it == m_deliveries.end() || !it->second.sized)
-        return;
+    if (it == m_deliveries.end())
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 with no delivery").arg(channel));
     Delivery &d = it->second;
-    const quint64 n = qMin<quint64>(fragment.len, d.remaining);
-    d.remaining -= n;
+    if (!d.sized)
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 before its header").arg(channel));
+    if (fragment.len > d.remaining)
+        return unexpectedFrame(
+            QStringLiteral("a content body on channel %1 longer than its header says, "
+                           "%2 bytes where %3 were left")
+                .arg(channel)
+                .arg(fragment.len)
+                .arg(d.remaining));
+    d.remaining -= fragment.len;
     if (!d.dropped)
-        d.body.append(static_cast<const char *>(fragment.bytes), int(n));
+        d.body.append(static_cast<const char *>(fragment.bytes), int(fragment.len));
     if (d.remaining > 0)
-        return;
+        return true;
     if (!d.dropped && m_registry.find(channel))
         deliver(channel, d.body);
     m_deliveries.erase(it);
+    return true;
+}
+
+// A content header or body out of place, or a method amid a delivery's
+// content: the broker broke the framing, and no part of that delivery can be
+// trusted, not even a body that merely ended early (the next one may carry
+// its rest). AMQP makes it a connection error, closed with 505
+// UNEXPECTED_FRAME; the client connects again as after any lost connection,
+// and the queue's owner hears connected() then.
+bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
+{
+    const QByteArray text = QByteArray("UNEXPECTED_FRAME - ") + what.toUtf8();
+    amqp_connection_close_t close{};
+    close.reply_code = AMQP_UNEXPECTED_FRAME;
+    close.reply_text = bytes(text);
+    close.class_id = uint16_t(method >> 16);
+    close.method_id = uint16_t(method & 0xFFFF);
+    // A broker this confused may not answer the close either.
+    const timeval tv{1, 0};
+    amqp_set_rpc_timeout(m_conn, &tv);
+    amqp_method_number_t closeOk[] = {AMQP_CONNECTION_CLOSE_OK_METHOD, 0};
+    amqp_simple_rpc(m_conn, 0, AMQP_CONNECTION_CLOSE_METHOD, closeOk, &close);
+    lose(QStringLiteral(
+             "protocol error: the broker sent %1; connection closed with %2 UNEXPECTED_FRAME")
+             .arg(what)
+             .arg(AMQP_UNEXPECTED_FRAME));
+    return false;
 }
 
 void Worker::deliver(int channel, const QByteArray &body)
@@ -735,16 +785,17 @@ void Worker::flush()
 bool Worker::handleFrame(const amqp_frame_t &frame)
 {
     const int n = int(frame.channel);
-    if (frame.frame_type == AMQP_FRAME_HEADER) {
-        contentHeader(n, frame);
-        return true;
-    }
-    if (frame.frame_type == AMQP_FRAME_BODY) {
-        contentBody(n, frame.payload.body_fragment);
-        return true;
-    }
+    if (frame.frame_type == AMQP_FRAME_HEADER)
+        return contentHeader(n, frame);
+    if (frame.frame_type == AMQP_FRAME_BODY)
+        return contentBody(n, frame.payload.body_fragment);
     if (frame.frame_type != AMQP_FRAME_METHOD)
         return true;
+    if (m_deliveries.count(n))
+        return unexpectedFrame(QStringLiteral("%1 on channel %2 amid a delivery's content")
+                                   .arg(QLatin1String(amqp_method_name(frame.payload.method.id)))
+                                   .arg(n),
+                               frame.payload.method.id);
     switch (frame.payload.method.id) {
     case AMQP_BASIC_DELIVER_METHOD:
         m_deliveries[n] = Delivery();

@@ -62,9 +62,11 @@ private:
     void connectionClosed(const QString &reason);
 
     Drain drain();
+    // These three: false when the connection was lost on the way.
     bool handleFrame(const amqp_frame_t &frame);
-    void contentHeader(int channel, const amqp_frame_t &frame);
-    void contentBody(int channel, const amqp_bytes_t &fragment);
+    bool contentHeader(int channel, const amqp_frame_t &frame);
+    bool contentBody(int channel, const amqp_bytes_t &fragment);
+    bool unexpectedFrame(const QString &what, amqp_method_number_t method = 0);
     void deliver(int channel, const QByteArray &body);
     void flush();
 
