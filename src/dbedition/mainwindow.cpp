@@ -89,7 +89,9 @@ MainWindow::MainWindow(QWidget *parent)
     }
 
     status = 0;
-    LerStatus(id_pizzaria, modeloStatus);
+    // The store's status as its row holds it; a read that failed leaves it
+    // unknown, and the tick reads again before it writes anything.
+    statusConhecido = LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::task);
@@ -156,10 +158,13 @@ void MainWindow::AtualizaTela()
     // row, or no read yet) shows the store closed with no waiting time.
     espera = modeloStatus->data(modeloStatus->index(0, 1)).toInt();
     ui->lcdNumber->display(QString::number(espera));
-    const int statusLido = modeloStatus->data(modeloStatus->index(0, 0)).toInt();
-    // A status whose write failed is still wanted: the next tick writes it
-    // again. The button shows what the database holds.
-    if (!statusPendente)
+    const int statusLido = statusDaLinha();
+    // A status whose write failed, or one heard from a desk and not written
+    // yet, is still wanted: the next tick writes it. The button shows what
+    // the database holds.
+    if (statusRecebido && status == ultimoStatus)
+        statusRecebido = false;
+    if (!statusPendente && !statusRecebido)
         status = statusLido;
     ui->pushButton_status->setText(statusLido == 0 ? "Status: FECHADO" : "Status: ABERTO");
 
@@ -181,11 +186,16 @@ void MainWindow::VerificaPeriodoAbertura()
 
     textoFuncionamento = "Manual";
     // Today's windows, then those of the day before that run into today.
-    if (!janelaAtual(modeloDiario, relogio.date()))
-        janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1));
+    if (janelaAtual(modeloDiario, relogio.date())
+        || janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1)))
+        statusConhecido = true;
+    if (!statusConhecido && LerStatus(id_pizzaria, modeloStatus)) {
+        statusConhecido = true;
+        status = statusDaLinha();
+    }
 
     statusPendente = false;
-    if (status != ultimoStatus && podeEnviarStatus()) {
+    if (statusConhecido && status != ultimoStatus && podeEnviarStatus()) {
         if (!AtualizaStatus(id_pizzaria, status)) {
             statusPendente = true;
             return;
@@ -217,6 +227,11 @@ bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
         }
     }
     return false;
+}
+
+int MainWindow::statusDaLinha() const
+{
+    return modeloStatus->data(modeloStatus->index(0, 0)).toInt();
 }
 
 bool MainWindow::LerUltimosPedidos(int id, QSqlQueryModel *model)
@@ -476,6 +491,7 @@ void MainWindow::on_pushButton_status_clicked()
         return;
     descartarFechamento();
     status ^= 1;
+    statusConhecido = true;
     enviarSite(status);
 }
 
@@ -570,13 +586,18 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end. A
-    // status heard after a close that ends the program must not open the
-    // store again.
-    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
-        status = campos.at(2).toInt();
-        // Shown as manual; the mode itself stays as it is.
-        ui->radioButton_manual->setChecked(true);
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
+        // What the row read last says does not count against it: the status
+        // is written on the next tick, in the mode the text carries, which
+        // is the mode shown and the mode acted on.
+        status = site->status;
+        statusConhecido = true;
+        statusRecebido = true;
+        ultimoStatus = -1;
+        if (site->modo == 0)
+            on_radioButton_auto_clicked();
+        else
+            on_radioButton_manual_clicked();
         LerStatus(id_pizzaria, modeloStatus);
     }
     if (tipo == "closeloja")

@@ -93,11 +93,18 @@ private:
     // Walks the opening windows of `modelo` placed on `dia`: the first that
     // holds the clock, in automatic mode, opens the store (and ends the walk).
     bool janelaAtual(QSqlQueryModel *modelo, const QDate &dia);
+    // The store's status in the status row as last read (0 without a row).
+    int statusDaLinha() const;
 
     // Settings, store state, alarm pieces, the receiver and the publisher
     // are JanelaComum's.
     Ui::MainWindowBanco *ui;
-    int ultimoStatus = -1;     // last status written to the database
+    int ultimoStatus = -1; // last status written to the database; -1 writes the next one
+    // The store's status is known: read from its row, given by an opening
+    // window, heard from a desk or set here by hand. Until then nothing is
+    // written: a guessed 0 would close the store everywhere.
+    bool statusConhecido = false;
+    bool statusRecebido = false; // a status heard from a desk waits to be written
     bool statusPendente = false; // the write of status failed; the next tick retries
     int statusSite = 0;        // what the next "statussite" carries
     QString textoFuncionamento;

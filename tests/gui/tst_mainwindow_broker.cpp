@@ -252,8 +252,11 @@ void TestMainWindowBroker::mensagens_data()
     r("statussite aberto manual", "statussite:" + eu + ":1:1:25", false, 1, 1, 25, -1, 0, false, false, false, false);
     r("statussite aberto automático", "statussite:" + eu + ":1:0:30", false, 1, 0, 30, -1, 0, false, false, false, false);
     r("statussite de outra loja", "statussite:" + outra + ":1:1:25", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("statussite curto", "statussite:" + eu + ":1", false, 0, 1, 10, 0, 0, false, false, false, false);
+    // The database edition's and the build 210324's text: the status, in
+    // manual mode; it has no waiting time, so the one shown stays.
+    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 1, 1, 10, -1, 0, false, false, false, false);
+    r("statussite curto", "statussite:" + eu + ":1", false, 1, 1, 10, -1, 0, false, false, false, false);
+    r("statussite sem status", "statussite:" + eu, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("statussite não numérico", "statussite:" + eu + ":x:y:z", false, 0, 0, 0, -1, 0, false, false, false, false);
     r("closeloja", "closeloja:" + eu + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, true);
     r("closeloja curto", "closeloja:" + eu, false, 0, 1, 10, 0, 0, false, false, false, true);
