@@ -580,6 +580,11 @@ void MainWindow::FecharLoja()
 void MainWindow::tratarMensagens()
 {
     tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+    // Once however many orders were named.
+    if (listaPorStatus) {
+        listaPorStatus = false;
+        atualizarlista();
+    }
 }
 
 void MainWindow::tratarMensagem(const QStringList &campos)
@@ -610,6 +615,9 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
+    // An order handled at any desk, this one included.
+    if (tipo == "status")
+        listaPorStatus = true;
 }
 
 } // namespace Banco

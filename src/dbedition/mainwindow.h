@@ -105,6 +105,7 @@ private:
     // written: a guessed 0 would close the store everywhere.
     bool statusConhecido = false;
     bool statusRecebido = false; // a status heard from a desk waits to be written
+    bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     bool statusPendente = false; // the write of status failed; the next tick retries
     int statusSite = 0;        // what the next "statussite" carries
     QString textoFuncionamento;

@@ -463,9 +463,15 @@ void MainWindow::atualizarlista()
     ui->tableView_pedidos->resizeColumnToContents(2);
     ui->tableView_pedidos->resizeColumnToContents(4);
 
-    // A list only ever switches the alarm on; handling the order switches it off.
+    // A list switches the alarm on; handling the order switches it off, here
+    // or, told by a "status" text, at another desk. A read that failed says
+    // nothing about the orders.
     if (ListaPedidos::temPedidoNovo(modelo))
         alarme = true;
+    else if (listaDecideAlarme && pedidosDoc.isArray())
+        alarme = false;
+    if (pedidosDoc.isArray())
+        listaDecideAlarme = false;
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -679,12 +685,20 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         atualizarLista = true;
         alarme = false;
     }
+    // An order handled at any desk: the database edition writes the order
+    // itself, so no "aprovado" or "cancelado" of the service follows.
+    if (tipo == "status") {
+        atualizarLista = true;
+        listaDecideAlarme = true;
+    }
     if (tipo == "pedido_novo") {
         qDebug() << "atualizarlista ";
         proximaConsulta = monotonicoMs() + msConsulta;
         consultaDevida = false;
         alarme = true;
         atualizarLista = true;
+        // The new order keeps the alarm on even if a list read before it is listed.
+        listaDecideAlarme = false;
     }
     if (tipo == "instancia" && n >= 4) {
         // Same computer, earlier start: this instance is the extra one.

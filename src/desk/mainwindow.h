@@ -129,6 +129,9 @@ private:
     bool statusLido = false;      // the service's status was read since the log-in
     bool anuncioPendente = false; // the log-in's "statussite" has not gone out yet
     bool atualizarLista = true;
+    // The refresh asked by a "status" text decides the alarm both ways: an
+    // order handled at another desk is no longer new here.
+    bool listaDecideAlarme = false;
     bool botoesLiberados = false;
     bool iniciado = false;
     QJsonDocument diario;

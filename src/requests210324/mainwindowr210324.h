@@ -117,6 +117,7 @@ private:
     // by hand. Until then nothing is pushed: a guessed 0 would close the
     // store everywhere.
     bool statusConhecido = false;
+    bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     int statusSite = 0;
     QDateTime abertura;
     QDateTime fechamento;

@@ -287,8 +287,9 @@ void TestBancoJanelaPedidos::mensagens_data()
     QTest::newRow("cancelado") << "cancelado:%1:77:2" << 2 << -1 << false << true << true << 0;
     QTest::newRow("pedido_novo") << "pedido_novo:%1" << 0 << -1 << false << true << false << 0;
     QTest::newRow("pedido_novo de outra loja") << "pedido_novo:%2" << 0 << -1 << false << false << false << 0;
-    QTest::newRow("status") << "status:%1:1234:1" << 0 << -1 << false << false << false << 1234;
-    QTest::newRow("status de outra loja") << "status:%2:1234:1" << 0 << -1 << false << false << false << 1234;
+    // An order handled at any desk: the list is read again, and decides the alarm.
+    QTest::newRow("status") << "status:%1:1234:1" << 1 << -1 << false << true << true << 1234;
+    QTest::newRow("status de outra loja") << "status:%2:1234:1" << 1 << -1 << false << false << false << 1234;
     QTest::newRow("instancia ignorada") << "instancia:%1:host:1" << 0 << -1 << false << false << false << 0;
     QTest::newRow("tipo desconhecido") << "xyz" << 0 << -1 << false << false << false << 0;
 }

@@ -631,6 +631,7 @@ private slots:
         QTest::newRow("pedido_novo") << "pedido_novo:7" << false << 0 << 0 << 1 << 0;
         QTest::newRow("aprovado") << "aprovado:7" << false << 0 << 0 << 1 << 0;
         QTest::newRow("cancelado of another store") << "cancelado:8" << false << 0 << 0 << 0 << 0;
+        QTest::newRow("status of this store") << "status:7:1234:1" << false << 0 << 0 << 1 << 1234;
         QTest::newRow("status of another store") << "status:9:1234:1" << false << 0 << 0 << 0 << 1234;
         QTest::newRow("heartbeat of the newest desk") << "instancia:7:host:1700000000000" << false << 0 << 0 << 0 << 0;
     }

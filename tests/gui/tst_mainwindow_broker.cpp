@@ -269,7 +269,8 @@ void TestMainWindowBroker::mensagens_data()
     r("pedido_novo de outra loja", "pedido_novo:" + outra, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("pedido_novo maiúsculo", "Pedido_novo:" + eu, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("pedido_novo sem loja", "pedido_novo", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
+    // An order handled at any desk: the list is read again.
+    r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, true, false, false);
     r("status de outra loja", "status:" + outra + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
     r("status curto", "status:" + outra + ":1234", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("instancia de outro computador", "instancia:" + eu + ":outro-pc:1", false, 0, 1, 10, 0, 0, false, false, false, false);

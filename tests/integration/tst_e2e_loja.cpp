@@ -13,10 +13,10 @@
 #include "processodesk.h"
 #include "tst_e2efixture.h"
 
-// Every desk of a store agrees on the store, whichever build it is: the
-// stand-in of the ordering service on the real MariaDB and the test
-// RabbitMQ, and the three programs as scripts/run-desk.sh opens them side by
-// side, each the real main window in a process of its own
+// Every desk of a store agrees on the store and on its orders, whichever
+// build it is: the stand-in of the ordering service on the real MariaDB and
+// the test RabbitMQ, and the three programs as scripts/run-desk.sh opens
+// them side by side, each the real main window in a process of its own
 // (agenteprograma.h) whose pinned clock the test moves on at the program's
 // own pace. The store is 7, the demo store, whose texts on the shared broker
 // only tests that hold its lock publish; its status row is what every
@@ -276,6 +276,63 @@ private slots:
         }
         a.parar();
         b.parar();
+    }
+
+    // An order approved at the database edition (which writes it itself, so
+    // the service tells nothing) and announced there with "status": a
+    // program of the store reads its list within one supervisor tick, and
+    // the order is no longer new nor ringing. The same text for another
+    // store has it read nothing: the order stays listed as new.
+    void statusDeUmPedido_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("lojaDoTexto");
+        for (const QString &nome : nomes) {
+            QTest::newRow(qPrintable(nome + ", desta loja")) << nome << loja;
+            QTest::newRow(qPrintable(nome + ", de outra loja")) << nome << 8;
+        }
+    }
+
+    void statusDeUmPedido()
+    {
+        QFETCH(QString, nome);
+        QFETCH(int, lojaDoTexto);
+        const Programa prog = programa(nome);
+        QVERIFY(prepararLoja(1, true));
+
+        ProcessoDesk p;
+        QString erro;
+        QVERIFY2(iniciar(p, nome, &erro), qPrintable(erro));
+        const int tique = AgentePrograma::intervaloSupervisor(nome);
+        rodar(p, tique);
+        QVERIFY(receptoresOuvindo(espiao.get(), {&p}, loja, QString("rodar %1").arg(tique)));
+
+        QString saida;
+        const int pedido = servico->novoPedido(loja, &saida);
+        QVERIFY2(pedido > 0, qPrintable(saida));
+        // Placed at the program's start, as its pinned clock reads time.
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec(QString("update pedido set data=%1 where id_pedido=%2")
+                           .arg(relogio / 1000)
+                           .arg(pedido)));
+        QVERIFY2(p.esperarRecebido(QString("pedido_novo:%1").arg(loja), 10000),
+                 qPrintable(p.log()));
+        QJsonObject e = rodar(p, tique);
+        QCOMPARE(ProcessoDesk::lista(e, prog.colunaStatus).value(pedido), prog.novo);
+        QVERIFY(e.value("alarme").toBool());
+
+        QVERIFY(q.exec(QString("update pedido set status=1 where id_pedido=%1").arg(pedido)));
+        const QString marca = QString("marca:%1:%2").arg(loja).arg(pedido);
+        QVERIFY(espiao->publicar(QString("status:%1:%2:1").arg(lojaDoTexto).arg(pedido).toUtf8()));
+        QVERIFY(espiao->publicar(marca.toUtf8()));
+        QVERIFY2(p.esperarRecebido(marca, 10000), qPrintable(p.log()));
+
+        e = rodar(p, tique);
+        const bool daLoja = lojaDoTexto == loja;
+        QCOMPARE(ProcessoDesk::lista(e, prog.colunaStatus).value(pedido),
+                 daLoja ? prog.aprovado : prog.novo);
+        QCOMPARE(e.value("alarme").toBool(), !daLoja);
+        p.parar();
     }
 };
 
