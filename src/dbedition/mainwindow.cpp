@@ -47,6 +47,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
     ui->label_release->setText(releaseBanco);
+    // The form is the desk's, whose leaving keeps the store as it is; leaving
+    // this edition closes it.
+    ui->actionSair->setText("Sair");
 
     prepararPecas(this, ui->label_pic);
     modeloStatus = new ModeloSql(this);

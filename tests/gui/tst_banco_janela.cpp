@@ -190,6 +190,8 @@ void TestBancoJanela::construcao()
     QVERIFY(!s.timer().isActive());
     QVERIFY(s.clienteRecepcao());
     QVERIFY(!s.clienteRecepcao()->isConnected());
+    // Leaving this edition closes the store, unlike the desk whose form it shares.
+    QCOMPARE(s.widget<QAction>("actionSair")->text(), QString("Sair"));
 }
 
 // The 40 slots in their fixed order; only startReceiver is public.
