@@ -41,6 +41,19 @@ QString textoStatusSite(int idLoja, int status)
     return QString("statussite:%1:%2:5").arg(idLoja).arg(status);
 }
 
+std::optional<StatusSite> lerStatusSite(const QStringList &campos)
+{
+    if (campos.size() < 3)
+        return std::nullopt;
+    StatusSite site;
+    site.status = campos.at(2).toInt();
+    if (campos.size() >= 5) {
+        site.modo = campos.at(3).toInt() == 0 ? 0 : 1;
+        site.espera = campos.at(4).toInt();
+    }
+    return site;
+}
+
 namespace {
 
 struct StatusRecebido {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace Amqp {
 class Client;
@@ -39,6 +42,20 @@ Amqp::Client *novoCliente(const Conexao &conexao);
 QString textoFecharLoja(int idLoja);
 // The site publishers' "statussite" (the store, its status, and "5").
 QString textoStatusSite(int idLoja, int status);
+
+// What a received "statussite" (split at ":") tells, whichever build sent
+// it. The newest build's five fields carry the mode (0 automatic, any other
+// value manual) and the delivery waiting time. The shorter text of the
+// database edition and the build 210324 ("statussite:<store>:<status>:5")
+// comes only from a status button, which works only in manual mode: it means
+// manual, and its last field is a constant, not a mode. Nothing is read past
+// the fields a text has; without a status field it tells nothing.
+struct StatusSite {
+    int status = 0;
+    int modo = 1;              // 0 automatic, 1 manual
+    std::optional<int> espera; // only the newest build's text has it
+};
+std::optional<StatusSite> lerStatusSite(const QStringList &campos);
 
 // The orders named by the "status" texts of the last 60 s, whatever their
 // store (order numbers are global). An order dialog takes a mark when it

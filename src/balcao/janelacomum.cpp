@@ -326,6 +326,13 @@ QString JanelaComum::tipoDaLoja(const QStringList &campos) const
     return QString();
 }
 
+std::optional<BrokerLogs::StatusSite> JanelaComum::statusSiteDaLoja(const QStringList &campos) const
+{
+    if (tipoDaLoja(campos) != QLatin1String("statussite") || lojaEncerrada())
+        return std::nullopt;
+    return BrokerLogs::lerStatusSite(campos);
+}
+
 void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario)
 {
     conexao->setText(mensagemConexao);

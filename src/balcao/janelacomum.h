@@ -177,6 +177,10 @@ protected:
     // A text's kind, which is empty (and so matches none) unless field 1
     // names this store.
     QString tipoDaLoja(const QStringList &campos) const;
+    // A "statussite" of this store, read as lerStatusSite reads it whatever
+    // build sent it; none after a close that ends the program, which nothing
+    // may open again.
+    std::optional<BrokerLogs::StatusSite> statusSiteDaLoja(const QStringList &campos) const;
 
     // label_conexao and label_usuario: the connection caption and the log-in
     // result, both process-wide.

@@ -47,6 +47,10 @@ QString textoAutomatico(const QDateTime &abertura, const QDateTime &fechamento);
 class Agenda
 {
 public:
+    // Whether the day before's list is held (read, or today's list until
+    // the date changed): without it a shift of that day may still be on.
+    bool temOntem() const { return m_temOntem; }
+
     // `dia`'s list has just been read (at log-in, failed or not).
     void lido(const QDate &dia)
     {

@@ -49,6 +49,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint);
     ui->label_release->setText(releaseBanco);
+    // The form is the desk's, whose leaving keeps the store as it is; leaving
+    // this edition closes it.
+    ui->actionSair->setText("Sair");
 
     prepararPecas(this, ui->label_pic);
     modeloStatus = new ModeloSql(this);
@@ -91,7 +94,9 @@ MainWindow::MainWindow(QWidget *parent)
     }
 
     status = 0;
-    LerStatus(id_pizzaria, modeloStatus);
+    // The store's status as its row holds it; a read that failed leaves it
+    // unknown, and the tick reads again before it writes anything.
+    statusConhecido = LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::task);
@@ -158,10 +163,13 @@ void MainWindow::AtualizaTela()
     // row, or no read yet) shows the store closed with no waiting time.
     espera = modeloStatus->data(modeloStatus->index(0, 1)).toInt();
     ui->lcdNumber->display(QString::number(espera));
-    const int statusLido = modeloStatus->data(modeloStatus->index(0, 0)).toInt();
-    // A status whose write failed is still wanted: the next tick writes it
-    // again. The button shows what the database holds.
-    if (!statusPendente)
+    const int statusLido = statusDaLinha();
+    // A status whose write failed, or one heard from a desk and not written
+    // yet, is still wanted: the next tick writes it. The button shows what
+    // the database holds.
+    if (statusRecebido && status == ultimoStatus)
+        statusRecebido = false;
+    if (!statusPendente && !statusRecebido)
         status = statusLido;
     ui->pushButton_status->setText(statusLido == 0 ? "Status: FECHADO" : "Status: ABERTO");
 
@@ -185,11 +193,16 @@ void MainWindow::VerificaPeriodoAbertura()
 
     textoFuncionamento = "Manual";
     // Today's windows, then those of the day before that run into today.
-    if (!janelaAtual(modeloDiario, relogio.date()))
-        janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1));
+    if (janelaAtual(modeloDiario, relogio.date())
+        || janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1)))
+        statusConhecido = true;
+    if (!statusConhecido && !esperandoBanco() && LerStatus(id_pizzaria, modeloStatus)) {
+        statusConhecido = true;
+        status = statusDaLinha();
+    }
 
     statusPendente = false;
-    if (status != ultimoStatus && podeEnviarStatus()) {
+    if (statusConhecido && status != ultimoStatus && podeEnviarStatus()) {
         if (esperandoBanco() || !AtualizaStatus(id_pizzaria, status)) {
             statusPendente = true;
             return;
@@ -252,6 +265,11 @@ bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
         }
     }
     return false;
+}
+
+int MainWindow::statusDaLinha() const
+{
+    return modeloStatus->data(modeloStatus->index(0, 0)).toInt();
 }
 
 bool MainWindow::LerUltimosPedidos(int id, QSqlQueryModel *model)
@@ -519,6 +537,7 @@ void MainWindow::on_pushButton_status_clicked()
         return;
     descartarFechamento();
     status ^= 1;
+    statusConhecido = true;
     enviarSite(status);
 }
 
@@ -607,19 +626,29 @@ void MainWindow::FecharLoja()
 void MainWindow::tratarMensagens()
 {
     tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+    // Once however many orders were named.
+    if (listaPorStatus) {
+        listaPorStatus = false;
+        atualizarlista();
+    }
 }
 
 void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end. A
-    // status heard after a close that ends the program must not open the
-    // store again.
-    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
-        status = campos.at(2).toInt();
-        // Shown as manual; the mode itself stays as it is.
-        ui->radioButton_manual->setChecked(true);
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
+        // What the row read last says does not count against it: the status
+        // is written on the next tick, in the mode the text carries, which
+        // is the mode shown and the mode acted on.
+        status = site->status;
+        statusConhecido = true;
+        statusRecebido = true;
+        ultimoStatus = -1;
+        if (site->modo == 0)
+            on_radioButton_auto_clicked();
+        else
+            on_radioButton_manual_clicked();
         LerStatus(id_pizzaria, modeloStatus);
     }
     if (tipo == "closeloja")
@@ -632,6 +661,9 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
+    // An order handled at any desk, this one included.
+    if (tipo == "status")
+        listaPorStatus = true;
 }
 
 } // namespace Banco

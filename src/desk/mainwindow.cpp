@@ -269,7 +269,11 @@ void MainWindow::VerificaPeriodoAbertura()
     if (apiOcupada)
         return;
 
-    if (status != ultimoStatusEnviado && podeEnviarStatus()) {
+    // A manual store whose status the log-in could not read: read again.
+    if (!statusConhecido && modo != 0)
+        statusConhecido = lerStatusLoja();
+
+    if (statusConhecido && status != ultimoStatusEnviado && podeEnviarStatus()) {
         enviarStatusLoja(status);
         // Without an answer nothing is known of the push: the next tick
         // pushes and reads again.
@@ -280,19 +284,34 @@ void MainWindow::VerificaPeriodoAbertura()
     if (logado && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem))
         defineTurnoOVjson(diario);
 
-    if (modo == 0) {
-        // A shift of the day before is still on until it ends.
-        if (checkShift(diario)
-            || Turnos::atual(diarioOntem, relogio.date().addDays(-1), relogio, &abertura,
-                             &fechamento)) {
-            status = 1;
-            textoModo = Turnos::textoAutomatico(abertura, fechamento);
-        } else {
-            status = 0;
-        }
-    } else {
+    if (modo == 0)
+        seguirTurnos();
+    else
         textoModo = "Manual";
+    anunciarStatusInicial();
+}
+
+void MainWindow::seguirTurnos()
+{
+    // A shift of the day before is still on until it ends.
+    if (checkShift(diario)
+        || Turnos::atual(diarioOntem, relogio.date().addDays(-1), relogio, &abertura,
+                         &fechamento)) {
+        status = 1;
+        textoModo = Turnos::textoAutomatico(abertura, fechamento);
+        statusConhecido = true;
+    } else if (statusConhecido || agenda.temOntem()) {
+        // Closed by the shifts only once the day before's list is known: one
+        // of its shifts may still run past midnight.
+        status = 0;
+        statusConhecido = true;
     }
+}
+
+void MainWindow::anunciarStatusInicial()
+{
+    if (anuncioPendente && statusConhecido && statusLido)
+        publicarStatusSite();
 }
 
 void MainWindow::enableButtons(bool enable)
@@ -444,9 +463,15 @@ void MainWindow::atualizarlista()
     ui->tableView_pedidos->resizeColumnToContents(2);
     ui->tableView_pedidos->resizeColumnToContents(4);
 
-    // A list only ever switches the alarm on; handling the order switches it off.
+    // A list switches the alarm on; handling the order switches it off, here
+    // or, told by a "status" text, at another desk. A read that failed says
+    // nothing about the orders.
     if (ListaPedidos::temPedidoNovo(modelo))
         alarme = true;
+    else if (listaDecideAlarme && pedidosDoc.isArray())
+        alarme = false;
+    if (pedidosDoc.isArray())
+        listaDecideAlarme = false;
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -494,6 +519,7 @@ void MainWindow::on_pushButton_status_clicked()
         return;
     descartarFechamento();
     status = status == 0 ? 1 : 0;
+    statusConhecido = true;
     publicarStatusSite();
 }
 
@@ -601,12 +627,24 @@ bool MainWindow::initOrvanta()
         // A day without any shift cannot run automatically.
         if (!diario.array().isEmpty()) {
             ui->radioButton_auto->setChecked(true);
-            on_radioButton_auto_clicked(true);
+            on_radioButton_auto_clicked(false);
         } else {
             ui->radioButton_auto->setEnabled(false);
             ui->radioButton_manual->setChecked(true);
-            on_radioButton_manual_clicked(true);
+            on_radioButton_manual_clicked(false);
         }
+        // The mode is told with the store's status, once that is known: the
+        // shifts' in automatic mode (the day before's list too, for a shift
+        // past midnight), the service's in manual mode. Told as 0, a store
+        // open on the site would close at every desk.
+        Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem);
+        anuncioPendente = true;
+        lerStatusLoja();
+        if (modo == 0)
+            seguirTurnos();
+        else
+            statusConhecido = statusLido;
+        anunciarStatusInicial();
         qDebug() << "initOrvanta ok";
         return true;
     }
@@ -629,17 +667,17 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 
     // A text shorter than its kind needs is never read past its end: the
     // kind's action is skipped, and only what its field count allows runs.
-    // A status heard after a close that ends the program must not open the
-    // store again.
-    if (tipo == "statussite" && n >= 5 && !lojaEncerrada()) {
-        status = campos.at(2).toInt();
-        modo = campos.at(3).toInt();
-        if (modo == 0)
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
+        status = site->status;
+        if (site->modo == 0)
             on_radioButton_auto_clicked(false);
         else
             on_radioButton_manual_clicked(false);
         ultimoStatusEnviado = -1;
-        espera = campos.at(4).toInt();
+        statusConhecido = true;
+        // The older builds' text has no waiting time: the one shown stays.
+        if (site->espera)
+            espera = *site->espera;
     }
     if (tipo == "closeloja")
         FecharPrograma();
@@ -647,12 +685,20 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         atualizarLista = true;
         alarme = false;
     }
+    // An order handled at any desk: the database edition writes the order
+    // itself, so no "aprovado" or "cancelado" of the service follows.
+    if (tipo == "status") {
+        atualizarLista = true;
+        listaDecideAlarme = true;
+    }
     if (tipo == "pedido_novo") {
         qDebug() << "atualizarlista ";
         proximaConsulta = monotonicoMs() + msConsulta;
         consultaDevida = false;
         alarme = true;
         atualizarLista = true;
+        // The new order keeps the alarm on even if a list read before it is listed.
+        listaDecideAlarme = false;
     }
     if (tipo == "instancia" && n >= 4) {
         // Same computer, earlier start: this instance is the extra one.
@@ -673,6 +719,7 @@ void MainWindow::fecharNoSite(Fechamento depois)
 
 void MainWindow::publicarStatusSite()
 {
+    anuncioPendente = false;
     enviarMsg(QString("statussite:%1:%2:%3:%4").arg(id_pizzaria).arg(status).arg(modo).arg(espera));
 }
 
@@ -688,6 +735,7 @@ bool MainWindow::lerStatusLoja()
     espera = loja.value("espera").toString().toInt();
     takeoff = loja.value("takeoff").toString().toInt();
     status = loja.value("status").toString().toInt();
+    statusLido = true;
     return true;
 }
 

@@ -97,6 +97,13 @@ private:
     void publicarStatusSite();
     // False, changing nothing, when the service gave no status.
     bool lerStatusLoja();
+    // Automatic mode: the status the shifts give now (today's, and the day
+    // before's that runs past midnight), with the mode caption; the status
+    // stays as it is while the day before's list could not be read.
+    void seguirTurnos();
+    // The log-in's "statussite", once the store's status is known and the
+    // service's waiting time was read.
+    void anunciarStatusInicial();
     void editarTempo(int *tempo, bool (*enviar)(int, int));
 
     // Settings, store state, alarm pieces, the receiver and the publisher
@@ -114,7 +121,17 @@ private:
     QTimer timerTaskPrior;
     QString textoEnviar;        // the last text handed to the publisher
     bool logado = false;
+    // The store's status is known: the shifts' in automatic mode; in manual
+    // mode the service's (read once), one taken from another desk or one set
+    // here by hand. Until then nothing is pushed or told: a guessed 0 would
+    // close the store everywhere.
+    bool statusConhecido = false;
+    bool statusLido = false;      // the service's status was read since the log-in
+    bool anuncioPendente = false; // the log-in's "statussite" has not gone out yet
     bool atualizarLista = true;
+    // The refresh asked by a "status" text decides the alarm both ways: an
+    // order handled at another desk is no longer new here.
+    bool listaDecideAlarme = false;
     bool botoesLiberados = false;
     bool iniciado = false;
     QJsonDocument diario;

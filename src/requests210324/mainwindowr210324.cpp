@@ -66,7 +66,16 @@ MainWindow::MainWindow(QWidget *parent)
                 ui->radioButton_manual->setChecked(true);
                 modo = 1;
             }
-            lerStatusLoja();
+            // The first push carries the store's status: the shifts' (the
+            // day before's list too, for a shift past midnight) in automatic
+            // mode, the service's in manual mode.
+            Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest);
+            if (modo == 0) {
+                lerStatusLoja();
+                seguirTurnos();
+            } else {
+                tomarStatusDoServico();
+            }
         }
     }
 
@@ -152,7 +161,11 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
-    if (status != ultimoStatusEnviado && podeEnviarStatus()) {
+    // A manual store whose status the start could not read: read again.
+    if (!statusConhecido && modo != 0)
+        tomarStatusDoServico();
+
+    if (statusConhecido && status != ultimoStatusEnviado && podeEnviarStatus()) {
         enviarStatusLoja(status);
         lerStatusLoja();
         ultimoStatusEnviado = status;
@@ -162,25 +175,33 @@ void MainWindow::VerificaPeriodoAbertura()
         && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest))
         defineTurnoOVjson(diario);
 
-    if (modo == 0) {
-        const QDateTime agoraTurno = agora();
-        // A shift time that is not "hh:mm" is invalid and never current.
-        auto dentro = [&agoraTurno](const QDateTime &inicio, const QDateTime &fim) {
-            return inicio.isValid() && fim.isValid() && inicio < agoraTurno && agoraTurno < fim;
-        };
-        QDateTime inicio = abertura;
-        QDateTime fim = fechamento;
-        // The last shift of the day before is still on until it ends.
-        if (!dentro(inicio, fim))
-            Turnos::ultimo(diarioOntem, agoraTurno.date().addDays(-1), &inicio, &fim);
-        if (dentro(inicio, fim)) {
-            status = 1;
-            textoModo = Turnos::textoAutomatico(inicio, fim);
-        } else {
-            status = 0;
-        }
-    } else {
+    if (modo == 0)
+        seguirTurnos();
+    else
         textoModo = "Manual";
+}
+
+void MainWindow::seguirTurnos()
+{
+    const QDateTime agoraTurno = agora();
+    // A shift time that is not "hh:mm" is invalid and never current.
+    auto dentro = [&agoraTurno](const QDateTime &inicio, const QDateTime &fim) {
+        return inicio.isValid() && fim.isValid() && inicio < agoraTurno && agoraTurno < fim;
+    };
+    QDateTime inicio = abertura;
+    QDateTime fim = fechamento;
+    // The last shift of the day before is still on until it ends.
+    if (!dentro(inicio, fim))
+        Turnos::ultimo(diarioOntem, agoraTurno.date().addDays(-1), &inicio, &fim);
+    if (dentro(inicio, fim)) {
+        status = 1;
+        textoModo = Turnos::textoAutomatico(inicio, fim);
+        statusConhecido = true;
+    } else if (statusConhecido || agenda.temOntem()) {
+        // Closed by the shifts only once the day before's list is known: its
+        // last shift may still run past midnight.
+        status = 0;
+        statusConhecido = true;
     }
 }
 
@@ -436,6 +457,7 @@ void MainWindow::on_pushButton_status_clicked()
         return;
     descartarFechamento();
     status ^= 1;
+    statusConhecido = true;
     enviarSite(status);
 }
 
@@ -521,18 +543,27 @@ void MainWindow::FecharLoja()
 void MainWindow::tratarMensagens()
 {
     tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
+    // Once however many orders were named.
+    if (listaPorStatus) {
+        listaPorStatus = false;
+        atualizarlista();
+    }
 }
 
 void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    // A text shorter than its kind needs is never read past its end. A
-    // status heard after a close that ends the program must not open the
-    // store again.
-    if (tipo == "statussite" && campos.size() >= 3 && !lojaEncerrada()) {
-        status = campos.at(2).toInt();
-        ui->radioButton_manual->setChecked(true);
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
+        // Pushed again on the next tick and read back, so the button shows
+        // it, in the mode the text carries (the mode shown and acted on).
+        status = site->status;
+        statusConhecido = true;
+        ultimoStatusEnviado = -1;
+        if (site->modo == 0)
+            on_radioButton_auto_clicked();
+        else
+            on_radioButton_manual_clicked();
         lerStatusLoja();
     }
     if (tipo == "closeloja")
@@ -543,15 +574,29 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
+    // An order handled at any desk: the database edition writes the order
+    // itself, so no "aprovado" or "cancelado" of the service follows.
+    if (tipo == "status")
+        listaPorStatus = true;
 }
 
-void MainWindow::lerStatusLoja()
+bool MainWindow::lerStatusLoja()
 {
     // A failed read says nothing about the store: read as an empty answer it
     // would show the store closed with no waiting time.
     const QJsonDocument lido = lerStatusLojaApi(id_pizzaria, rest);
-    if (lido.isObject())
-        statusLojaDoc = lido;
+    if (!lido.isObject())
+        return false;
+    statusLojaDoc = lido;
+    return true;
+}
+
+void MainWindow::tomarStatusDoServico()
+{
+    if (!lerStatusLoja())
+        return;
+    status = statusLojaDoc.toVariant().toMap().value("status").toBool() ? 1 : 0;
+    statusConhecido = true;
 }
 
 QJsonDocument MainWindow::lerPedidos(int id)

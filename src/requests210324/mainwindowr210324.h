@@ -95,14 +95,29 @@ private:
     // also run on a tick that comes while the previous one waits.
     void passosDeCadaTique();
     QJsonDocument lerPedidos(int id);
-    // statusLojaDoc from the service; a failed read keeps the last answer.
-    void lerStatusLoja();
+    // statusLojaDoc from the service; a failed read keeps the last answer
+    // (and gives false).
+    bool lerStatusLoja();
+    // Manual mode: the store's status as the service holds it, when it
+    // answers.
+    void tomarStatusDoServico();
+    // Automatic mode: the status the last shift of the day gives now (or the
+    // day before's last one, while it runs past midnight), with the caption;
+    // the status stays as it is while the day before's list could not be
+    // read.
+    void seguirTurnos();
 
     // Settings, store state, alarm pieces, the receiver and the publisher
     // are JanelaComum's.
     Ui::MainWindowR210324 *ui;
     QString textoModo;
     int ultimoStatusEnviado = -1;
+    // The store's status is known: the shifts' in automatic mode; in manual
+    // mode the service's (read once), one heard from a desk or one set here
+    // by hand. Until then nothing is pushed: a guessed 0 would close the
+    // store everywhere.
+    bool statusConhecido = false;
+    bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     int statusSite = 0;
     QDateTime abertura;
     QDateTime fechamento;

@@ -71,6 +71,8 @@ private slots:
     void janelaPelaMeiaNoite();
     void janelaDeOntemLidaDeNovo();
     void primeiraVerificacaoGrava();
+    void statusDesconhecidoNaoGrava_data();
+    void statusDesconhecidoNaoGrava();
     void gravaSoQuandoMuda();
     void gravacaoRecusadaGravaDeNovo_data();
     void gravacaoRecusadaGravaDeNovo();
@@ -190,6 +192,8 @@ void TestBancoJanela::construcao()
     QVERIFY(!s.timer().isActive());
     QVERIFY(s.clienteRecepcao());
     QVERIFY(!s.clienteRecepcao()->isConnected());
+    // Leaving this edition closes the store, unlike the desk whose form it shares.
+    QCOMPARE(s.widget<QAction>("actionSair")->text(), QString("Sair"));
 }
 
 // The 40 slots in their fixed order; only startReceiver is public.
@@ -644,6 +648,46 @@ void TestBancoJanela::primeiraVerificacaoGrava()
     QCOMPARE(fx->linhaStatus().value("ts_open").toLongLong(), quarta(QTime(16, 0)).toSecsSinceEpoch());
     QCOMPARE(s.status(), 1);
     QCOMPARE(s.textoFuncionamento(), QString());
+}
+
+// The status row could not be read at the start of a day without opening
+// windows (manual mode): the store's status is not known, and a guessed 0
+// would close an open store. A tick that finds the table again reads the row
+// first and writes what it holds; a tick that cannot read it writes nothing.
+void TestBancoJanela::statusDesconhecidoNaoGrava_data()
+{
+    QTest::addColumn<bool>("tabelaVolta");   // the table is back for the first tick
+    QTest::newRow("leitura volta") << true;
+    QTest::newRow("leitura ainda falha") << false;
+}
+
+void TestBancoJanela::statusDesconhecidoNaoGrava()
+{
+    QFETCH(bool, tabelaVolta);
+    QVERIFY(fx->banco.executar(
+        QString("UPDATE status SET status=1, espera=40 WHERE id_pizzaria=%1").arg(fx->idLoja)));
+    const Recusa recusa = Recusa::semTabela("status");
+    QVERIFY(fx->banco.executar(recusa.recusar));
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    QCOMPARE(s.modo(), 1);
+    if (tabelaVolta)
+        QVERIFY(fx->banco.executar(recusa.aceitar));
+    EspiaoSql espiao;
+    s.task();
+    s.task();
+    if (!tabelaVolta)
+        QVERIFY(fx->banco.executar(recusa.aceitar));
+
+    const QList<EspiaoSql::Comando> escritas = espiao.comecandoCom("update status set status");
+    QCOMPARE(escritas.isEmpty(), !tabelaVolta);
+    for (const EspiaoSql::Comando &c : escritas)
+        QCOMPARE(c.valores.value(":status").toInt(), 1);
+    QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
+    if (tabelaVolta) {
+        QCOMPARE(s.status(), 1);
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
+    }
 }
 
 // A status equal to the last one written writes nothing, also when it was

@@ -272,26 +272,30 @@ void TestBancoJanelaPedidos::lembrete()
 
 // The received texts, acted on by the next tick: only those of this store,
 // each kind by its own rule; a "status" text of any store names the order
-// whose dialog must close.
+// whose dialog must close. A "statussite" sets the mode it carries, shown
+// and acted on alike (this edition's own text means manual).
 void TestBancoJanelaPedidos::mensagens_data()
 {
     QTest::addColumn<QString>("texto");          // %1: this store, %2: another
     QTest::addColumn<int>("pedidoNovo");         // status of an order listed after the window read its list
     QTest::addColumn<int>("status");             // in memory right after the step (-1: not looked at)
-    QTest::addColumn<bool>("manual");            // the manual radio button checked
+    QTest::addColumn<bool>("manual");            // manual mode, its radio button checked
     QTest::addColumn<bool>("recarregou");
     QTest::addColumn<bool>("silencio");
     QTest::addColumn<int>("pedidoNomeado");     // 0: none
 
     QTest::newRow("statussite") << "statussite:%1:1:5" << 0 << 1 << true << false << false << 0;
+    QTest::newRow("statussite do desk, manual") << "statussite:%1:0:1:40" << 0 << 0 << true << false << false << 0;
+    QTest::newRow("statussite do desk, automático") << "statussite:%1:1:0:40" << 0 << 1 << false << false << false << 0;
     QTest::newRow("statussite curto") << "statussite:%1" << 0 << 0 << false << false << false << 0;
     QTest::newRow("statussite de outra loja") << "statussite:%2:1:5" << 0 << 0 << false << false << false << 0;
     QTest::newRow("aprovado") << "aprovado:%1" << 1 << -1 << false << true << true << 0;
     QTest::newRow("cancelado") << "cancelado:%1:77:2" << 2 << -1 << false << true << true << 0;
     QTest::newRow("pedido_novo") << "pedido_novo:%1" << 0 << -1 << false << true << false << 0;
     QTest::newRow("pedido_novo de outra loja") << "pedido_novo:%2" << 0 << -1 << false << false << false << 0;
-    QTest::newRow("status") << "status:%1:1234:1" << 0 << -1 << false << false << false << 1234;
-    QTest::newRow("status de outra loja") << "status:%2:1234:1" << 0 << -1 << false << false << false << 1234;
+    // An order handled at any desk: the list is read again, and decides the alarm.
+    QTest::newRow("status") << "status:%1:1234:1" << 1 << -1 << false << true << true << 1234;
+    QTest::newRow("status de outra loja") << "status:%2:1234:1" << 1 << -1 << false << false << false << 1234;
     QTest::newRow("instancia ignorada") << "instancia:%1:host:1" << 0 << -1 << false << false << false << 0;
     QTest::newRow("tipo desconhecido") << "xyz" << 0 << -1 << false << false << false << 0;
 }
@@ -327,7 +331,8 @@ void TestBancoJanelaPedidos::mensagens()
     if (status >= 0)
         QCOMPARE(s.status(), status);
     QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), manual);
-    QCOMPARE(s.modo(), 0);
+    QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isChecked(), !manual);
+    QCOMPARE(s.modo(), manual ? 1 : 0);
     QCOMPARE(s.modeloPedidos()->rowCount(), recarregou ? 1 : 0);
     QCOMPARE(s.silencio(), silencio);
     QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(pedidoNomeado ? 1 : 0));

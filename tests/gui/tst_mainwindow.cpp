@@ -114,6 +114,7 @@ private slots:
     void turnoDeOntemAposLoginDeMadrugada();
     void turnoDeOntemLidoDeNovo();
     void manualSoEnviaQuandoMuda();
+    void manualSemLeituraNaoEnvia();
     void statusComNumerosLeZero();
     void restOcupadoNaoSincroniza();
     void leituraDeStatusFalha_data();
@@ -632,13 +633,17 @@ void TestMainWindow::primeirosTicksDentroDoTurno()
     MainWindowSonda s(janela.get());
     QVERIFY(s.logar(1));
     QCOMPARE(s.modo(), 0);
+    // The log-in knows the status from the shift, and tells it with the
+    // waiting time the service holds.
+    QCOMPARE(s.status(), 1);
+    QCOMPARE(s.textoEnviar(), QString("statussite:7:1:0:25"));
 
-    // First tick: the starting status 0 is pushed and read back; the shift
-    // check then opens the store on the desk.
+    // First tick: that status is pushed and read back; the store is never
+    // told closed.
     s.task();
-    QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
-    QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 1);
-    QCOMPARE(s.ultimoStatusEnviado(), 0);
+    QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 2);
+    QCOMPARE(s.ultimoStatusEnviado(), 1);
     QCOMPARE(s.status(), 1);
     QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(),
              QString("Automático (Abertura: 18:00 Fechamento: 23:00)"));
@@ -646,12 +651,9 @@ void TestMainWindow::primeirosTicksDentroDoTurno()
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 25);
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber_retirar")->intValue(), 15);
 
-    // The next tick tells the service.
     s.task();
-    QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN"}));
-    QCOMPARE(s.ultimoStatusEnviado(), 1);
     s.task();
-    QCOMPARE(fx->statusEnviados().size(), 2);
+    QCOMPARE(fx->statusEnviados().size(), 1);
     const FakeRest::Request put = fx->pedidos("PUT", "/api/merchants/status").last();
     QCOMPARE(put.json().value("id_pizzaria").toInt(), 7);
 
@@ -713,7 +715,7 @@ void TestMainWindow::turnoPelaMeiaNoite()
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 1);
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/2").size(), 1);
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/4").size(), 1);
-    QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN", "CLOSED", "OPEN", "CLOSED"}));
+    QCOMPARE(fx->statusEnviados(), (QStringList{"OPEN", "CLOSED", "OPEN", "CLOSED"}));
 }
 
 // A desk that starts after midnight knows the shift of the day before that is
@@ -746,8 +748,9 @@ void TestMainWindow::turnoDeOntemAposLoginDeMadrugada()
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/5").size(), 2);
 }
 
-// A log-in after midnight whose read of the day before's shifts fails: the
-// next tick reads that list again, and its night shift opens the store.
+// A log-in after midnight whose read of the day before's shifts fails: what
+// the shifts give is not known, so nothing is pushed or told; the next tick
+// reads that list again, and its night shift keeps the store open.
 void TestMainWindow::turnoDeOntemLidoDeNovo()
 {
     fx->turnosPorDia[3] = turnosDoDia({{"18:00", "02:00"}});
@@ -757,19 +760,23 @@ void TestMainWindow::turnoDeOntemLidoDeNovo()
         return falhas-- > 0 ? FakeRest::Reply::raw("erro", 500)
                             : FakeRest::Reply::json(fx->turnosPorDia[3]);
     });
+    fx->statusServico = 1;
     fixarRelogio(em(QTime(0, 30, 7), 1));
     auto janela = fx->criarJanela();
     MainWindowSonda s(janela.get());
     QVERIFY(s.logar(1));
+    QVERIFY(s.textoEnviar().isEmpty());
     s.task();
-    QCOMPARE(s.status(), 0);
+    QCOMPARE(s.status(), 1);
+    QVERIFY(fx->statusEnviados().isEmpty());
     for (int tique = 0; tique < 5; ++tique) {
         avancarRelogio(5000);
         s.task();
         QCOMPARE(s.status(), 1);
     }
     QCOMPARE(s.fechamento(), em(QTime(2, 0), 1));
-    QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
+    QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
+    QCOMPARE(s.textoEnviar(), QString("statussite:7:1:0:25"));
     QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 2);
 }
 
@@ -781,14 +788,43 @@ void TestMainWindow::manualSoEnviaQuandoMuda()
     MainWindowSonda s(janela.get());
     QVERIFY(s.logar(1));
     QCOMPARE(s.modo(), 1);
+    // The log-in takes the status the service holds, and tells it.
+    QCOMPARE(s.textoEnviar(), QString("statussite:7:1:1:25"));
     s.task();
-    // The status shown is the one the service gave back after the push.
-    QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
-    QCOMPARE(s.status(), 0);
+    QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
+    QCOMPARE(s.status(), 1);
     QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(), QString("Manual"));
     s.task();
     s.task();
     QCOMPARE(fx->statusEnviados().size(), 1);
+}
+
+// A manual log-in (no shift today) whose read of the store's status fails:
+// the status is not known, so nothing is pushed and nothing told, while the
+// supervisor reads again; once the service answers, its status goes out.
+void TestMainWindow::manualSemLeituraNaoEnvia()
+{
+    fx->turnos = QJsonArray();
+    fx->statusServico = 1;
+    fx->statusFalha = true;
+    auto janela = fx->criarJanela();
+    MainWindowSonda s(janela.get());
+    QVERIFY(s.logar(1));
+    QCOMPARE(s.modo(), 1);
+    for (int tique = 0; tique < 3; ++tique) {
+        avancarRelogio(5000);
+        s.task();
+    }
+    QVERIFY(fx->statusEnviados().isEmpty());
+    QVERIFY(s.textoEnviar().isEmpty());
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 4);
+
+    fx->statusFalha = false;
+    avancarRelogio(5000);
+    s.task();
+    QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
+    QCOMPARE(s.textoEnviar(), QString("statussite:7:1:1:25"));
+    QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("ABERTO"));
 }
 
 void TestMainWindow::statusComNumerosLeZero()
@@ -852,9 +888,10 @@ void TestMainWindow::leituraDeStatusFalha()
         QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("ABERTO"));
         QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 25);
     } else {
+        const int leituras = fx->pedidos("GET", "/api/merchants/getstatus2/7").size();
         JanelaTeste::tecladoDigita({"AC", "4", "0"}, true);
         s.widget<QPushButton>(qPrintable(caminho))->click();
-        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 2);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), leituras + 1);
     }
     QCOMPARE(s.status(), 1);
     QCOMPARE(s.espera(), 25);
@@ -966,6 +1003,7 @@ void TestMainWindow::tempoDeEspera()
     QCOMPARE(s.takeoff(), 15);
     QVERIFY(s.widget<QPushButton>(qPrintable(botao))->isEnabled());
     const QString antes = s.textoEnviar();
+    const int leituras = fx->pedidos("GET", "/api/merchants/getstatus2/7").size();
 
     QString classe;
     JanelaTeste::tecladoDigita(teclas, enter, &classe);
@@ -980,7 +1018,7 @@ void TestMainWindow::tempoDeEspera()
     if (enviado < 0) {
         // Nothing sent, nothing read back, nothing published.
         QCOMPARE(fx->pedidos("PUT", caminho).size(), 0);
-        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 1);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), leituras);
         QCOMPARE(s.textoEnviar(), antes);
         QCOMPARE(s.espera(), 25);
         QCOMPARE(s.takeoff(), 15);
@@ -992,7 +1030,7 @@ void TestMainWindow::tempoDeEspera()
     QCOMPARE(puts.first().json().value("id").toInt(), 7);
     // The status is read again and the message goes out with the delivery
     // time just read back.
-    QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), 2);
+    QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus2/7").size(), leituras + 1);
     QCOMPARE(s.textoEnviar(), QString("statussite:7:%1:%2:%3").arg(s.status()).arg(s.modo()).arg(fx->esperaServico));
     QCOMPARE(chave == "espera" ? s.espera() : s.takeoff(), enviado);
     QVERIFY(s.widget<QPushButton>("pushButton_espera")->isEnabled());

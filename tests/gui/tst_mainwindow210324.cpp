@@ -218,8 +218,9 @@ private slots:
         QVERIFY(s.widget<QPushButton>("pushButton_gerenciar")->isEnabled());
         QCOMPARE(s.widget<QLabel>("label_usuario")->text(), QStringLiteral("Usuário logado!"));
         QCOMPARE(fx->pedidos("GET", "/api/merchants/getid/loja7/" + DeskFixture::md5Hex("segredo")).size(), 3);
-        // Neither the shifts nor the mode are read again.
-        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 1);
+        // Neither the shifts nor the mode are read again: today's list and
+        // the day before's are those of the start.
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 2);
     }
 
     // One 1000 ms timer, restarted first thing in every tick, logged in or
@@ -338,9 +339,9 @@ private slots:
         QCOMPARE(s.abertura(), em(QTime(11, 0), 1));
     }
 
-    // A log-in after midnight whose read of the day before's shifts fails:
-    // the next tick reads that list again, and its night shift opens the
-    // store.
+    // A start after midnight whose read of the day before's shifts fails:
+    // what the shifts give is not known, so nothing is pushed; the next tick
+    // reads that list again, and its night shift keeps the store open.
     void yesterdaysShiftReadAgain()
     {
         fx->desk().turnosPorDia[3] = turno("18:00", "02:00");
@@ -354,15 +355,39 @@ private slots:
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
         s.VerificaPeriodoAbertura();
-        QCOMPARE(s.status(), 0);
+        QCOMPARE(s.status(), 1);
+        QVERIFY(fx->statusEnviados().isEmpty());
         for (int tique = 0; tique < 5; ++tique) {
             avancarRelogio(1000);
             s.VerificaPeriodoAbertura();
             QCOMPARE(s.status(), 1);
         }
         QCOMPARE(s.textoModo(), QStringLiteral("Automático (Abertura: 18:00 Fechamento: 02:00)"));
-        QCOMPARE(fx->statusEnviados().last(), QStringLiteral("OPEN"));
+        QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
         QCOMPARE(fx->pedidos("GET", "/api/merchants/getdiario/7/3").size(), 2);
+    }
+
+    // A manual start (no shift today) whose read of the store's status
+    // fails: nothing is pushed while the status is not known; each tick
+    // reads again, and the service's status is pushed once it answers.
+    void unreadManualStatusIsNotPushed()
+    {
+        fx->desk().turnos = QJsonArray();
+        fx->statusLoja = QJsonObject{{"status", "1"}, {"espera", "25"}};
+        fx->desk().statusFalha = true;
+        auto janela = fx->criarJanela();
+        MainWindowR210324Sonda s(janela.get());
+        QCOMPARE(s.modo(), 1);
+        for (int tique = 0; tique < 3; ++tique) {
+            avancarRelogio(1000);
+            s.task();
+        }
+        QVERIFY(fx->statusEnviados().isEmpty());
+        fx->desk().statusFalha = false;
+        avancarRelogio(1000);
+        s.task();
+        QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
+        QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QStringLiteral("ABERTO"));
     }
 
     void manualModeText()
@@ -585,30 +610,37 @@ private slots:
         QCOMPARE(s.player()->state(), QMediaPlayer::StoppedState);
     }
 
-    // Received texts, handled by the next tick.
+    // Received texts, handled by the next tick, in a desk started in
+    // automatic mode outside its shifts. A "statussite" sets the status and
+    // the mode it carries (the shorter text of the database edition and this
+    // build means manual), shown and acted on alike.
     void receivedTexts_data()
     {
         QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("site");    // a "statussite" taken
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("manual");
+        QTest::addColumn<int>("modo");
         QTest::addColumn<int>("listas");
         QTest::addColumn<int>("fechar");   // the order named to close, 0: none
-        QTest::newRow("statussite of this store") << "statussite:7:1:5" << 1 << true << 0 << 0;
-        QTest::newRow("statussite of another store") << "statussite:8:1:5" << 0 << false << 0 << 0;
-        QTest::newRow("three fields") << "statussite:7:1" << 1 << true << 0 << 0;
-        QTest::newRow("newest desk's statussite") << "statussite:7:1:1:25" << 1 << true << 0 << 0;
-        QTest::newRow("too short") << "statussite:7" << 0 << false << 0 << 0;
-        QTest::newRow("pedido_novo") << "pedido_novo:7" << 0 << false << 1 << 0;
-        QTest::newRow("aprovado") << "aprovado:7" << 0 << false << 1 << 0;
-        QTest::newRow("cancelado of another store") << "cancelado:8" << 0 << false << 0 << 0;
-        QTest::newRow("status of an order") << "status:9:1234:1" << 0 << false << 0 << 1234;
-        QTest::newRow("heartbeat of the newest desk") << "instancia:7:host:1700000000000" << 0 << false << 0 << 0;
+        QTest::newRow("statussite of this store") << "statussite:7:1:5" << true << 1 << 1 << 0 << 0;
+        QTest::newRow("statussite of another store") << "statussite:8:1:5" << false << 0 << 0 << 0 << 0;
+        QTest::newRow("three fields") << "statussite:7:1" << true << 1 << 1 << 0 << 0;
+        QTest::newRow("newest desk's statussite") << "statussite:7:1:1:25" << true << 1 << 1 << 0 << 0;
+        QTest::newRow("newest desk's, automatic") << "statussite:7:1:0:25" << true << 1 << 0 << 0 << 0;
+        QTest::newRow("too short") << "statussite:7" << false << 0 << 0 << 0 << 0;
+        QTest::newRow("pedido_novo") << "pedido_novo:7" << false << 0 << 0 << 1 << 0;
+        QTest::newRow("aprovado") << "aprovado:7" << false << 0 << 0 << 1 << 0;
+        QTest::newRow("cancelado of another store") << "cancelado:8" << false << 0 << 0 << 0 << 0;
+        QTest::newRow("status of this store") << "status:7:1234:1" << false << 0 << 0 << 1 << 1234;
+        QTest::newRow("status of another store") << "status:9:1234:1" << false << 0 << 0 << 0 << 1234;
+        QTest::newRow("heartbeat of the newest desk") << "instancia:7:host:1700000000000" << false << 0 << 0 << 0 << 0;
     }
     void receivedTexts()
     {
         QFETCH(QString, texto);
+        QFETCH(bool, site);
         QFETCH(int, status);
-        QFETCH(bool, manual);
+        QFETCH(int, modo);
         QFETCH(int, listas);
         QFETCH(int, fechar);
         auto janela = fx->criarJanela();
@@ -622,18 +654,19 @@ private slots:
 
         QVERIFY(s.recebidos().isEmpty());
         QCOMPARE(s.status(), status);
-        QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), manual);
-        QCOMPARE(s.modo(), 0);   // a statussite checks the button, the mode stays
-        QCOMPARE(s.ultimoStatusEnviado(), 0);
-        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), status);
+        QCOMPARE(s.modo(), modo);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_manual")->isChecked(), modo == 1);
+        QCOMPARE(s.widget<QRadioButton>("radioButton_auto")->isChecked(), modo == 0);
+        QCOMPARE(s.ultimoStatusEnviado(), site ? -1 : 0);
+        QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), site ? 1 : 0);
         QCOMPARE(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size(), listas);
         QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(fechar ? 1 : 0));
         QCOMPARE(BrokerLogs::statusDesde(fechar, marca), fechar != 0);
-        // The status taken over is pushed by the next check, which in
-        // automatic mode then recomputes it from the shifts.
+        // The status taken over is pushed by the next check; in automatic
+        // mode the shifts then decide again, in manual mode it stands.
         s.VerificaPeriodoAbertura();
-        QCOMPARE(fx->statusEnviados(), status ? QStringList{"OPEN"} : QStringList());
-        QCOMPARE(s.status(), 0);
+        QCOMPARE(fx->statusEnviados(), site ? QStringList{status ? "OPEN" : "CLOSED"} : QStringList());
+        QCOMPARE(s.status(), modo == 1 ? status : 0);
     }
 
     void closelojaClosesTheStoreAndTheWindow()
@@ -735,7 +768,8 @@ private slots:
         QVERIFY(s.startAPI());
         QCOMPARE(s.idPizzaria(), 0);
         QCOMPARE(mensagemApi, QString());
-        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 1);
+        // Only the start's two lists, today's and the day before's.
+        QCOMPARE(fx->pedidosPrefixo("GET", "/api/merchants/getdiario/").size(), 2);
     }
 
     void itemManagerOfThisBuild()

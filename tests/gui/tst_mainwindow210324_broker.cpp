@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});
     }
 
-    // Another desk's status: taken over, the manual button checked, the
-    // mode left as it was.
+    // Another desk's status from its status button: taken over in the manual
+    // mode that the button works in, shown and acted on.
     void statussiteOfAnotherDesk()
     {
         auto janela = janelaOuvindo();
@@ -110,7 +110,7 @@ private slots:
         s.task();
         QCOMPARE(s.status(), 1);
         QVERIFY(s.widget<QRadioButton>("radioButton_manual")->isChecked());
-        QCOMPARE(s.modo(), 0);
+        QCOMPARE(s.modo(), 1);
     }
 
     // A text that arrives while the message step waits on the service (a

@@ -252,8 +252,11 @@ void TestMainWindowBroker::mensagens_data()
     r("statussite aberto manual", "statussite:" + eu + ":1:1:25", false, 1, 1, 25, -1, 0, false, false, false, false);
     r("statussite aberto automático", "statussite:" + eu + ":1:0:30", false, 1, 0, 30, -1, 0, false, false, false, false);
     r("statussite de outra loja", "statussite:" + outra + ":1:1:25", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("statussite curto", "statussite:" + eu + ":1", false, 0, 1, 10, 0, 0, false, false, false, false);
+    // The database edition's and the build 210324's text: the status, in
+    // manual mode; it has no waiting time, so the one shown stays.
+    r("statussite antigo de 3 campos", "statussite:" + eu + ":1:5", false, 1, 1, 10, -1, 0, false, false, false, false);
+    r("statussite curto", "statussite:" + eu + ":1", false, 1, 1, 10, -1, 0, false, false, false, false);
+    r("statussite sem status", "statussite:" + eu, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("statussite não numérico", "statussite:" + eu + ":x:y:z", false, 0, 0, 0, -1, 0, false, false, false, false);
     r("closeloja", "closeloja:" + eu + ":0:4", false, 0, 1, 10, 0, 0, false, false, false, true);
     r("closeloja curto", "closeloja:" + eu, false, 0, 1, 10, 0, 0, false, false, false, true);
@@ -266,7 +269,8 @@ void TestMainWindowBroker::mensagens_data()
     r("pedido_novo de outra loja", "pedido_novo:" + outra, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("pedido_novo maiúsculo", "Pedido_novo:" + eu, false, 0, 1, 10, 0, 0, false, false, false, false);
     r("pedido_novo sem loja", "pedido_novo", false, 0, 1, 10, 0, 0, false, false, false, false);
-    r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
+    // An order handled at any desk: the list is read again.
+    r("status", "status:" + eu + ":1234:1", false, 0, 1, 10, 0, 1234, false, true, false, false);
     r("status de outra loja", "status:" + outra + ":1234:1", false, 0, 1, 10, 0, 1234, false, false, false, false);
     r("status curto", "status:" + outra + ":1234", false, 0, 1, 10, 0, 0, false, false, false, false);
     r("instancia de outro computador", "instancia:" + eu + ":outro-pc:1", false, 0, 1, 10, 0, 0, false, false, false, false);

@@ -2,100 +2,28 @@
 #include <QtTest>
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
-#include <QTableView>
 
-#include <functional>
 #include <memory>
 
-#include "bancojanela.h"
+#include "agenteprograma.h"
 #include "brokerespiao.h"
-#include "common/amqp/amqpclient.h"
 #include "common/configarquivo.h"
 #include "common/deskini.h"
-#include "common/relogio.h"
 #include "processodesk.h"
-#include "r210324fixture.h"
-#include "requests210324/globaisr210324.h"
 #include "tst_e2efixture.h"
 
 // The two other programs of the tree on the local stack, as
 // scripts/run-desk.sh opens them: the stand-in of the ordering service on the
 // real MariaDB and the test RabbitMQ, each program's working folder written
 // by the stand-in's --gravar-config, and desk-db and desk-r210324, each the
-// real main window in a process of its own (this same program started with
-// "--programa <db|r210324> <folder> <clock>"), driven one tick at a time
-// over its stdin as the desk's end-to-end test drives the desk. Store 7, the
-// demo store, whose texts on the shared broker only tests that hold its lock
-// publish.
+// real main window in a process of its own (agenteprograma.h), driven one
+// tick at a time over its stdin as the desk's end-to-end test drives the
+// desk. Store 7, the demo store, whose texts on the shared broker only tests
+// that hold its lock publish.
 
 namespace {
-
-// ---------------------------------------------------------- program side
-
-// What the test reads of a window, whichever program it belongs to.
-QJsonObject estadoDe(SondaJanela &s, bool alarme)
-{
-    return QJsonObject{
-        {"loja", s.idPizzaria()},
-        {"alarme", alarme},
-        {"recebidos", QJsonArray::fromStringList(s.recebidos())},
-        {"recepcao", s.clienteRecepcao() && s.clienteRecepcao()->isConnected()},
-        {"linhas", AgenteStdin::linhas(s.widget<QTableView>("tableView_pedidos")->model())},
-    };
-}
-
-// Serves the test's commands for a window built as its main() builds it,
-// with the one timer left to the test: "task" runs one tick, "relogio <ms>"
-// pins the clock, "estado" reads the state, "sair" ends.
-int servir(SondaJanela &s, const std::function<void()> &task, const std::function<bool()> &alarme)
-{
-    AgenteStdin agente([&](const QString &verbo, const QString &arg) {
-        if (verbo == QLatin1String("task")) {
-            task();
-        } else if (verbo == QLatin1String("relogio")) {
-            fixarRelogio(QDateTime::fromMSecsSinceEpoch(arg.toLongLong()));
-        } else if (verbo == QLatin1String("sair")) {
-            AgenteStdin::responder({{"ok", true}});
-            QCoreApplication::exit(0);
-            return;
-        } else if (verbo != QLatin1String("estado")) {
-            AgenteStdin::responder({{"erro", "comando desconhecido: " + verbo}});
-            return;
-        }
-        AgenteStdin::responder(estadoDe(s, alarme()));
-    });
-    AgenteStdin::responder({{"pronto", true}});
-    return QApplication::exec();
-}
-
-int rodarPrograma(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QString programa = QString::fromLocal8Bit(argv[2]);
-    QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
-    fixarRelogio(QDateTime::fromMSecsSinceEpoch(QByteArray(argv[4]).toLongLong()));
-
-    if (programa == QLatin1String("db")) {
-        Banco::MainWindow w;
-        Banco::MainWindowSonda s(&w);
-        s.timer().stop();
-        w.startReceiver();
-        w.show();
-        return servir(s, [&s] { s.task(); }, [&s] { return !s.silencio(); });
-    }
-    R210324::MainWindow w;
-    MainWindowR210324Sonda s(&w);
-    s.timerTask().stop();
-    w.startReceiver();
-    w.show();
-    return servir(s, [&s] { s.task(); }, [] { return R210324::alarme; });
-}
-
-// ------------------------------------------------------------- test side
 
 // A program as the test sees it: the database edition lists the status
 // code, the release 210324 the service's text.
@@ -139,7 +67,7 @@ private slots:
             const Programa &p = programas[i];
             const QString pasta = servico->pasta() + '/' + p.nome;
             QVERIFY2(servico->prepararPasta(pasta, &erro, {}, {}, p.nome), qPrintable(erro));
-            QVERIFY2(processos[i].iniciar(pasta, {"--programa", p.nome, pasta, QString::number(relogio)}, &erro),
+            QVERIFY2(processos[i].iniciar(pasta, AgentePrograma::argumentos(p.nome, pasta, relogio), &erro),
                      qPrintable(erro));
 
             // Logged in by its constructor, the demo orders listed, none new.
@@ -262,8 +190,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    if (argc == 5 && qstrcmp(argv[1], "--programa") == 0)
-        return rodarPrograma(argc, argv);
+    if (AgentePrograma::pedido(argc, argv))
+        return AgentePrograma::rodar(argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstE2eProgramas tc;

@@ -1,6 +1,7 @@
 // The memory of the orders named by "status" texts, which every order dialog
 // asks at each close check: 60 s on the monotonic clock, and bounded under a
-// flood of other stores' texts.
+// flood of other stores' texts. And what a received "statussite" tells,
+// whichever build sent it.
 
 #include <QtTest>
 
@@ -66,6 +67,46 @@ private slots:
         QVERIFY(!BrokerLogs::statusDesde(3000001, marca));
         QVERIFY(BrokerLogs::statusDesde(3000002, marca));
         QVERIFY(BrokerLogs::statusDesde(3000001 + BrokerLogs::maxStatusGuardados, marca));
+    }
+
+    // The newest build's text carries the mode and the waiting time; the
+    // other builds' shorter one comes from a status button, which works only
+    // in manual mode, and carries no waiting time.
+    void statusSite_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("diz");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("espera"); // -1: none
+
+        QTest::newRow("novo, manual") << "statussite:7:1:1:25" << true << 1 << 1 << 25;
+        QTest::newRow("novo, automático") << "statussite:7:0:0:40" << true << 0 << 0 << 40;
+        QTest::newRow("novo, modo desconhecido") << "statussite:7:1:2:30" << true << 1 << 1 << 30;
+        QTest::newRow("novo, campos a mais") << "statussite:7:1:0:30:x" << true << 1 << 0 << 30;
+        QTest::newRow("banco e 210324, fechar") << "statussite:7:0:5" << true << 0 << 1 << -1;
+        QTest::newRow("banco e 210324, abrir") << "statussite:7:1:5" << true << 1 << 1 << -1;
+        QTest::newRow("só o status") << "statussite:7:1" << true << 1 << 1 << -1;
+        QTest::newRow("sem status") << "statussite:7" << false << 0 << 0 << -1;
+        QTest::newRow("não numérico") << "statussite:7:x:y:z" << true << 0 << 0 << 0;
+    }
+
+    void statusSite()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, diz);
+        QFETCH(int, status);
+        QFETCH(int, modo);
+        QFETCH(int, espera);
+
+        const std::optional<BrokerLogs::StatusSite> site = BrokerLogs::lerStatusSite(
+            texto.split(':', Qt::KeepEmptyParts));
+        QCOMPARE(site.has_value(), diz);
+        if (!site)
+            return;
+        QCOMPARE(site->status, status);
+        QCOMPARE(site->modo, modo);
+        QCOMPARE(site->espera.value_or(-1), espera);
     }
 };
 
