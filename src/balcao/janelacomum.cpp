@@ -326,6 +326,17 @@ QString JanelaComum::tipoDaLoja(const QStringList &campos) const
     return QString();
 }
 
+void JanelaComum::seguirStatusDosTurnos(bool emTurno, const Turnos::Agenda &agenda)
+{
+    if (emTurno)
+        status = 1;
+    else if (statusConhecido || agenda.temOntem())
+        status = 0;
+    else
+        return;
+    statusConhecido = true;
+}
+
 std::optional<BrokerLogs::StatusSite> JanelaComum::statusSiteDaLoja(const QStringList &campos) const
 {
     if (tipoDaLoja(campos) != QLatin1String("statussite") || lojaEncerrada())

@@ -11,6 +11,7 @@
 #include "balcao/enviologs.h"
 #include "balcao/recepcaologs.h"
 #include "balcao/sondainternet.h"
+#include "balcao/turnos.h"
 #include "common/apirest.h"
 
 class QCloseEvent;
@@ -165,6 +166,12 @@ protected:
     // again, and its own text where the error still stood.
     void mostrarErroFechar(QLabel *label, const QString &outroErro = QString()) const;
 
+    // Automatic mode: the store's status as the shifts give it now, open
+    // while `emTurno`; closed otherwise, but only once the status is known or
+    // the day before's list is held (`agenda`): a shift of that day may still
+    // run past midnight.
+    void seguirStatusDosTurnos(bool emTurno, const Turnos::Agenda &agenda);
+
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
@@ -217,6 +224,11 @@ protected:
     int espera = 0;
     int status = 0;
     int modo = 0;              // 0 automatic, 1 manual
+    // The store's status is known: given by the shifts in automatic mode,
+    // read from the service (or the database) in manual mode, heard from a
+    // desk or set here by hand. Until then nothing is pushed, written or
+    // told: a guessed 0 would close the store at every desk and on the site.
+    bool statusConhecido = false;
     QDateTime relogio;
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;

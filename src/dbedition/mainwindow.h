@@ -110,10 +110,6 @@ private:
     // are JanelaComum's.
     Ui::MainWindowBanco *ui;
     int ultimoStatus = -1; // last status written to the database; -1 writes the next one
-    // The store's status is known: read from its row, given by an opening
-    // window, heard from a desk or set here by hand. Until then nothing is
-    // written: a guessed 0 would close the store everywhere.
-    bool statusConhecido = false;
     bool statusRecebido = false; // a status heard from a desk waits to be written
     bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     bool statusPendente = false; // the write of status failed; the next tick retries

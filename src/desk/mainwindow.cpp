@@ -294,18 +294,12 @@ void MainWindow::VerificaPeriodoAbertura()
 void MainWindow::seguirTurnos()
 {
     // A shift of the day before is still on until it ends.
-    if (checkShift(diario)
-        || Turnos::atual(diarioOntem, relogio.date().addDays(-1), relogio, &abertura,
-                         &fechamento)) {
-        status = 1;
+    const bool emTurno = checkShift(diario)
+                         || Turnos::atual(diarioOntem, relogio.date().addDays(-1), relogio,
+                                          &abertura, &fechamento);
+    if (emTurno)
         textoModo = Turnos::textoAutomatico(abertura, fechamento);
-        statusConhecido = true;
-    } else if (statusConhecido || agenda.temOntem()) {
-        // Closed by the shifts only once the day before's list is known: one
-        // of its shifts may still run past midnight.
-        status = 0;
-        statusConhecido = true;
-    }
+    seguirStatusDosTurnos(emTurno, agenda);
 }
 
 void MainWindow::anunciarStatusInicial()

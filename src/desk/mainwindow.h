@@ -121,11 +121,6 @@ private:
     QTimer timerTaskPrior;
     QString textoEnviar;        // the last text handed to the publisher
     bool logado = false;
-    // The store's status is known: the shifts' in automatic mode; in manual
-    // mode the service's (read once), one taken from another desk or one set
-    // here by hand. Until then nothing is pushed or told: a guessed 0 would
-    // close the store everywhere.
-    bool statusConhecido = false;
     bool statusLido = false;      // the service's status was read since the log-in
     bool anuncioPendente = false; // the log-in's "statussite" has not gone out yet
     bool atualizarLista = true;

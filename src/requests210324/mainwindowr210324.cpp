@@ -193,16 +193,10 @@ void MainWindow::seguirTurnos()
     // The last shift of the day before is still on until it ends.
     if (!dentro(inicio, fim))
         Turnos::ultimo(diarioOntem, agoraTurno.date().addDays(-1), &inicio, &fim);
-    if (dentro(inicio, fim)) {
-        status = 1;
+    const bool emTurno = dentro(inicio, fim);
+    if (emTurno)
         textoModo = Turnos::textoAutomatico(inicio, fim);
-        statusConhecido = true;
-    } else if (statusConhecido || agenda.temOntem()) {
-        // Closed by the shifts only once the day before's list is known: its
-        // last shift may still run past midnight.
-        status = 0;
-        statusConhecido = true;
-    }
+    seguirStatusDosTurnos(emTurno, agenda);
 }
 
 QJsonDocument MainWindow::LerUltimosPedidos(int id)

@@ -112,11 +112,6 @@ private:
     Ui::MainWindowR210324 *ui;
     QString textoModo;
     int ultimoStatusEnviado = -1;
-    // The store's status is known: the shifts' in automatic mode; in manual
-    // mode the service's (read once), one heard from a desk or one set here
-    // by hand. Until then nothing is pushed: a guessed 0 would close the
-    // store everywhere.
-    bool statusConhecido = false;
     bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     int statusSite = 0;
     QDateTime abertura;
