@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -338,6 +339,11 @@ private slots:
 
         for (int volta = 1; volta <= 2; ++volta) {
             const QPointer<Amqp::Client> receptor = s.clienteRecepcao();
+            // The client's worker notices the stop while this thread waits
+            // for the script, so "disconnected" and "connected" can both be
+            // queued by the time the loop runs again: count the signal
+            // rather than look for a moment when the client is down.
+            QSignalSpy caiu(receptor.data(), &Amqp::Client::disconnected);
             espiao.reset();
             QVERIFY(broker("stop"));
             QVERIFY(broker("start"));
@@ -345,7 +351,7 @@ private slots:
 
             if (volta == 1) {
                 // No supervisor tick: the client reconnects on its own.
-                QVERIFY(QTest::qWaitFor([&] { return !s.clienteRecepcao()->isConnected(); }, 15000));
+                QVERIFY(caiu.count() > 0 || caiu.wait(15000));
                 QVERIFY(QTest::qWaitFor([&] { return s.clienteRecepcao()->isConnected(); }, 20000));
                 QCOMPARE(s.clienteRecepcao(), receptor.data());
             } else {
