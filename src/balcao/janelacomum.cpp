@@ -310,13 +310,18 @@ void JanelaComum::definirAmqp(const BrokerLogs::Conexao &conexao)
     clienteAmqp = BrokerLogs::novoCliente(conexao);
 }
 
-void JanelaComum::tratarRecebidos(const std::function<void(const QStringList &)> &tratar)
+bool JanelaComum::tratarRecebidos(const std::function<void(const QStringList &)> &tratar)
 {
+    bool pedidoMudou = false;
     for (int n = recepcao.tamanho(); n > 0 && !recepcao.vazia(); --n) {
         const QString texto = recepcao.retirar();
         qDebug() << texto;
-        tratar(texto.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive));
+        const QStringList campos = texto.split(':', Qt::KeepEmptyParts, Qt::CaseSensitive);
+        if (tipoDaLoja(campos) == QLatin1String("status"))
+            pedidoMudou = true;
+        tratar(campos);
     }
+    return pedidoMudou;
 }
 
 QString JanelaComum::tipoDaLoja(const QStringList &campos) const

@@ -179,8 +179,12 @@ protected:
     // oldest first, each logged and split at ":" (empty parts kept) and taken
     // off the queue before `tratar` acts on it. Only the texts waiting when
     // the step starts: one that arrives while an action waits (a request, a
-    // statement) is kept for the next step.
-    void tratarRecebidos(const std::function<void(const QStringList &campos)> &tratar);
+    // statement) is kept for the next step. True when a "status" text of this
+    // store was among them: an order was handled at some desk (the database
+    // edition writes its orders itself, so no "aprovado" or "cancelado" of
+    // the service follows), and the list is worth reading once more, once
+    // however many orders were named.
+    bool tratarRecebidos(const std::function<void(const QStringList &campos)> &tratar);
     // A text's kind, which is empty (and so matches none) unless field 1
     // names this store.
     QString tipoDaLoja(const QStringList &campos) const;

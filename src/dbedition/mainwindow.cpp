@@ -625,12 +625,8 @@ void MainWindow::FecharLoja()
 
 void MainWindow::tratarMensagens()
 {
-    tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
-    // Once however many orders were named.
-    if (listaPorStatus) {
-        listaPorStatus = false;
+    if (tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); }))
         atualizarlista();
-    }
 }
 
 void MainWindow::tratarMensagem(const QStringList &campos)
@@ -661,9 +657,6 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
-    // An order handled at any desk, this one included.
-    if (tipo == "status")
-        listaPorStatus = true;
 }
 
 } // namespace Banco

@@ -111,7 +111,6 @@ private:
     Ui::MainWindowBanco *ui;
     int ultimoStatus = -1; // last status written to the database; -1 writes the next one
     bool statusRecebido = false; // a status heard from a desk waits to be written
-    bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     bool statusPendente = false; // the write of status failed; the next tick retries
     bool bancoFora = false;      // the window's last connection did not open
     qint64 proximoAcessoMs = 0;  // see esperandoBanco

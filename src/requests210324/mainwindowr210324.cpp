@@ -536,12 +536,8 @@ void MainWindow::FecharLoja()
 
 void MainWindow::tratarMensagens()
 {
-    tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); });
-    // Once however many orders were named.
-    if (listaPorStatus) {
-        listaPorStatus = false;
+    if (tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); }))
         atualizarlista();
-    }
 }
 
 void MainWindow::tratarMensagem(const QStringList &campos)
@@ -568,10 +564,6 @@ void MainWindow::tratarMensagem(const QStringList &campos)
         qDebug() << "atualizarlista ";
         atualizarlista();
     }
-    // An order handled at any desk: the database edition writes the order
-    // itself, so no "aprovado" or "cancelado" of the service follows.
-    if (tipo == "status")
-        listaPorStatus = true;
 }
 
 bool MainWindow::lerStatusLoja()

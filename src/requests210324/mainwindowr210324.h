@@ -112,7 +112,6 @@ private:
     Ui::MainWindowR210324 *ui;
     QString textoModo;
     int ultimoStatusEnviado = -1;
-    bool listaPorStatus = false; // a "status" text of this store: the list is read once more
     int statusSite = 0;
     QDateTime abertura;
     QDateTime fechamento;
