@@ -17,6 +17,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <tuple>
+
 #include "balcao/alarme.h"
 #include "common/amqp/amqpclient.h"
 #include "common/apiloja.h"
@@ -340,6 +342,113 @@ void JanelaComum::seguirStatusDosTurnos(bool emTurno, const Turnos::Agenda &agen
     else
         return;
     statusConhecido = true;
+}
+
+bool JanelaComum::acompanharStatus()
+{
+    if (id_pizzaria == 0 || monotonicoMs() < proximaLeituraStatusMs || !servicoLiberado())
+        return false;
+    // What the desk wants, as the read begins: a request waits in an event
+    // loop, where a text can be handled or a push made.
+    const auto desejo = [this] {
+        return std::make_tuple(status, ultimoStatusEnviado, modo, statusConhecido, enviosDeStatus);
+    };
+    const auto antes = desejo();
+    // A read that failed is made again on the next tick (once the service
+    // may be asked, if it did not answer).
+    const std::optional<int> lido = lerStatusDoServico();
+    if (!lido)
+        return false;
+    proximaLeituraStatusMs = monotonicoMs() + msLeituraStatus;
+    statusDoServico = lido;
+    if (desejo() == antes && !statusEmEnvio && (modo != 0 || segueLeituraEmAutomatico()))
+        adotarStatus(*lido);
+    return true;
+}
+
+void JanelaComum::adotarStatus(int lido)
+{
+    if (mudancaPropria())
+        return;
+    status = lido;
+    statusAdotado = lido;
+    // Before the first push nothing was sent: the first tick still pushes,
+    // the status the service holds.
+    if (ultimoStatusEnviado != -1)
+        ultimoStatusEnviado = lido;
+    statusConhecido = true;
+}
+
+bool JanelaComum::mudancaPropria() const
+{
+    return statusConhecido && status != ultimoStatusEnviado && statusAdotado != status;
+}
+
+bool JanelaComum::lerStatusAgora()
+{
+    proximaLeituraStatusMs = 0;
+    return acompanharStatus();
+}
+
+void JanelaComum::enviarStatusSeMudou()
+{
+    if (!statusConhecido || status == ultimoStatusEnviado || !podeEnviarStatus()
+        || !servicoLiberado())
+        return;
+    const int desejado = status;
+    ++enviosDeStatus;
+    // Not taken: the status is still wanted, and the next tick pushes it
+    // again (once the service may be asked, if it did not answer).
+    if (!gravarStatus(desejado))
+        return;
+    // A status changed while the push waited goes out on the next tick.
+    ultimoStatusEnviado = desejado;
+    statusAdotado.reset();
+    // The service took it: that is what it holds, also if the read back
+    // fails.
+    statusDoServico = desejado;
+    lerStatusAgora();
+}
+
+void JanelaComum::tomarStatusSite(const BrokerLogs::StatusSite &site)
+{
+    status = site.status;
+    statusConhecido = true;
+    ultimoStatusEnviado = -1;
+    definirModo(site.modo);
+    aoTomarStatusSite(site);
+}
+
+bool JanelaComum::gravarStatus(int statusLoja)
+{
+    const bool gravou = enviarStatusLoja(statusLoja);
+    notarServico();
+    return gravou;
+}
+
+bool JanelaComum::servicoLiberado() const
+{
+    return !rest.ocupado() && monotonicoMs() >= servicoLivreEmMs;
+}
+
+void JanelaComum::notarServico()
+{
+    switch (rest.desfecho()) {
+    case ClienteRest::Desfecho::Ocupado:
+        return;
+    case ClienteRest::Desfecho::SemResposta:
+        servicoLivreEmMs = monotonicoMs() + msRepetirServico;
+        semRespostaServico = true;
+        mensagemConexao = QString::fromUtf8(textoSemResposta);
+        return;
+    case ClienteRest::Desfecho::Resposta:
+    case ClienteRest::Desfecho::Recusa:
+        if (semRespostaServico) {
+            semRespostaServico = false;
+            mensagemConexao = legendaServico;
+        }
+        return;
+    }
 }
 
 std::optional<BrokerLogs::StatusSite> JanelaComum::statusSiteDaLoja(const QStringList &campos) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "balcao/brokerlogs.h"
 #include "balcao/enviologs.h"
@@ -172,6 +173,72 @@ protected:
     // run past midnight.
     void seguirStatusDosTurnos(bool emTurno, const Turnos::Agenda &agenda);
 
+    // ---- The store's status as the service holds it
+    //
+    // Another desk can change it without a text that this one hears (a desk
+    // switched to automatic, a shift that ended, a restart), so every desk
+    // reads it every 5 s and shows what it read. In manual mode a status
+    // changed elsewhere becomes the desk's own: nothing pushes the old one
+    // back over it. In automatic mode the shifts decide, and the read only
+    // shows (unless the program's status follows what it reads,
+    // segueLeituraEmAutomatico). A change of the desk's own that is still to
+    // go out, or that was made while the read waited, stands over the read.
+    static constexpr qint64 msLeituraStatus = 5000;
+    // The read: msLeituraStatus after the last one answered (a failed one
+    // is made again on the next tick), and once the service may be asked.
+    // True when a read was made and answered.
+    bool acompanharStatus();
+    // The read now, whatever its cadence (after a push, a received
+    // "statussite", a waiting time), if the service may be asked.
+    bool lerStatusAgora();
+    // The wanted status goes to the service when it differs from the last
+    // one sent and it may go; a push that did not go through is tried again
+    // on the next tick. After one that did, the status is read back.
+    void enviarStatusSeMudou();
+    // A status read from the service becomes the desk's own, unless the desk
+    // has a change of its own still to push.
+    void adotarStatus(int lido);
+    // The wanted status is the desk's own (staff, a text heard, the shifts)
+    // and has not reached the service yet. A status taken from a read before
+    // the first push is still pushed, but is no change of the desk's own.
+    bool mudancaPropria() const;
+    // A received "statussite" of this store: its status is the wanted one
+    // and goes out on the next tick, in the mode it carries, set through the
+    // program's mode setter.
+    void tomarStatusSite(const BrokerLogs::StatusSite &site);
+
+    // Each program's read of the store's status (desk: getstatus2; the build
+    // 210324: getstatus; the database edition: its status row); it keeps for
+    // the screen what else it read (the waiting times). Nothing when the
+    // read failed.
+    virtual std::optional<int> lerStatusDoServico() = 0;
+    // Each program's push of the status; the service's by default.
+    virtual bool gravarStatus(int statusLoja);
+    // Each program's mode setter: its radio slot, without publishing.
+    virtual void definirModo(int novoModo) = 0;
+    // What a received "statussite" does in the program beyond the shared step.
+    virtual void aoTomarStatusSite(const BrokerLogs::StatusSite &) {}
+    // Whether the status read in automatic mode becomes the program's own.
+    virtual bool segueLeituraEmAutomatico() const { return false; }
+
+    // ---- A service that does not answer
+    //
+    // A read or a write that got no answer (no connection, time limit, the
+    // service's own failure) is asked again, but nothing more goes to the
+    // service for the next 5 s, and the connection caption says it does not
+    // answer until a request is answered again. `legendaServico` is the
+    // caption shown meanwhile otherwise.
+    static constexpr char textoSemResposta[] = "Servidor não responde!";
+    static constexpr qint64 msRepetirServico = 5000;
+    // Whether the service may be asked now: not while a request of the
+    // window's client waits (one at a time) or in the 5 s after one went
+    // unanswered. The database edition asks its database instead.
+    virtual bool servicoLiberado() const;
+    // How the last request of the window's client ended, noted: the caption
+    // and the pause above.
+    void notarServico();
+    bool servicoSemResposta() const { return semRespostaServico; }
+
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
 
@@ -233,6 +300,15 @@ protected:
     // desk or set here by hand. Until then nothing is pushed, written or
     // told: a guessed 0 would close the store at every desk and on the site.
     bool statusConhecido = false;
+    // The status last pushed to the service (or written to its row); -1
+    // pushes the next one whatever it is.
+    int ultimoStatusEnviado = -1;
+    // The store's status as the service held it at the last read; none yet.
+    std::optional<int> statusDoServico;
+    // The status taken from a read since the last push; none when the
+    // status is the desk's own.
+    std::optional<int> statusAdotado;
+    QString legendaServico;
     QDateTime relogio;
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
@@ -257,6 +333,12 @@ protected:
     QPointer<QMessageBox> caixaSair; // the box asking whether to leave anyway, while open
 
 private:
+    // ...and the store's status (monotonic times)
+    qint64 proximaLeituraStatusMs = 0;
+    quint64 enviosDeStatus = 0;     // pushes begun
+    qint64 servicoLivreEmMs = 0;
+    bool semRespostaServico = false;
+
     // The close that ends the program was taken: the window may go.
     void encerrarComLojaFechada();
 };

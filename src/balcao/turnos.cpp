@@ -44,15 +44,20 @@ void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechame
 }
 
 bool atual(const QJsonDocument &diario, const QDate &dia, const QDateTime &instante,
-           QDateTime *inicio, QDateTime *fim)
+           QDateTime *inicio, QDateTime *fim, Limites limites)
 {
     const QJsonArray turnos = diario.array();
     for (const QJsonValue &turno : turnos) {
         QDateTime i, f;
         horario(turno.toObject(), dia, &i, &f);
         // Whole seconds towards zero: the store opens one full second after
-        // the shift starts and closes one full second before it ends.
-        if (instante.secsTo(i) < 0 && instante.secsTo(f) > 0) {
+        // the shift starts and closes one full second before it ends. Qt
+        // orders an invalid time before every valid one, so a shift whose
+        // times do not read never holds.
+        const bool dentro = limites == Limites::Estritos
+                                ? i.isValid() && f.isValid() && i < instante && instante < f
+                                : instante.secsTo(i) < 0 && instante.secsTo(f) > 0;
+        if (dentro) {
             *inicio = i;
             *fim = f;
             return true;

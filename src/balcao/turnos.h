@@ -25,11 +25,15 @@ void ultimo(const QJsonDocument &diario, const QDate &dia, QDateTime *abertura,
             QDateTime *fechamento);
 void ultimo(const QJsonDocument &diario, QDateTime *abertura, QDateTime *fechamento);
 
-// The first shift of the list, placed on `dia`, that `instante` lies in: at
-// least one whole second after its start and one whole second before its end.
+// How a shift's bounds hold an instant: the desk's rule, at least one whole
+// second after the start and one whole second before the end; or strictly
+// between them, to the millisecond (the build 210324).
+enum class Limites { SegundosInteiros, Estritos };
+
+// The first shift of the list, placed on `dia`, that `instante` lies in.
 // Its start and end go to `inicio` and `fim`; false leaves them as they were.
 bool atual(const QJsonDocument &diario, const QDate &dia, const QDateTime &instante,
-           QDateTime *inicio, QDateTime *fim);
+           QDateTime *inicio, QDateTime *fim, Limites limites = Limites::SegundosInteiros);
 
 // The day's shifts of the store as the service lists them (`dia` as
 // QDate::dayOfWeek); the null document when the request fails.

@@ -96,12 +96,15 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
     const QStringList segmentos = path.split(QLatin1Char('/'));
     if (std::any_of(segmentos.cbegin(), segmentos.cend(), segmentoDeNavegacao)) {
         qDebug() << "recusado: segmento . ou .. no caminho" << textoParaRegistro(path);
+        m_desfecho = Desfecho::Recusa;
         return resultado;
     }
     const bool comOcupada = umPorVez();
     if (comOcupada) {
-        if (apiOcupada)
+        if (apiOcupada) {
+            m_desfecho = Desfecho::Ocupado;
             return resultado;
+        }
         apiOcupada = true;
     }
 
@@ -149,13 +152,19 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         if (comOcupada)
             apiOcupada = false;
         delete reply;
+        m_desfecho = Desfecho::SemResposta;
         return resultado;
     }
 
     timer.stop();
     const QNetworkReply::NetworkError erro = reply->error();
+    const int statusHttp = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (erro != QNetworkReply::NoError) {
         qDebug() << "saiu > error" << textoParaRegistro(path) << nomeErro(erro);
+        // A client error (4xx) is the service saying no; its own failure
+        // (5xx) and the network's are no answer, to be asked again.
+        m_desfecho = statusHttp >= 400 && statusHttp < 500 ? Desfecho::Recusa
+                                                           : Desfecho::SemResposta;
     } else {
         if (metodo != Metodo::Get || getRegistraOk())
             qDebug() << "saiu > OK" << textoParaRegistro(path) << nomeErro(erro);
@@ -164,6 +173,7 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         qDebug() << (metodo == Metodo::Post ? "apiNetworkPost" : "apiNetworkGet") << resultado
                  << textoParaRegistro(reply->errorString());
         qDebug() << "object" << resultado.object();
+        m_desfecho = resultado.isNull() ? Desfecho::SemResposta : Desfecho::Resposta;
     }
     if (comOcupada)
         apiOcupada = false;

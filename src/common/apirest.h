@@ -38,6 +38,21 @@ public:
     // kind is waiting.
     bool ocupado() const;
 
+    // How the last request of this client that returned ended. A caller
+    // that must tell a service that said no from one that did not answer
+    // (the log-in: a wrong password stays refused, an outage is tried again)
+    // asks right after its call; a request made inside the wait has ended
+    // before the waiting one does.
+    enum class Desfecho {
+        Resposta,    // a JSON answer
+        Recusa,      // the service answered with an HTTP client error (4xx),
+                     // or the path was refused without a request
+        SemResposta, // no answer: network error, time limit, server error
+                     // (5xx), or an answer that is not JSON
+        Ocupado,     // nothing was asked: another request was waiting
+    };
+    Desfecho desfecho() const { return m_desfecho; }
+
 protected:
     // Hooks of a client whose frame differs from the standard one.
     // Requests wait for one another through apiOcupada.
@@ -51,6 +66,8 @@ private:
     enum class Metodo { Get, Put, Post };
     QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &path,
                              const QString &apiKey) const;
+
+    mutable Desfecho m_desfecho = Desfecho::Resposta;
 };
 
 // The request frame of the standard client, by method.

@@ -17,13 +17,28 @@ std::function<void(const QSqlQuery &)> &espiaoSql()
     return espiao;
 }
 
-// Opening blocks the GUI thread; a host that drops packets or never answers
-// must not hold it (and the alarm) for minutes. Limits in seconds. An update
-// reports the rows it matched, not only those it changed: a write that found
-// its row is told from one that found none also when it writes the values
-// the row already holds (numRowsAffected).
-const char *const opcoesConexao = "MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=10;"
-                                  "MYSQL_OPT_WRITE_TIMEOUT=10;CLIENT_FOUND_ROWS=1";
+// Opening and every statement block the GUI thread; a host that drops
+// packets, or a server that hangs with its port still taking connections,
+// must not hold it (and the alarm) for long. Limits in seconds; the connect
+// limit also bounds the wait for the server's greeting, and the client
+// library waits each read limit once, without retries. An update reports the
+// rows it matched, not only those it changed: a write that found its row is
+// told from one that found none also when it writes the values the row
+// already holds (numRowsAffected).
+const char *const opcoesConexao = "MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;"
+                                  "MYSQL_OPT_WRITE_TIMEOUT=2;CLIENT_FOUND_ROWS=1";
+
+quint64 contagemSemResposta = 0;
+
+// The client library's own errors (CR_*, 2000 to 2999) are what it says when
+// the server did not answer; the server's errors have lower numbers.
+void contarSeSemResposta(const QSqlError &erro)
+{
+    bool ok = false;
+    const int codigo = erro.nativeErrorCode().toInt(&ok);
+    if (ok && codigo >= 2000 && codigo <= 2999)
+        ++contagemSemResposta;
+}
 
 // A connection is being opened. Whatever runs meanwhile (from an event loop
 // the driver may turn) must not add or open another one: adding one under
@@ -41,6 +56,7 @@ bool abrir(QSqlDatabase &db)
     db.setConnectOptions(QString::fromLatin1(opcoesConexao));
     if (!db.open()) {
         qDebug() << "banco:" << db.connectionName() << db.lastError().text();
+        contarSeSemResposta(db.lastError());
         return false;
     }
     // The server took us in, but without a database name no statement of the
@@ -146,6 +162,7 @@ bool executarSql(QSqlQuery &query)
     if (query.exec())
         return true;
     qDebug() << "banco:" << query.lastError().text();
+    contarSeSemResposta(query.lastError());
     return false;
 }
 
@@ -160,6 +177,7 @@ bool executarSql(QSqlQuery &query, const QString &texto,
     }
     if (!query.prepare(texto)) {
         qDebug() << "banco:" << query.lastError().text();
+        contarSeSemResposta(query.lastError());
         return false;
     }
     for (const auto &valor : valores)
@@ -174,7 +192,13 @@ bool executarSqlLote(QSqlQuery &query)
     if (query.execBatch())
         return true;
     qDebug() << "banco:" << query.lastError().text();
+    contarSeSemResposta(query.lastError());
     return false;
+}
+
+quint64 semRespostaDoBanco()
+{
+    return contagemSemResposta;
 }
 
 void observarSql(std::function<void(const QSqlQuery &)> espiao)
@@ -187,6 +211,7 @@ bool iniciarTransacao(QSqlDatabase &db)
     if (db.transaction())
         return true;
     qDebug() << "banco: transação não iniciada:" << db.lastError().text();
+    contarSeSemResposta(db.lastError());
     return false;
 }
 
@@ -197,6 +222,7 @@ bool confirmarTransacao(QSqlDatabase &db)
     if (db.commit())
         return true;
     qDebug() << "banco: transação não confirmada:" << db.lastError().text();
+    contarSeSemResposta(db.lastError());
     db.rollback();
     return false;
 }

@@ -13,8 +13,10 @@ class QSqlQueryModel;
 
 // Direct access to the service's MySQL database (database edition). Every
 // connection takes its settings from the globals servidorHost, portaBanco,
-// nomeBanco, usuarioBanco and senhaBanco (globals.h), and waits at most 5 s
-// to connect and 10 s for each read or write. While one connection is being
+// nomeBanco, usuarioBanco and senhaBanco (globals.h), and waits at most 2 s
+// to connect (the server's greeting included) and 2 s for each read or
+// write: everything here blocks the GUI thread, and a server that hangs
+// must not hold the window for longer. While one connection is being
 // opened, a call to open another fails at once.
 
 // Adds a "QMYSQL" connection called `nome` into `db` and opens it; a
@@ -30,6 +32,15 @@ bool conectarServidor();
 
 void fecharBanco(QSqlDatabase &db);
 void fecharServidor();
+
+// How many times, since the program started, the server did not answer: a
+// connection that did not open for want of an answer (no server, no
+// greeting within the limit) or a statement whose answer never came (the
+// client library's own errors, 2000 to 2999). A server that answered with
+// an error of its own (a refused log-in, a bad statement) does not count.
+// A caller compares the count before and after its work to learn whether
+// the server is gone.
+quint64 semRespostaDoBanco();
 
 // The rows `texto` selects with `valores` bound, into `model`; false, with
 // the model left as it was, when the statement fails.

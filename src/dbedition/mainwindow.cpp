@@ -29,8 +29,9 @@ namespace {
 
 const QString releaseBanco = QStringLiteral("200715");
 const int msTask = 1000;
-const qint64 msRepetirBanco = 5000;
 const char textoErroEspera[] = "Erro ao gravar o tempo de espera!";
+// conectarServidor's log-in text when the server is not reached.
+const char textoSemServidor[] = "---";
 
 // Opening windows are "hh:mm" texts placed on a date; a text that does not
 // parse gives an invalid time, which never matches.
@@ -59,44 +60,19 @@ MainWindow::MainWindow(QWidget *parent)
     modeloDiarioOntem = new ModeloSql(this);
     modeloPedidos = new ModeloSql(this);
     ui->label_conexao->setText("Servidor não conectado!");
+    connect(&sondaBanco, &SondaBanco::respondeu, this, [this] {
+        qDebug() << "banco: o servidor responde de novo";
+        bancoFora = false;
+    });
 
     if (!LerConf()) {
         // The settings slot logs in itself; its failure shows no box here.
         on_actionAbrir_CFG_triggered();
+        if (!entradaPendente)
+            abrirDia();
     } else {
-        id_pizzaria = LerOAUser();
-        if (id_pizzaria == 0) {
-            ui->pushButton_gerenciar->setEnabled(false);
-            // The server's own words, shown as they are.
-            QMessageBox caixa(QMessageBox::Information, "Erro para conexão de DataBase",
-                              bancoDados.lastError().text(), QMessageBox::Ok, this);
-            caixa.setTextFormat(Qt::PlainText);
-            caixa.exec();
-        } else {
-            ui->pushButton_gerenciar->setEnabled(true);
-        }
+        entrar(true);
     }
-
-    if (!LerDiario(id_pizzaria, relogio.date().dayOfWeek(), modeloDiario))
-        qDebug() << "LerDiario" << dbDiario.lastError().text();
-    agenda.lido(relogio.date());
-
-    atualizarlista();
-
-    // A day without any opening window cannot run automatically.
-    if (modeloDiario->rowCount() == 0) {
-        ui->radioButton_auto->setEnabled(false);
-        ui->radioButton_manual->setChecked(true);
-        modo = 1;
-    } else {
-        ui->radioButton_auto->setChecked(true);
-        modo = 0;
-    }
-
-    status = 0;
-    // The store's status as its row holds it; a read that failed leaves it
-    // unknown, and the tick reads again before it writes anything.
-    statusConhecido = LerStatus(id_pizzaria, modeloStatus);
     AtualizaTela();
 
     connect(&timer, &QTimer::timeout, this, &MainWindow::task);
@@ -160,18 +136,14 @@ void MainWindow::AtualizaTela()
     mostrarMensagens(ui->label_conexao, ui->label_usuario);
 
     // The screen follows the status row as last read; an empty model (no
-    // row, or no read yet) shows the store closed with no waiting time.
+    // row, or no read yet) shows the store closed with no waiting time. So
+    // does the status, unless a status of this desk's own (a write that
+    // failed, one heard from a desk) is still to be written.
     espera = modeloStatus->data(modeloStatus->index(0, 1)).toInt();
     ui->lcdNumber->display(QString::number(espera));
-    const int statusLido = statusDaLinha();
-    // A status whose write failed, or one heard from a desk and not written
-    // yet, is still wanted: the next tick writes it. The button shows what
-    // the database holds.
-    if (statusRecebido && status == ultimoStatus)
-        statusRecebido = false;
-    if (!statusPendente && !statusRecebido)
-        status = statusLido;
-    ui->pushButton_status->setText(statusLido == 0 ? "Status: FECHADO" : "Status: ABERTO");
+    if (linhaLida)
+        adotarStatus(statusDaLinha());
+    ui->pushButton_status->setText(statusDaLinha() == 0 ? "Status: FECHADO" : "Status: ABERTO");
 
     ui->label_relogio->setText(relogio.toString("hh:mm:ss"));
     ui->label_funcionamento->setText(textoFuncionamento);
@@ -180,13 +152,14 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
+    // A store not logged in has nothing in the database to follow.
+    if (id_pizzaria == 0)
+        return;
     agenda.acompanhar(relogio.date(), modeloDiario, modeloDiarioOntem,
                       [this](int dia, QSqlQueryModel *&modelo) {
-                          if (!esperandoBanco()) {
-                              if (LerDiario(id_pizzaria, dia, modelo))
-                                  return true;
-                              qDebug() << "LerDiario" << dbDiario.lastError().text();
-                          }
+                          if (noBanco([&] { return LerDiario(id_pizzaria, dia, modelo); }))
+                              return true;
+                          qDebug() << "LerDiario" << dbDiario.lastError().text();
                           modelo->clear();
                           return false;
                       });
@@ -196,51 +169,31 @@ void MainWindow::VerificaPeriodoAbertura()
     if (janelaAtual(modeloDiario, relogio.date())
         || janelaAtual(modeloDiarioOntem, relogio.date().addDays(-1)))
         statusConhecido = true;
-    if (!statusConhecido && !esperandoBanco() && LerStatus(id_pizzaria, modeloStatus)) {
-        statusConhecido = true;
-        status = statusDaLinha();
-    }
 
-    statusPendente = false;
-    if (statusConhecido && status != ultimoStatus && podeEnviarStatus()) {
-        if (esperandoBanco() || !AtualizaStatus(id_pizzaria, status)) {
-            statusPendente = true;
-            return;
-        }
-        LerStatus(id_pizzaria, modeloStatus);
-        ultimoStatus = status;
-    }
+    enviarStatusSeMudou();
+    // Every 5 s the row as it stands, also a row another desk wrote.
+    acompanharStatus();
 }
 
-bool MainWindow::abrirBanco(const QString &nome, QSqlDatabase &db)
+bool MainWindow::noBanco(const std::function<bool()> &acao)
 {
-    return bancoRespondeu(conectarBanco(nome, db));
-}
-
-bool MainWindow::abrirServidor()
-{
-    return bancoRespondeu(conectarServidor());
-}
-
-bool MainWindow::bancoRespondeu(bool abriu)
-{
-    if (!abriu) {
-        bancoFora = true;
-        proximoAcessoMs = monotonicoMs() + msRepetirBanco;
+    if (bancoFora) {
+        sondaBanco.tentar();
         return false;
     }
-    if (bancoFora) {
-        bancoFora = false;
+    const quint64 antes = semRespostaDoBanco();
+    const bool feito = acao();
+    if (semRespostaDoBanco() != antes) {
+        qDebug() << "banco: o servidor não responde; nova tentativa quando responder";
+        bancoFora = true;
+        // This attempt counts as the last one: the probe comes 5 s later.
+        sondaBanco.adiar();
+    } else if (mensagemApi == QLatin1String(textoSemServidor) && !mensagemLogin.isEmpty()) {
         // The default connection that failed left "---" in place of the
         // log-in's result.
         mensagemApi = mensagemLogin;
     }
-    return true;
-}
-
-bool MainWindow::esperandoBanco() const
-{
-    return bancoFora && monotonicoMs() < proximoAcessoMs;
+    return feito;
 }
 
 bool MainWindow::janelaAtual(QSqlQueryModel *modelo, const QDate &dia)
@@ -286,14 +239,14 @@ QString MainWindow::LerTokenTelegram(int id)
 bool MainWindow::AtualizaEspera(int id, int tempo)
 {
     QSqlDatabase db2;
-    const bool gravou = abrirBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
+    const bool gravou = conectarBanco("db2", db2) && SqlLoja::atualizaEspera(id, tempo, db2);
     fecharBanco(db2);
     return gravou;
 }
 
 bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 {
-    abrirBanco("dbDiario", dbDiario);
+    conectarBanco("dbDiario", dbDiario);
     // QDate counts Sunday as 7; the table counts it as 0.
     return SqlLoja::lerDiario(id, dia == 7 ? 0 : dia, model, dbDiario);
 }
@@ -301,7 +254,7 @@ bool MainWindow::LerDiario(int id, int dia, QSqlQueryModel *model)
 bool MainWindow::AtualizaStatus(int id, int status)
 {
     QSqlDatabase db2;
-    const bool conectou = abrirBanco("db2", db2);
+    const bool conectou = conectarBanco("db2", db2);
     qDebug() << "AtualizaStatus";
     const bool gravou = conectou && SqlLoja::atualizaStatus(id, status, agoraSecsSinceEpoch(), db2);
     fecharBanco(db2);
@@ -310,8 +263,11 @@ bool MainWindow::AtualizaStatus(int id, int status)
 
 bool MainWindow::LerStatus(int id, QSqlQueryModel *model)
 {
-    abrirBanco("statusloja", dbStatus);
-    return SqlLoja::lerStatus(id, model, dbStatus);
+    conectarBanco("statusloja", dbStatus);
+    const bool leu = SqlLoja::lerStatus(id, model, dbStatus);
+    if (model == modeloStatus)
+        linhaLida = linhaLida || leu;
+    return leu;
 }
 
 bool MainWindow::LerConf()
@@ -326,7 +282,7 @@ bool MainWindow::LerConf()
 
 int MainWindow::LerOAUser()
 {
-    abrirServidor();
+    conectarServidor();
     const std::optional<int> id = SqlLoja::lerIdLoja(usuario, md5Hex(senha), bancoDados);
     mensagemLogin = id ? "Usuário logado!" : "Usuário ou senha errados!";
     mensagemApi = mensagemLogin;
@@ -379,17 +335,20 @@ void MainWindow::on_actionSair_triggered()
 
 void MainWindow::atualizarlista()
 {
-    // While the database does not answer, the tick reads the list once it
-    // may try again.
-    listaDevida = esperandoBanco();
-    if (listaDevida)
-        return;
-    abrirServidor();
-    qDebug() << "LerUltimosPedidos" << agora().toString("HH:mm:ss");
-    if (!LerUltimosPedidos(id_pizzaria, modeloPedidos)) {
+    // A read that failed, or that waits for the database to answer, says
+    // nothing about the orders: the list and the alarm stay, and the tick
+    // reads again once the database may be asked.
+    listaDevida = true;
+    const bool leu = noBanco([this] {
+        conectarServidor();
+        qDebug() << "LerUltimosPedidos" << agora().toString("HH:mm:ss");
+        return LerUltimosPedidos(id_pizzaria, modeloPedidos);
+    });
+    if (!leu) {
         mensagemConexao = "Servidor não conectado!";
         return;
     }
+    listaDevida = false;
     mensagemConexao = "Servidor conectado!";
 
     modeloPedidos->setHeaderData(0, Qt::Horizontal, "Pedido");
@@ -431,6 +390,8 @@ void MainWindow::task()
     // and no dialog can be opened inside one.
     relogio = agora();
     timer.start(msTask);
+    if (bancoFora)
+        sondaBanco.tentar();
 
     internetOk = checkInternet();
     if (internetRespondeu()) {
@@ -459,11 +420,18 @@ void MainWindow::task()
         refazerRecepcao();
     }
 
-    if (fechamentoPendente())
-        FecharLoja();
-    else
+    // A start whose log-in the database did not answer.
+    if (entradaPendente && !bancoFora)
+        entrar(false);
+
+    // A pending close is asked again once the database answers.
+    if (fechamentoPendente()) {
+        if (!bancoFora)
+            FecharLoja();
+    } else {
         VerificaPeriodoAbertura();
-    if (listaDevida)
+    }
+    if (listaDevida && !bancoFora)
         atualizarlista();
 
     tratarMensagens();
@@ -487,10 +455,17 @@ void MainWindow::on_actionAbrir_CFG_triggered()
         configuracao.setModal(true);
         configuracao.exec();
     }
-    // What was just saved is what the new log-in must use.
+    // What was just saved is what the new log-in must use, on the server it
+    // names now.
     LerConf();
-    abrirServidor();
+    bancoFora = false;
+    sondaBanco.parar();
+    conectarServidor();
+    const quint64 antes = semRespostaDoBanco();
     id_pizzaria = LerOAUser();
+    // Logged in, with the day it opens on, once the database answers.
+    if (id_pizzaria == 0 && semRespostaDoBanco() != antes)
+        aguardarBanco();
     ui->pushButton_gerenciar->setEnabled(id_pizzaria != 0);
     AtualizaTela();
     // The old player stays a child of the window; the new one picks up a
@@ -522,11 +497,10 @@ void MainWindow::on_pushButton_espera_clicked()
     const std::optional<int> minutos = minutosDoTeclado(espera, Minutos::Arredondados, this);
     if (!minutos)
         return;
-    esperaRecusada = !AtualizaEspera(id_pizzaria, *minutos);
-    // A write that failed changed nothing to read back, and with the
-    // database gone the read would hold the window as long again.
+    esperaRecusada = !noBanco([&] { return AtualizaEspera(id_pizzaria, *minutos); });
+    // A write that failed changed nothing to read back.
     if (!esperaRecusada)
-        LerStatus(id_pizzaria, modeloStatus);
+        lerStatusAgora();
     AtualizaTela();
 }
 
@@ -592,7 +566,8 @@ void MainWindow::on_pushButton_fechar_clicked()
 
 bool MainWindow::gravarLojaFechada()
 {
-    return AtualizaStatus(id_pizzaria, 0);
+    // Refused while the database does not answer: the close is asked again.
+    return noBanco([this] { return AtualizaStatus(id_pizzaria, 0); });
 }
 
 void MainWindow::FecharPrograma()
@@ -623,6 +598,116 @@ void MainWindow::FecharLoja()
 
 // ----------------------------------------------------------------- helpers
 
+void MainWindow::entrar(bool caixa)
+{
+    const quint64 antes = semRespostaDoBanco();
+    id_pizzaria = LerOAUser();
+    if (id_pizzaria == 0 && semRespostaDoBanco() != antes) {
+        aguardarBanco();
+        // Told once, at the start, without holding up the window, which logs
+        // in as soon as the database answers.
+        if (caixa)
+            avisarErroBanco(false);
+        return;
+    }
+    entradaPendente = false;
+    ui->pushButton_gerenciar->setEnabled(id_pizzaria != 0);
+    if (caixaBanco)
+        caixaBanco->close();
+    if (id_pizzaria == 0 && caixa)
+        avisarErroBanco(true);
+    abrirDia();
+}
+
+void MainWindow::aguardarBanco()
+{
+    entradaPendente = true;
+    if (!bancoFora) {
+        bancoFora = true;
+        sondaBanco.adiar();
+    }
+    // The server was not reached: no log-in was refused.
+    mensagemApi = textoSemServidor;
+    ui->pushButton_gerenciar->setEnabled(false);
+}
+
+void MainWindow::abrirDia()
+{
+    // The mode chosen below depends on the day's windows: a read the
+    // database did not answer is no empty day, and the start waits for it.
+    if (!noBanco([this] { return LerDiario(id_pizzaria, relogio.date().dayOfWeek(), modeloDiario); })) {
+        qDebug() << "LerDiario" << dbDiario.lastError().text();
+        if (bancoFora) {
+            aguardarBanco();
+            return;
+        }
+    }
+    agenda.lido(relogio.date());
+
+    atualizarlista();
+
+    // A day without any opening window cannot run automatically.
+    if (modeloDiario->rowCount() == 0) {
+        ui->radioButton_auto->setEnabled(false);
+        ui->radioButton_manual->setChecked(true);
+        modo = 1;
+    } else {
+        ui->radioButton_auto->setEnabled(true);
+        ui->radioButton_auto->setChecked(true);
+        modo = 0;
+    }
+
+    status = 0;
+    // The store's status as its row holds it; a read that failed leaves it
+    // unknown, and the tick reads again before it writes anything.
+    lerStatusAgora();
+}
+
+void MainWindow::avisarErroBanco(bool modal)
+{
+    // The server's own words, shown as they are.
+    const QString texto = bancoDados.lastError().text();
+    if (modal) {
+        QMessageBox caixa(QMessageBox::Information, "Erro para conexão de DataBase", texto,
+                          QMessageBox::Ok, this);
+        caixa.setTextFormat(Qt::PlainText);
+        caixa.exec();
+        return;
+    }
+    auto *caixa = new QMessageBox(QMessageBox::Information, "Erro para conexão de DataBase", texto,
+                                  QMessageBox::Ok, this);
+    caixa->setTextFormat(Qt::PlainText);
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixaBanco = caixa;
+    caixa->open();
+}
+
+std::optional<int> MainWindow::lerStatusDoServico()
+{
+    if (!noBanco([this] { return LerStatus(id_pizzaria, modeloStatus); }))
+        return std::nullopt;
+    return statusDaLinha();
+}
+
+bool MainWindow::gravarStatus(int statusLoja)
+{
+    return noBanco([&] { return AtualizaStatus(id_pizzaria, statusLoja); });
+}
+
+void MainWindow::definirModo(int novoModo)
+{
+    if (novoModo == 0)
+        on_radioButton_auto_clicked();
+    else
+        on_radioButton_manual_clicked();
+}
+
+void MainWindow::aoTomarStatusSite(const BrokerLogs::StatusSite &)
+{
+    // The row as it stands, for the screen.
+    lerStatusAgora();
+}
+
 void MainWindow::tratarMensagens()
 {
     if (tratarRecebidos([this](const QStringList &campos) { tratarMensagem(campos); }))
@@ -633,20 +718,11 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
-        // What the row read last says does not count against it: the status
-        // is written on the next tick, in the mode the text carries, which
-        // is the mode shown and the mode acted on.
-        status = site->status;
-        statusConhecido = true;
-        statusRecebido = true;
-        ultimoStatus = -1;
-        if (site->modo == 0)
-            on_radioButton_auto_clicked();
-        else
-            on_radioButton_manual_clicked();
-        LerStatus(id_pizzaria, modeloStatus);
-    }
+    // What the row read last says does not count against it: the status is
+    // written on the next tick, in the mode the text carries, which is the
+    // mode shown and the mode acted on.
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos))
+        tomarStatusSite(*site);
     if (tipo == "closeloja")
         FecharPrograma();
     if (tipo == "aprovado" || tipo == "cancelado") {

@@ -3,13 +3,18 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 #include "balcao/janelacomum.h"
 #include "balcao/turnos.h"
+#include "dbedition/sondabanco.h"
 
+class QMessageBox;
 class QSqlQueryModel;
 
 namespace Ui {
@@ -93,33 +98,49 @@ private:
     // Walks the opening windows of `modelo` placed on `dia`: the first that
     // holds the clock, in automatic mode, opens the store (and ends the walk).
     bool janelaAtual(QSqlQueryModel *modelo, const QDate &dia);
-    // The window's connections (conectarBanco, conectarServidor), which tell
-    // it whether the database answers.
-    bool abrirBanco(const QString &nome, QSqlDatabase &db);
-    bool abrirServidor();
-    bool bancoRespondeu(bool abriu);
-    // The database did not answer less than 5 s ago (monotonic clock): the
-    // tick tries nothing again yet (a status write, a day's opening windows,
-    // the order list). Each try waits for the connection's time limit, so
-    // the window answers staff between them.
-    bool esperandoBanco() const;
+    // The start's log-in and the day it opens on (the constructor's steps
+    // from the log-in on): the store, its opening windows, the order list,
+    // the mode and the status. One the database did not answer stays
+    // pending (aguardarBanco), and the tick makes it again once the database
+    // answers. `caixa`: the log-in's error box is shown (the constructor's).
+    void entrar(bool caixa);
+    void aguardarBanco();
+    void abrirDia();
+    // The box with the database's error; `modal` waits for staff.
+    void avisarErroBanco(bool modal);
+    // Runs `acao` (statements of the window) unless the database is known
+    // not to answer; a server that did not answer it is out from then on,
+    // and nothing more is asked of it until the probe finds it answering.
+    // Every database call of the window's own steps goes through here, so
+    // none holds the window while the server hangs: each waits at most for
+    // the connection's limits, once, when the server stops answering.
+    bool noBanco(const std::function<bool()> &acao);
+    bool servicoLiberado() const override { return !bancoFora; }
+    // The status row: read into the status model, and written.
+    std::optional<int> lerStatusDoServico() override;
+    bool gravarStatus(int statusLoja) override;
+    void definirModo(int novoModo) override;
+    void aoTomarStatusSite(const BrokerLogs::StatusSite &site) override;
+    // The status follows the row in automatic mode too; only a window in
+    // which the store is open sets it again.
+    bool segueLeituraEmAutomatico() const override { return true; }
     // The store's status in the status row as last read (0 without a row).
     int statusDaLinha() const;
 
     // Settings, store state, alarm pieces, the receiver and the publisher
     // are JanelaComum's.
     Ui::MainWindowBanco *ui;
-    int ultimoStatus = -1; // last status written to the database; -1 writes the next one
-    bool statusRecebido = false; // a status heard from a desk waits to be written
-    bool statusPendente = false; // the write of status failed; the next tick retries
-    bool bancoFora = false;      // the window's last connection did not open
-    qint64 proximoAcessoMs = 0;  // see esperandoBanco
+    bool bancoFora = false;      // the database did not answer; see noBanco
+    SondaBanco sondaBanco;       // ... and tells when it answers again
+    bool entradaPendente = false; // the start's log-in or its day got no answer
+    QPointer<QMessageBox> caixaBanco; // the log-in's error box, while open
     QString mensagemLogin;       // what the log-in left in mensagemApi
     bool esperaRecusada = false; // the last waiting-time write failed
-    bool listaDevida = false;    // a list read waits for the database (esperandoBanco)
+    bool listaDevida = false;    // a list read waits for the database
     int statusSite = 0;        // what the next "statussite" carries
     QString textoFuncionamento;
     QSqlQueryModel *modeloStatus = nullptr;
+    bool linhaLida = false;    // modeloStatus holds a read of the status row
     QSqlQueryModel *modeloDiario = nullptr;
     QSqlQueryModel *modeloDiarioOntem = nullptr;   // windows of the day before
     Turnos::Agenda agenda;                         // the days the two belong to

@@ -67,6 +67,9 @@ MainWindow::MainWindow(QWidget *parent)
         on_actionAbrir_CFG_triggered();
 
     connect(&timerTask, &QTimer::timeout, this, &MainWindow::task);
+    // A service that did not answer is asked again 5 s later, on this tick:
+    // a coarse timer that came early would put it off by a whole tick.
+    timerTask.setTimerType(Qt::PreciseTimer);
     timerTask.start(msTask);
     connect(&timerTaskPrior, &QTimer::timeout, this, &MainWindow::taskPrior);
     timerTaskPrior.start(msTaskPrior);
@@ -222,15 +225,21 @@ void MainWindow::task()
         refazerRecepcao();
     }
 
-    if (consultaDevida && !apiOcupada) {
+    if (consultaDevida && servicoLiberado()) {
         consultaDevida = false;
         // The alarm is off when the poll begins; a "pedido_novo" heard while
-        // it waits keeps the alarm on.
-        if (!alarme && checkNewOrder(id_pizzaria))
-            atualizarLista = true;
+        // it waits keeps the alarm on. A poll the service did not answer
+        // says nothing of the orders: it is made again on the next tick.
+        if (!alarme) {
+            if (checkNewOrder(id_pizzaria))
+                atualizarLista = true;
+            else
+                consultaDevida = rest.desfecho() == ClienteRest::Desfecho::SemResposta;
+            notarServico();
+        }
     }
 
-    if (atualizarLista && !apiOcupada) {
+    if (atualizarLista && servicoLiberado()) {
         atualizarlista();
         if (!botoesLiberados) {
             enableButtons(true);
@@ -254,10 +263,13 @@ void MainWindow::AtualizaTela()
 {
     mostrarMensagens(ui->label_conexao, ui->label_usuario);
     const char *estilo = logado ? Estilo::verde : Estilo::vermelho;
-    Estilo::aplicar(ui->label_conexao, estilo);
+    Estilo::aplicar(ui->label_conexao, servicoSemResposta() ? Estilo::vermelho : estilo);
     Estilo::aplicar(ui->label_usuario, estilo);
 
-    mostrarStatus(ui->pushButton_status, status != 0);
+    // The store as the service holds it, unless a change of this desk's own
+    // is still on its way there.
+    mostrarStatus(ui->pushButton_status,
+                  (mudancaPropria() ? status : statusDoServico.value_or(status)) != 0);
 
     ui->lcdNumber->display(QString::number(espera));
     ui->lcdNumber_retirar->display(QString::number(takeoff));
@@ -269,17 +281,12 @@ void MainWindow::VerificaPeriodoAbertura()
     if (apiOcupada)
         return;
 
-    // A manual store whose status the log-in could not read: read again.
-    if (!statusConhecido && modo != 0)
-        statusConhecido = lerStatusLoja();
-
-    if (statusConhecido && status != ultimoStatusEnviado && podeEnviarStatus()) {
-        enviarStatusLoja(status);
-        // Without an answer nothing is known of the push: the next tick
-        // pushes and reads again.
-        if (lerStatusLoja())
-            ultimoStatusEnviado = status;
-    }
+    // A manual store whose status the log-in could not read: read first,
+    // and the status read goes out on this tick, as the log-in's would.
+    if (!statusConhecido)
+        acompanharStatus();
+    enviarStatusSeMudou();
+    acompanharStatus();
 
     if (logado && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem))
         defineTurnoOVjson(diario);
@@ -316,7 +323,7 @@ void MainWindow::enableButtons(bool enable)
     ui->pushButton_numpedido->setEnabled(enable);
 }
 
-// A failed poll reads as "nothing new"; the next one is 300 s later.
+// A failed poll reads as "nothing new"; the supervisor asks again.
 bool MainWindow::checkNewOrder(int id)
 {
     return checkOpenOrder(id, chaveApi).object().value("neworders").toBool(false);
@@ -384,7 +391,12 @@ bool MainWindow::startAPI()
     if (id_pizzaria != 0) {
         mensagemApi = "Usuário logado!";
         diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
-        agenda.lido(hoje());
+        // A list the service did not give is not the day's list: read again
+        // (the mode the log-in chooses depends on it).
+        diarioSemResposta = diario.isNull()
+                            && rest.desfecho() == ClienteRest::Desfecho::SemResposta;
+        if (!diarioSemResposta)
+            agenda.lido(hoje());
         defineTurnoOVjson(diario);
         logado = true;
         return true;
@@ -446,7 +458,15 @@ void MainWindow::on_actionSair_triggered()
 
 void MainWindow::atualizarlista()
 {
-    pedidosDoc = LerUltimosPedidos(id_pizzaria);
+    const QJsonDocument lidos = LerUltimosPedidos(id_pizzaria);
+    notarServico();
+    // A read that failed says nothing about the orders: the list on screen
+    // and the alarm stay, and the next supervisor tick reads again.
+    if (!lidos.isArray()) {
+        atualizarLista = true;
+        return;
+    }
+    pedidosDoc = lidos;
     atualizarLista = false;
 
     cabecalhoPedidos = ListaPedidos::cabecalho();
@@ -458,14 +478,12 @@ void MainWindow::atualizarlista()
     ui->tableView_pedidos->resizeColumnToContents(4);
 
     // A list switches the alarm on; handling the order switches it off, here
-    // or, told by a "status" text, at another desk. A read that failed says
-    // nothing about the orders.
+    // or, told by a "status" text, at another desk.
     if (ListaPedidos::temPedidoNovo(modelo))
         alarme = true;
-    else if (listaDecideAlarme && pedidosDoc.isArray())
+    else if (listaDecideAlarme)
         alarme = false;
-    if (pedidosDoc.isArray())
-        listaDecideAlarme = false;
+    listaDecideAlarme = false;
 }
 
 void MainWindow::on_actionAbrir_CFG_triggered()
@@ -557,6 +575,9 @@ void MainWindow::on_radioButton_auto_clicked(bool msg)
     ui->radioButton_auto->setChecked(true);
     if (msg) {
         descartarFechamento();
+        // The desks told take the status the text carries: the one the
+        // shifts give now, not the one of the manual mode just left.
+        seguirTurnos();
         publicarStatusSite();
     }
 }
@@ -615,7 +636,14 @@ void MainWindow::botoes(bool liga)
 bool MainWindow::initOrvanta()
 {
     mensagemConexao = enderecoServico;
-    if (startAPI()) {
+    legendaServico = enderecoServico;
+    if (startAPI() && diarioSemResposta) {
+        // The mode waits for the day's shifts: logged in again on the next
+        // try, as at any failed start.
+        qDebug() << "initOrvanta nok: turnos do dia sem resposta";
+        return false;
+    }
+    if (logado) {
         ui->label_nomeRest->setText(nomePizzaria);
         qDebug() << diario;
         // A day without any shift cannot run automatically.
@@ -633,11 +661,10 @@ bool MainWindow::initOrvanta()
         // open on the site would close at every desk.
         Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem);
         anuncioPendente = true;
-        lerStatusLoja();
+        // In manual mode the service's status is the desk's own.
+        lerStatusAgora();
         if (modo == 0)
             seguirTurnos();
-        else
-            statusConhecido = statusLido;
         anunciarStatusInicial();
         qDebug() << "initOrvanta ok";
         return true;
@@ -661,18 +688,8 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 
     // A text shorter than its kind needs is never read past its end: the
     // kind's action is skipped, and only what its field count allows runs.
-    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
-        status = site->status;
-        if (site->modo == 0)
-            on_radioButton_auto_clicked(false);
-        else
-            on_radioButton_manual_clicked(false);
-        ultimoStatusEnviado = -1;
-        statusConhecido = true;
-        // The older builds' text has no waiting time: the one shown stays.
-        if (site->espera)
-            espera = *site->espera;
-    }
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos))
+        tomarStatusSite(*site);
     if (tipo == "closeloja")
         FecharPrograma();
     if (tipo == "aprovado" || tipo == "cancelado") {
@@ -717,20 +734,35 @@ void MainWindow::publicarStatusSite()
     enviarMsg(QString("statussite:%1:%2:%3:%4").arg(id_pizzaria).arg(status).arg(modo).arg(espera));
 }
 
-bool MainWindow::lerStatusLoja()
+std::optional<int> MainWindow::lerStatusDoServico()
 {
     // A failed read says nothing about the store: reading it as zeros would
     // show (and tell the other desks) a closed store with no waiting time.
     const QJsonDocument lido = lerStatusLoja2Api(id_pizzaria);
+    notarServico();
     if (!lido.isObject())
-        return false;
+        return std::nullopt;
     statusLojaDoc = lido;
     const QJsonObject loja = statusLojaDoc.object();
     espera = loja.value("espera").toString().toInt();
     takeoff = loja.value("takeoff").toString().toInt();
-    status = loja.value("status").toString().toInt();
     statusLido = true;
-    return true;
+    return loja.value("status").toString().toInt();
+}
+
+void MainWindow::definirModo(int novoModo)
+{
+    if (novoModo == 0)
+        on_radioButton_auto_clicked(false);
+    else
+        on_radioButton_manual_clicked(false);
+}
+
+void MainWindow::aoTomarStatusSite(const BrokerLogs::StatusSite &site)
+{
+    // The older builds' text has no waiting time: the one shown stays.
+    if (site.espera)
+        espera = *site.espera;
 }
 
 void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
@@ -741,7 +773,8 @@ void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
         return;
     botoes(false);
     enviar(id_pizzaria, *minutos);
-    if (lerStatusLoja())
+    notarServico();
+    if (lerStatusAgora())
         publicarStatusSite();
     botoes(true);
 }

@@ -95,8 +95,10 @@ private:
     // The store closed on the site, or the close left pending and shown.
     void fecharNoSite(Fechamento depois);
     void publicarStatusSite();
-    // False, changing nothing, when the service gave no status.
-    bool lerStatusLoja();
+    // getstatus2: the waiting times for the screen and the store's status.
+    std::optional<int> lerStatusDoServico() override;
+    void definirModo(int novoModo) override;
+    void aoTomarStatusSite(const BrokerLogs::StatusSite &site) override;
     // Automatic mode: the status the shifts give now (today's, and the day
     // before's that runs past midnight), with the mode caption; the status
     // stays as it is while the day before's list could not be read.
@@ -111,7 +113,6 @@ private:
     Ui::MainWindow *ui;
     QString textoModo;
     int takeoff = 0;
-    int ultimoStatusEnviado = -1;
     qint64 inicioMs = 0;
     QDateTime abertura;
     QDateTime fechamento;
@@ -121,6 +122,7 @@ private:
     QTimer timerTaskPrior;
     QString textoEnviar;        // the last text handed to the publisher
     bool logado = false;
+    bool diarioSemResposta = false; // the log-in's read of the day's shifts got no answer
     bool statusLido = false;      // the service's status was read since the log-in
     bool anuncioPendente = false; // the log-in's "statussite" has not gone out yet
     bool atualizarLista = true;

@@ -42,42 +42,10 @@ MainWindow::MainWindow(QWidget *parent)
     prepararPecas(this, ui->label_pic);
     status = 0;
 
-    if (!LerConf()) {
+    if (!LerConf())
         on_actionAbrir_CFG_triggered();
-    } else {
-        mensagemConexao = enderecoServico;
-        qDebug() << "Orvanta API init";
-        id_pizzaria = LerIDOrvantaApi(usuario, senha);
-        if (id_pizzaria == 0) {
-            ui->label_conexao->setStyleSheet(Estilo::vermelho);
-        } else {
-            diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
-            agenda.lido(hoje());
-            defineTurnoOVjson(diario);
-            iniciado = true;
-            ui->label_conexao->setStyleSheet(Estilo::verde);
-            qDebug() << diario;
-            // A day without any shift cannot run automatically.
-            if (!diario.array().isEmpty()) {
-                ui->radioButton_auto->setChecked(true);
-                modo = 0;
-            } else {
-                ui->radioButton_auto->setEnabled(false);
-                ui->radioButton_manual->setChecked(true);
-                modo = 1;
-            }
-            // The first push carries the store's status: the shifts' (the
-            // day before's list too, for a shift past midnight) in automatic
-            // mode, the service's in manual mode.
-            Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest);
-            if (modo == 0) {
-                lerStatusLoja();
-                seguirTurnos();
-            } else {
-                tomarStatusDoServico();
-            }
-        }
-    }
+    else
+        entrar();
 
     AtualizaTela();
     atualizarlista();
@@ -161,15 +129,11 @@ void MainWindow::AtualizaTela()
 
 void MainWindow::VerificaPeriodoAbertura()
 {
-    // A manual store whose status the start could not read: read again.
-    if (!statusConhecido && modo != 0)
-        tomarStatusDoServico();
-
-    if (statusConhecido && status != ultimoStatusEnviado && podeEnviarStatus()) {
-        enviarStatusLoja(status);
-        lerStatusLoja();
-        ultimoStatusEnviado = status;
-    }
+    // A manual store whose status the start could not read: read first.
+    if (!statusConhecido)
+        acompanharStatus();
+    enviarStatusSeMudou();
+    acompanharStatus();
 
     if (iniciado && id_pizzaria != 0
         && Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest))
@@ -183,19 +147,17 @@ void MainWindow::VerificaPeriodoAbertura()
 
 void MainWindow::seguirTurnos()
 {
+    // Every shift of the day counts, not only its last one, which would keep
+    // the store closed through a lunch shift; and a shift of the day before
+    // is still on until it ends.
     const QDateTime agoraTurno = agora();
-    // A shift time that is not "hh:mm" is invalid and never current.
-    auto dentro = [&agoraTurno](const QDateTime &inicio, const QDateTime &fim) {
-        return inicio.isValid() && fim.isValid() && inicio < agoraTurno && agoraTurno < fim;
-    };
-    QDateTime inicio = abertura;
-    QDateTime fim = fechamento;
-    // The last shift of the day before is still on until it ends.
-    if (!dentro(inicio, fim))
-        Turnos::ultimo(diarioOntem, agoraTurno.date().addDays(-1), &inicio, &fim);
-    const bool emTurno = dentro(inicio, fim);
+    const auto limites = Turnos::Limites::Estritos;
+    const bool emTurno =
+        Turnos::atual(diario, agoraTurno.date(), agoraTurno, &abertura, &fechamento, limites)
+        || Turnos::atual(diarioOntem, agoraTurno.date().addDays(-1), agoraTurno, &abertura,
+                         &fechamento, limites);
     if (emTurno)
-        textoModo = Turnos::textoAutomatico(inicio, fim);
+        textoModo = Turnos::textoAutomatico(abertura, fechamento);
     seguirStatusDosTurnos(emTurno, agenda);
 }
 
@@ -315,7 +277,18 @@ void MainWindow::on_actionSair_triggered()
 
 void MainWindow::atualizarlista()
 {
-    pedidosDoc = lerPedidos(id_pizzaria);
+    // While the service does not answer, the tick reads once it may ask again.
+    listaDevida = !servicoLiberado();
+    if (listaDevida)
+        return;
+    const QJsonDocument lidos = lerPedidos(id_pizzaria);
+    notarServico();
+    // A read that failed says nothing about the orders: the list on screen
+    // and the alarm stay, and a later tick reads again.
+    listaDevida = !lidos.isArray();
+    if (listaDevida)
+        return;
+    pedidosDoc = lidos;
 
     cabecalhoPedidos = ListaPedidos::cabecalho();
     modelo = ListaPedidos::trocarModelo(ui->tableView_pedidos, modelo, cabecalhoPedidos,
@@ -369,11 +342,20 @@ void MainWindow::task()
         }
     }
 
+    // A start whose log-in the service did not answer.
+    if (entradaPendente && servicoLiberado()) {
+        entrar();
+        if (iniciado)
+            atualizarlista();
+    }
+
     if (!fechamentoPendente())
         VerificaPeriodoAbertura();
     // Also a close asked while the status push waited: it goes now.
     if (fechamentoPendente())
         FecharLoja();
+    if (listaDevida)
+        atualizarlista();
     passosDeCadaTique();
 }
 
@@ -440,7 +422,8 @@ void MainWindow::on_pushButton_espera_clicked()
     if (!minutos)
         return;
     R210324::updateWait(id_pizzaria, *minutos);
-    lerStatusLoja();
+    notarServico();
+    lerStatusAgora();
     AtualizaTela();
 }
 
@@ -544,18 +527,10 @@ void MainWindow::tratarMensagem(const QStringList &campos)
 {
     const QString tipo = tipoDaLoja(campos);
 
-    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos)) {
-        // Pushed again on the next tick and read back, so the button shows
-        // it, in the mode the text carries (the mode shown and acted on).
-        status = site->status;
-        statusConhecido = true;
-        ultimoStatusEnviado = -1;
-        if (site->modo == 0)
-            on_radioButton_auto_clicked();
-        else
-            on_radioButton_manual_clicked();
-        lerStatusLoja();
-    }
+    // Pushed again on the next tick and read back, so the button shows it,
+    // in the mode the text carries (the mode shown and acted on).
+    if (const std::optional<BrokerLogs::StatusSite> site = statusSiteDaLoja(campos))
+        tomarStatusSite(*site);
     if (tipo == "closeloja")
         FecharPrograma();
     if (tipo == "aprovado" || tipo == "cancelado")
@@ -566,23 +541,74 @@ void MainWindow::tratarMensagem(const QStringList &campos)
     }
 }
 
-bool MainWindow::lerStatusLoja()
+std::optional<int> MainWindow::lerStatusDoServico()
 {
     // A failed read says nothing about the store: read as an empty answer it
     // would show the store closed with no waiting time.
     const QJsonDocument lido = lerStatusLojaApi(id_pizzaria, rest);
+    notarServico();
     if (!lido.isObject())
-        return false;
+        return std::nullopt;
     statusLojaDoc = lido;
-    return true;
+    return statusLojaDoc.toVariant().toMap().value("status").toBool() ? 1 : 0;
 }
 
-void MainWindow::tomarStatusDoServico()
+void MainWindow::definirModo(int novoModo)
 {
-    if (!lerStatusLoja())
+    if (novoModo == 0)
+        on_radioButton_auto_clicked();
+    else
+        on_radioButton_manual_clicked();
+}
+
+void MainWindow::aoTomarStatusSite(const BrokerLogs::StatusSite &)
+{
+    // The button shows the service's answer: read it now, as it stands.
+    lerStatusAgora();
+}
+
+void MainWindow::entrar()
+{
+    mensagemConexao = enderecoServico;
+    legendaServico = enderecoServico;
+    qDebug() << "Orvanta API init";
+    id_pizzaria = LerIDOrvantaApi(usuario, senha);
+    if (id_pizzaria != 0) {
+        diario = LerOVDiarioApi(id_pizzaria, hoje().dayOfWeek());
+        // The mode depends on the day's list: without it the start is not
+        // done, and is made again whole.
+        if (diario.isNull() && rest.desfecho() == ClienteRest::Desfecho::SemResposta)
+            id_pizzaria = 0;
+    }
+    // A refused log-in stays refused until staff change the settings; one
+    // the service did not answer is tried again.
+    entradaPendente = id_pizzaria == 0 && rest.desfecho() == ClienteRest::Desfecho::SemResposta;
+    notarServico();
+    if (id_pizzaria == 0) {
+        ui->label_conexao->setStyleSheet(Estilo::vermelho);
         return;
-    status = statusLojaDoc.toVariant().toMap().value("status").toBool() ? 1 : 0;
-    statusConhecido = true;
+    }
+    agenda.lido(hoje());
+    defineTurnoOVjson(diario);
+    iniciado = true;
+    ui->label_conexao->setStyleSheet(Estilo::verde);
+    qDebug() << diario;
+    // A day without any shift cannot run automatically.
+    if (!diario.array().isEmpty()) {
+        ui->radioButton_auto->setChecked(true);
+        modo = 0;
+    } else {
+        ui->radioButton_auto->setEnabled(false);
+        ui->radioButton_manual->setChecked(true);
+        modo = 1;
+    }
+    // The first push carries the store's status: the shifts' (the day
+    // before's list too, for a shift past midnight) in automatic mode, the
+    // service's in manual mode.
+    Turnos::acompanharApi(agenda, id_pizzaria, diario, diarioOntem, rest);
+    lerStatusAgora();
+    if (modo == 0)
+        seguirTurnos();
 }
 
 QJsonDocument MainWindow::lerPedidos(int id)

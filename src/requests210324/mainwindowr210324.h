@@ -95,28 +95,31 @@ private:
     // also run on a tick that comes while the previous one waits.
     void passosDeCadaTique();
     QJsonDocument lerPedidos(int id);
-    // statusLojaDoc from the service; a failed read keeps the last answer
-    // (and gives false).
-    bool lerStatusLoja();
-    // Manual mode: the store's status as the service holds it, when it
-    // answers.
-    void tomarStatusDoServico();
-    // Automatic mode: the status the last shift of the day gives now (or the
-    // day before's last one, while it runs past midnight), with the caption;
-    // the status stays as it is while the day before's list could not be
-    // read.
+    // The start's log-in (steps of the constructor): the store, the day's
+    // shifts, the mode and the store's status. A service that did not
+    // answer leaves it pending, and the tick tries it again.
+    void entrar();
+    // statusLojaDoc from the service (a failed read keeps the last answer),
+    // and the status in it.
+    std::optional<int> lerStatusDoServico() override;
+    void definirModo(int novoModo) override;
+    void aoTomarStatusSite(const BrokerLogs::StatusSite &site) override;
+    // Automatic mode: the status the shifts give now (today's, and the day
+    // before's that runs past midnight), with the caption; the status stays
+    // as it is while the day before's list could not be read.
     void seguirTurnos();
 
     // Settings, store state, alarm pieces, the receiver and the publisher
     // are JanelaComum's.
     Ui::MainWindowR210324 *ui;
     QString textoModo;
-    int ultimoStatusEnviado = -1;
     int statusSite = 0;
     QDateTime abertura;
     QDateTime fechamento;
     QTimer timerTask;
     bool iniciado = false;
+    bool entradaPendente = false; // the start's log-in got no answer
+    bool listaDevida = false;     // a list read waits for the service to be asked again
     QJsonDocument diario;
     QJsonDocument diarioOntem;   // the day before's shifts, for one that runs past midnight
     Turnos::Agenda agenda;

@@ -1,10 +1,11 @@
 // desk-db while its database hangs: a MariaDB server of the test's own is
-// frozen (SIGSTOP) for 30 s, so the system still takes every connection and
-// the server answers none. Each try of the window waits for its connection's
-// time limit; between tries the window's ticks run without waiting, so staff
-// get an answer within a tick. A waiting-time write that fails is shown, and
-// once the database answers again the log-in state is shown again and the
-// status staff wanted meanwhile is written.
+// frozen (SIGSTOP) for 20 s, so the system still takes every connection and
+// the server answers none. The window waits for the hung server once, when
+// it first meets it (a statement or a connection within its limits); from
+// then on a probe learns in the background when it answers again, and no
+// tick waits. A new order announced meanwhile is listed, and rings, as soon
+// as the server answers; so is the status staff set meanwhile written. How
+// long clicks wait while it hangs is measured by bench_banco_congelado.
 #include <QtTest>
 
 #include <QLabel>
@@ -53,6 +54,7 @@ void TstBancoCongelado::servidorCongelado()
 {
     // The clocks run: the window's own timer drives it.
     fixarRelogio(QDateTime());
+    const int antigo = fx->inserirPedido(agora().addSecs(-600), 1);
     auto w = fx->criarJanela();
     Banco::MainWindowSonda s(w.get());
     w->show();
@@ -62,58 +64,49 @@ void TstBancoCongelado::servidorCongelado()
     auto *usuario = s.widget<QLabel>("label_usuario");
     auto *erro = s.widget<QLabel>("label_api");
     QCOMPARE(usuario->text(), QString("Usuário logado!"));
+    QCOMPARE(s.modeloPedidos()->rowCount(), 1);
+    QVERIFY(s.silencio());
 
-    // Staff open the store by hand as the server hangs; a new order is
-    // announced meanwhile, so the list is read too.
-    s.status() = 1;
-    s.receber(QString("pedido_novo:%1").arg(fx->idLoja));
+    // A customer orders as the server hangs; the order is announced while
+    // it hangs, and staff open the store by hand meanwhile.
+    const int novo = fx->inserirPedido(agora().addSecs(-5), 0);
+    QVERIFY(novo > antigo);
     DebugLog log;
     QVERIFY(servidor.congelar());
     const auto degelo = qScopeGuard([this] { servidor.descongelar(); });
-
-    // Per tick: whether it waited for the database (a connection that did
-    // not open is logged with its name).
-    QList<bool> tentou;
-    int falhas = 0;
-    const QMetaObject::Connection aoTique = connect(&s.timer(), &QTimer::timeout, w.get(), [&] {
-        const int ate = log.linesStartingWith("banco: \"").size();
-        tentou << (ate > falhas);
-        falhas = ate;
-    });
+    s.receber(QString("pedido_novo:%1").arg(fx->idLoja));
+    s.status() = 1;
     s.timer().start(1000);
-    QTest::qWait(30000);
-    s.timer().stop();
-    disconnect(aoTique);
+    QTest::qWait(20000);
 
-    // The status is still wanted and tried again, and every tick between two
-    // tries ran without waiting for the database.
+    // One wait for the hung server (a connection, or a statement under way,
+    // each within its 2 s): every failure is logged as 'banco: "<error>"'.
+    // After it only the probe looks, in the background.
+    const QStringList esperas = log.linesStartingWith("banco: \"");
+    QVERIFY2(esperas.size() <= 1, qPrintable(esperas.join('\n')));
+    QVERIFY(s.bancoFora());
+    QVERIFY(s.sondaBancoEmCurso());
+    // The list on screen is the last one read; the order waits to be read.
+    QCOMPARE(s.modeloPedidos()->rowCount(), 1);
+    QCOMPARE(s.modeloPedidos()->data(s.modeloPedidos()->index(0, 0)).toInt(), antigo);
     QCOMPARE(s.status(), 1);
-    QVERIFY2(tentou.count(true) >= 2, qPrintable(QString::number(tentou.count(true))));
-    QString ticks;
-    for (bool t : tentou)
-        ticks += t ? QLatin1Char('T') : QLatin1Char('.');
-    int anterior = -1;
-    for (int tique = 0; tique < tentou.size(); ++tique) {
-        if (!tentou.at(tique))
-            continue;
-        if (anterior >= 0)
-            QVERIFY2(tique - anterior - 1 >= 4, qPrintable(ticks));
-        anterior = tique;
-    }
     QCOMPARE(usuario->text(), QString("---"));
 
-    // A waiting time staff set while the server hangs: the write fails, and
-    // says so where the window shows its errors.
+    // A waiting time staff set while the server hangs: nothing waits for
+    // it, the write fails at once and says so where the window shows its
+    // errors.
     JanelaTeste::tecladoDigita({"AC", "4", "5"}, true);
     s.widget<QPushButton>("pushButton_espera")->click();
     QCOMPARE(erro->text(), QString("Erro ao gravar o tempo de espera!"));
     QCOMPARE(erro->styleSheet(), QString("QLabel{ background-color: red }"));
+    QCOMPARE(log.linesStartingWith("banco: \"").size(), esperas.size());
 
-    // The server answers again: the status goes through on a tick, and the
-    // log-in state is back.
+    // The server answers again: within 10 s the order is listed and rings,
+    // the status staff set goes through, and the log-in state is back.
     QVERIFY(servidor.descongelar());
-    s.timer().start(1000);
-    QTRY_COMPARE_WITH_TIMEOUT(fx->linhaStatus().value("status").toInt(), 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.modeloPedidos()->rowCount() == 2 && !s.silencio(), 10000);
+    QCOMPARE(s.modeloPedidos()->data(s.modeloPedidos()->index(0, 0)).toInt(), novo);
+    QTRY_COMPARE(fx->linhaStatus().value("status").toInt(), 1);
     QTRY_COMPARE(usuario->text(), QString("Usuário logado!"));
     s.timer().stop();
 

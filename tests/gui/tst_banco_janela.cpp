@@ -187,7 +187,7 @@ void TestBancoJanela::construcao()
     QVERIFY(s.widget<QRadioButton>("radioButton_auto")->isChecked());
     QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 30);
     QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
-    QCOMPARE(s.ultimoStatus(), -1);
+    QCOMPARE(s.ultimoStatusEnviado(), -1);
     QCOMPARE(s.ultimoIntervalo(), 0);
     QVERIFY(!s.timer().isActive());
     QVERIFY(s.clienteRecepcao());
@@ -345,10 +345,9 @@ void TestBancoJanela::loginRecusadoMostraCaixa_data()
 
     QTest::newRow("senha errada") << int(CampoConfig::Senha) << "outra" << false
                                   << "Usuário ou senha errados!";
-    // The order list is not read while the database has just not answered,
-    // so the log-in's caption stands.
-    QTest::newRow("sem banco") << int(CampoConfig::PortaBanco) << "1" << true
-                               << "Usuário ou senha errados!";
+    // No log-in was refused: the server was not reached. The box does not
+    // hold up the window, which logs in once the database answers.
+    QTest::newRow("sem banco") << int(CampoConfig::PortaBanco) << "1" << true << "---";
 }
 
 void TestBancoJanela::loginRecusadoMostraCaixa()
@@ -364,7 +363,8 @@ void TestBancoJanela::loginRecusadoMostraCaixa()
     auto w = janela();
     MainWindowSonda s(w.get());
 
-    QVERIFY(caixa.vista);
+    QTRY_VERIFY(caixa.vista);
+    QCOMPARE(s.entradaPendente(), comErro);
     QCOMPARE(caixa.titulo, QString("Erro para conexão de DataBase"));
     QCOMPARE(caixa.icone, QMessageBox::Information);
     QCOMPARE(caixa.texto.isEmpty(), !comErro);
@@ -551,7 +551,7 @@ void TestBancoJanela::abertura()
     s.task();
     QCOMPARE(s.ultimoIntervalo(), 1000);
     QCOMPARE(s.status(), status);
-    QCOMPARE(s.ultimoStatus(), status);
+    QCOMPARE(s.ultimoStatusEnviado(), status);
     QCOMPARE(s.textoFuncionamento(), texto);
     QCOMPARE(s.widget<QLabel>("label_funcionamento")->text(), texto);
     QCOMPARE(s.widget<QLabel>("label_relogio")->text(), hora.toString("hh:mm:ss"));
@@ -741,7 +741,7 @@ void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
     for (int tick = 1; tick <= 2; ++tick) {
         s.task();
         QCOMPARE(espiao.comecandoCom("update status set status").size(), tick);
-        QCOMPARE(s.ultimoStatus(), manual ? 0 : -1);
+        QCOMPARE(s.ultimoStatusEnviado(), manual ? 0 : -1);
         QCOMPARE(s.status(), 1);
         QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: FECHADO"));
     }
@@ -751,16 +751,18 @@ void TestBancoJanela::gravacaoRecusadaGravaDeNovo()
     s.task();
     QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
-    QCOMPARE(s.ultimoStatus(), 1);
+    QCOMPARE(s.ultimoStatusEnviado(), 1);
     QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
     s.task();
     QCOMPARE(espiao.comecandoCom("update status set status").size(), 3);
 }
 
 // A status write whose database does not answer (the connection does not
-// open) is tried again only once 5 s have passed on the monotonic clock,
-// whatever the wall clock does meanwhile; the ticks in between touch nothing.
-// Each such try holds the window for the connection's time limit.
+// open) puts the database out: the ticks ask nothing of it (also no other
+// statement) until, 5 s later on the monotonic clock, whatever the wall clock
+// does meanwhile, one probes it without blocking; a probe that finds no
+// server is made again 5 s later, and the tick after one that is greeted
+// writes the status.
 void TestBancoJanela::gravacaoSemRespostaEspera_data()
 {
     QTest::addColumn<qint64>("saltoMs");
@@ -779,24 +781,39 @@ void TestBancoJanela::gravacaoSemRespostaEspera()
     s.status() = 1;
     portaBanco = "1";
 
+    // Each connection that does not open is logged with its name.
     DebugLog log;
     s.task();
     QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 1);
+    QVERIFY(s.bancoFora());
+    const int conexoes = log.linesStartingWith("banco: \"").size();
     saltarRelogio(saltoMs);
     for (int segundo = 1; segundo <= 4; ++segundo) {
         avancarRelogio(1000);
         s.task();
-        QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 1);
+        QVERIFY(!s.sondaBancoEmCurso());
         QCOMPARE(s.status(), 1);
     }
     avancarRelogio(1000);
     s.task();
-    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 2);
+    QVERIFY(s.sondaBancoEmCurso());
+    avancarRelogio(1000);
+    s.task();
+    QVERIFY(s.bancoFora());
 
     fx->banco.apontarGlobais();
-    avancarRelogio(5000);
+    avancarRelogio(3000);
     s.task();
-    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 3);
+    QVERIFY(!s.sondaBancoEmCurso());
+    avancarRelogio(1000);
+    s.task();
+    QVERIFY(s.sondaBancoEmCurso());
+    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 1);
+    QCOMPARE(log.linesStartingWith("banco: \"").size(), conexoes);
+    avancarRelogio(1000);
+    s.task();
+    QVERIFY(!s.bancoFora());
+    QCOMPARE(log.linesStartingWith("AtualizaStatus").size(), 2);
     QCOMPARE(fx->linhaStatus().value("status").toInt(), 1);
     QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("Status: ABERTO"));
 }

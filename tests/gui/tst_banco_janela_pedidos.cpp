@@ -222,8 +222,8 @@ void TestBancoJanelaPedidos::recarregarTocaDeNovo()
 }
 
 // No database: the list keeps its rows and the caption says so. A reload
-// asked less than 5 s later waits for the tick that may try the database
-// again.
+// asked meanwhile waits: 5 s after the failure a tick probes the database,
+// and the tick after the probe's answer reads the list.
 void TestBancoJanelaPedidos::falhaMantemLista()
 {
     const int pedido = fx->inserirPedido(agora().addSecs(-60), 1);
@@ -243,6 +243,10 @@ void TestBancoJanelaPedidos::falhaMantemLista()
     s.atualizarlista();
     QCOMPARE(mensagemConexao, QString("Servidor não conectado!"));
     avancarRelogio(5000);
+    s.task();
+    QVERIFY(s.sondaBancoEmCurso());
+    QCOMPARE(mensagemConexao, QString("Servidor não conectado!"));
+    avancarRelogio(1000);
     s.task();
     QCOMPARE(mensagemConexao, QString("Servidor conectado!"));
     QCOMPARE(s.widget<QLabel>("label_conexao")->text(), QString("Servidor conectado!"));

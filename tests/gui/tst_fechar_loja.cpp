@@ -708,7 +708,9 @@ void TstFecharLoja::bancoVoltaEmQualquerOrdem()
     p->receber("closeloja:%1");
     p->receber(p->textoAberta());
     p->tique();
-    QCOMPARE(p->visivel(), volta != "antes");
+    // A database that did not answer is asked nothing more until its probe,
+    // 5 s after the failed write, finds it answering again.
+    QCOMPARE(p->visivel(), volta != "antes" || Servico(falha) == Servico::Fora);
     for (int segundo = 1; segundo <= 3 && p->visivel(); ++segundo) {
         avancarRelogio(1000);
         p->tique();

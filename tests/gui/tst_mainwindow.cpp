@@ -479,7 +479,10 @@ void TestMainWindow::loginSemTurnos_data()
     QTest::addColumn<bool>("automatico");
     QTest::newRow("dois turnos") << turnosDoDia({{"11:00", "14:00"}, {"18:00", "23:00"}}) << false << true;
     QTest::newRow("lista vazia") << QJsonArray() << false << false;
-    QTest::newRow("pedido falha") << QJsonArray() << true << false;
+    // The service did not answer: the log-in is made again until it gives
+    // the day's list, and the mode follows that list.
+    QTest::newRow("pedido falha antes")
+        << turnosDoDia({{"11:00", "14:00"}, {"18:00", "23:00"}}) << true << true;
 }
 
 void TestMainWindow::loginSemTurnos()
@@ -491,6 +494,12 @@ void TestMainWindow::loginSemTurnos()
     fx->turnosFalham = falha;
     auto janela = fx->criarJanela();
     MainWindowSonda s(janela.get());
+    if (falha) {
+        QVERIFY(!s.logar(2));
+        QVERIFY(fx->statusEnviados().isEmpty());
+        fx->rest.clearRequests();
+        fx->turnosFalham = false;
+    }
     QVERIFY(s.logar(1));
 
     // The week day of the pinned date (a Wednesday) goes in the path.
@@ -883,8 +892,9 @@ void TestMainWindow::leituraDeStatusFalha()
 
     if (caminho == "supervisor") {
         s.task();
+        // The service took the push; only its read back failed.
         QCOMPARE(fx->statusEnviados(), (QStringList{"CLOSED", "OPEN"}));
-        QCOMPARE(s.ultimoStatusEnviado(), 0);
+        QCOMPARE(s.ultimoStatusEnviado(), 1);
         QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QString("ABERTO"));
         QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), 25);
     } else {
@@ -898,8 +908,10 @@ void TestMainWindow::leituraDeStatusFalha()
     QCOMPARE(s.takeoff(), 15);
     QVERIFY(s.textoEnviar().isEmpty());
 
-    // The service answers again: the push went through, or is made again.
+    // The service answers again, and is asked again 5 s after it did not:
+    // the push went through, or is made now.
     fx->statusFalha = false;
+    avancarRelogio(5000);
     s.task();
     QCOMPARE(fx->statusEnviados().last(), QString("OPEN"));
     QCOMPARE(s.ultimoStatusEnviado(), 1);

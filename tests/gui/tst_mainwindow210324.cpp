@@ -275,22 +275,26 @@ private slots:
         QVERIFY(fx->pedidosPrefixo("GET", "/api/orders/orderlist/").size() > listas);
     }
 
-    // Automatic mode follows the last shift of the day with strict bounds;
-    // a changed status goes to the service at the next check.
+    // Automatic mode follows every shift of the day (11:00-14:00 and
+    // 18:00-23:00) with strict bounds; a changed status goes to the service
+    // at the next check.
     void automaticStatus_data()
     {
         QTest::addColumn<QTime>("hora");
         QTest::addColumn<int>("status");
-        QTest::newRow("inside the last shift") << QTime(18, 30) << 1;
-        QTest::newRow("inside an earlier shift") << QTime(12, 0) << 0;
-        QTest::newRow("at the opening") << QTime(18, 0) << 0;
-        QTest::newRow("just after the opening") << QTime(18, 0, 0, 1) << 1;
-        QTest::newRow("at the closing") << QTime(23, 0) << 0;
+        QTest::addColumn<QString>("turno");
+        QTest::newRow("inside the last shift") << QTime(18, 30) << 1 << "18:00 Fechamento: 23:00";
+        QTest::newRow("inside an earlier shift") << QTime(12, 0) << 1 << "11:00 Fechamento: 14:00";
+        QTest::newRow("between the shifts") << QTime(15, 0) << 0 << "";
+        QTest::newRow("at the opening") << QTime(18, 0) << 0 << "";
+        QTest::newRow("just after the opening") << QTime(18, 0, 0, 1) << 1 << "18:00 Fechamento: 23:00";
+        QTest::newRow("at the closing") << QTime(23, 0) << 0 << "";
     }
     void automaticStatus()
     {
         QFETCH(QTime, hora);
         QFETCH(int, status);
+        QFETCH(QString, turno);
         fixarRelogio(em(QTime(10, 0)));
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
@@ -300,8 +304,7 @@ private slots:
         QCOMPARE(fx->statusEnviados(), QStringList{"CLOSED"});   // the starting status, first
         QCOMPARE(s.ultimoStatusEnviado(), 0);
         QCOMPARE(s.status(), status);
-        QCOMPARE(s.textoModo(), status ? QStringLiteral("Automático (Abertura: 18:00 Fechamento: 23:00)")
-                                       : QString());
+        QCOMPARE(s.textoModo(), status ? "Automático (Abertura: " + turno + ")" : QString());
         s.VerificaPeriodoAbertura();
         QCOMPARE(fx->statusEnviados().size(), status ? 2 : 1);
         if (status)
@@ -368,8 +371,9 @@ private slots:
     }
 
     // A manual start (no shift today) whose read of the store's status
-    // fails: nothing is pushed while the status is not known; each tick
-    // reads again, and the service's status is pushed once it answers.
+    // fails: nothing is pushed while the status is not known; the service is
+    // asked again 5 s after it did not answer, and its status is pushed once
+    // it answers.
     void unreadManualStatusIsNotPushed()
     {
         fx->desk().turnos = QJsonArray();
@@ -378,13 +382,14 @@ private slots:
         auto janela = fx->criarJanela();
         MainWindowR210324Sonda s(janela.get());
         QCOMPARE(s.modo(), 1);
-        for (int tique = 0; tique < 3; ++tique) {
+        for (int tique = 1; tique <= 5; ++tique) {
             avancarRelogio(1000);
             s.task();
+            QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), tique < 5 ? 1 : 2);
         }
         QVERIFY(fx->statusEnviados().isEmpty());
         fx->desk().statusFalha = false;
-        avancarRelogio(1000);
+        avancarRelogio(5000);
         s.task();
         QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
         QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QStringLiteral("ABERTO"));

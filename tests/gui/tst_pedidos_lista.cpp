@@ -236,8 +236,11 @@ void TestPedidosLista::alarmePelaLista_data()
     QTest::newRow("com um branco a mais não") << QJsonArray{linhaLista(2, "PEDIDO NOVO ")} << 200 << false << false << 1;
     QTest::newRow("a lista nunca desliga") << QJsonArray{aprovado} << 200 << true << true << 1;
     QTest::newRow("lista vazia") << QJsonArray() << 200 << false << false << 0;
-    QTest::newRow("falha mantém ligado") << QJsonArray{linhaLista(2, "PEDIDO NOVO")} << 500 << true << true << 0;
-    QTest::newRow("falha mantém desligado") << QJsonArray{linhaLista(2, "PEDIDO NOVO")} << 500 << false << false << 0;
+    // A read that failed keeps the list read before it (one approved order)
+    // and asks for the next tick's read.
+    QTest::newRow("falha mantém ligado") << QJsonArray{linhaLista(2, "PEDIDO NOVO")} << 500 << true << true << 1;
+    QTest::newRow("falha mantém desligado") << QJsonArray{linhaLista(2, "PEDIDO NOVO")} << 500 << false << false << 1;
+    QTest::newRow("recusa mantém a lista") << QJsonArray() << 404 << false << false << 1;
 }
 
 void TestPedidosLista::alarmePelaLista()
@@ -251,13 +254,15 @@ void TestPedidosLista::alarmePelaLista()
     auto janela = logada();
     QVERIFY(janela);
     MainWindowSonda s(janela.get());
+    listaServico = QJsonArray{linhaLista(1, "APROVADO")};
+    atualizar(janela.get());
     listaServico = linhas;
     codigoLista = codigo;
     s.alarme() = antes;
     atualizar(janela.get());
     QCOMPARE(s.alarme(), depois);
     QCOMPARE(s.widget<QTableView>("tableView_pedidos")->model()->rowCount(), linhasNaTabela);
-    QVERIFY(!s.atualizarLista());
+    QCOMPARE(s.atualizarLista(), codigo != 200);
 }
 
 // ---------------------------------------------------- poll and alarm loop
@@ -273,6 +278,7 @@ void TestPedidosLista::consulta_data()
     QTest::newRow("sem a chave") << R::json(QJsonObject{{"outra", true}}) << false;
     QTest::newRow("texto, não booleano") << R::json(QJsonObject{{"neworders", "true"}}) << false;
     QTest::newRow("falha do serviço") << R::raw("erro", 500) << false;
+    QTest::newRow("recusa do serviço") << R::raw("erro", 404) << false;
 }
 
 void TestPedidosLista::consulta()
@@ -298,7 +304,10 @@ void TestPedidosLista::consulta()
     s.task();
     QCOMPARE(consultas().size(), 1);
     QCOMPARE(consultas().first().header("X-API-KEY"), QByteArray("chave-teste"));
-    QVERIFY(!s.consultaDevida());
+    // A poll the service did not answer says nothing of the orders: the next
+    // supervisor tick polls again.
+    const bool semResposta = QTest::currentDataTag() == QByteArray("falha do serviço");
+    QCOMPARE(s.consultaDevida(), semResposta);
     // New orders ask for the list, which the same supervisor tick reads.
     QStringList caminhos;
     for (const FakeRest::Request &r : fx->rest.requests())

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QSettings>
+#include <QTest>
 #include <QUrl>
 
 #include "common/deskini.h"
@@ -15,6 +16,11 @@ namespace Banco {
 
 void MainWindowSonda::task()
 {
+    // The database probe a tick started answers between ticks, as it does a
+    // second apart when the timer runs: a server that is up or gone tells in
+    // milliseconds, a hung one never does.
+    if (w->sondaBanco.emCurso())
+        QTest::qWaitFor([this] { return !w->sondaBanco.emCurso(); }, 2000);
     w->task();
     m_intervalo = w->timer.isActive() ? w->timer.interval() : -1;
     w->timer.stop();

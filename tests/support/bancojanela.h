@@ -25,7 +25,11 @@ class MainWindowSonda : public SondaJanela
 public:
     explicit MainWindowSonda(MainWindow *janela) : SondaJanela(janela, janela), w(janela) {}
 
-    int &ultimoStatus() { return w->ultimoStatus; }
+    int &ultimoStatusEnviado() { return w->ultimoStatusEnviado; }
+    // The database did not answer; its probe tells when it does again.
+    bool bancoFora() const { return w->bancoFora; }
+    bool sondaBancoEmCurso() const { return w->sondaBanco.emCurso(); }
+    bool entradaPendente() const { return w->entradaPendente; }
     int &statusSite() { return w->statusSite; }
     QString &textoFuncionamento() { return w->textoFuncionamento; }
     QString &linhaImpressoras() { return w->linhaImpressoras; }
@@ -38,7 +42,8 @@ public:
     bool sondaEmCurso() const { return w->sonda.emCurso(); }
 
     // task() with the timer stopped afterwards, so that nothing runs behind
-    // the test's back; the interval the slot asked for is kept.
+    // the test's back; the interval the slot asked for is kept. A database
+    // probe still out first gets up to 2 s to answer.
     void task();
     int ultimoIntervalo() const { return m_intervalo; }
 

@@ -20,6 +20,13 @@ R210324Fixture::R210324Fixture()
                                         return FakeRest::Reply::raw("erro", 500);
                                     return FakeRest::Reply::json(statusLoja);
                                 });
+    // The service holds what was pushed last, as the desk's fake does.
+    m_desk.rest.responder("PUT", "/prj/api/merchants/status", [this](const FakeRest::Request &r) {
+        const bool aberta = r.json().value("status").toString() == QLatin1String("OPEN");
+        m_desk.statusServico = aberta ? 1 : 0;
+        statusLoja.insert("status", aberta ? "1" : "0");
+        return FakeRest::Reply::json(QJsonObject{{"status", true}});
+    });
     m_desk.rest.responderPrefix("GET", "/prj/api/orders/orderlist/",
                                 [this](const FakeRest::Request &) {
                                     return FakeRest::Reply::json(listaPedidos);

@@ -88,7 +88,7 @@ private slots:
     }
 
     // The host takes the connection and never answers: the open gives up
-    // after its 5 s instead of holding the window until the host hangs up.
+    // after its 2 s instead of holding the window until the host hangs up.
     void hostMudoDesisteNoLimite_data() { funcoes_data(); }
     void hostMudoDesisteNoLimite()
     {
@@ -115,8 +115,8 @@ private slots:
         DriverDeTeste::opcoes.clear();
         QVERIFY(abrirPor(funcao));
         const QStringList opcoes = DriverDeTeste::opcoes.split(QLatin1Char(';'));
-        for (const char *limite : {"MYSQL_OPT_CONNECT_TIMEOUT=5", "MYSQL_OPT_READ_TIMEOUT=10",
-                                   "MYSQL_OPT_WRITE_TIMEOUT=10", "CLIENT_FOUND_ROWS=1"})
+        for (const char *limite : {"MYSQL_OPT_CONNECT_TIMEOUT=2", "MYSQL_OPT_READ_TIMEOUT=2",
+                                   "MYSQL_OPT_WRITE_TIMEOUT=2", "CLIENT_FOUND_ROWS=1"})
             QVERIFY2(opcoes.contains(QLatin1String(limite)), qPrintable(DriverDeTeste::opcoes));
     }
 
