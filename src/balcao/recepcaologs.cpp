@@ -106,7 +106,12 @@ void RecepcaoLogs::receber(QByteArray corpo)
     int fimLoja = corpo.indexOf(':', fimTipo + 1);
     if (fimLoja < 0)
         fimLoja = corpo.size();
-    const bool daLoja = corpo.mid(fimTipo + 1, fimLoja - fimTipo - 1).toInt() == m_loja();
+    // Read as Latin-1, not UTF-8: the windows decode the text as UTF-8, but
+    // a store number is ASCII, and a byte outside it is no digit or blank
+    // either way.
+    const QString campoLoja = QString::fromLatin1(corpo.constData() + fimTipo + 1,
+                                                  fimLoja - fimTipo - 1);
+    const bool daLoja = BrokerLogs::daLoja(campoLoja, m_loja());
 
     if (fimTipo == 6 && corpo.startsWith("status")) {
         const int fimPedido = corpo.indexOf(':', fimLoja + 1);
