@@ -22,8 +22,9 @@ namespace detail { class Link; struct Event; }
 // Client, its exchanges or its queues comes after the deletion. A broker that
 // breaks the framing of a delivery (a body longer or shorter than its header
 // says, content where no delivery is) gets the connection closed with 505
-// UNEXPECTED_FRAME, and no part of that delivery reaches a queue object; the
-// connection is then lost like any other.
+// UNEXPECTED_FRAME, and no delivery completed by the same read from the
+// socket reaches a queue object (a body too long, cut at its declared size,
+// would read as another text); the connection is then lost like any other.
 class Client : public QObject
 {
     Q_OBJECT

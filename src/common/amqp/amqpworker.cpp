@@ -72,6 +72,14 @@ QString describe(const amqp_rpc_reply_t &r)
     return QString();
 }
 
+// librabbitmq's word for bytes that are no AMQP: the broker broke the
+// framing, as unexpectedFrame() finds it does in frames that decode.
+bool malformed(int status)
+{
+    return status == AMQP_STATUS_BAD_AMQP_DATA || status == AMQP_STATUS_UNKNOWN_CLASS
+           || status == AMQP_STATUS_UNKNOWN_METHOD || status == AMQP_STATUS_UNEXPECTED_STATE;
+}
+
 const char *exchangeTypeName(int type)
 {
     switch (type) {
@@ -96,15 +104,6 @@ void Worker::post(Event::Kind kind, int channel, const QString &text)
     e.kind = kind;
     e.channel = channel;
     e.text = text;
-    m_link->emitEvent(std::move(e));
-}
-
-void Worker::postId(Event::Kind kind, int channel, quint64 id)
-{
-    Event e;
-    e.kind = kind;
-    e.channel = channel;
-    e.id = id;
     m_link->emitEvent(std::move(e));
 }
 
@@ -486,9 +485,10 @@ void Worker::closeConnection()
         publishFailed(c);
     m_behind.clear();
     // A delivery cut short is not one: the broker gives a consumer without
-    // acknowledgements nothing of it again.
+    // acknowledgements nothing of it again. What the last read completed
+    // came whole, unless a protocol error dropped it already.
     m_deliveries.clear();
-    flush();
+    handOn();
     m_registry.connectionLost();
 }
 
@@ -662,20 +662,21 @@ Worker::Drain Worker::drain()
         amqp_frame_t frame;
         const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
         if (status == AMQP_STATUS_TIMEOUT) {
-            flush();
+            handOn();
             return Drain::Idle;
         }
         if (status != AMQP_STATUS_OK) {
-            flush();
+            if (malformed(status))
+                dropRead();
             lose(QString::fromUtf8(amqp_error_string2(status)));
             return Drain::Lost;
         }
-        if (!handleFrame(frame)) {
-            flush();
+        if (!handleFrame(frame))
             return Drain::Lost;
-        }
+        // The read is used up: the next frame needs bytes not read yet.
+        if (!amqp_data_in_buffer(m_conn) && !amqp_frames_enqueued(m_conn))
+            handOn();
     }
-    flush();
     return Drain::More;
 }
 
@@ -700,9 +701,13 @@ bool Worker::contentHeader(int channel, const amqp_frame_t &frame)
     if ((limit > 0 && d.remaining > quint64(limit)) || d.remaining >= quint64(INT_MAX)) {
         d.dropped = true;
         if (m_registry.find(channel)) {
-            // Only its size is told.
+            // Only its size is told, after what came before it.
             flush();
-            postId(Event::Dropped, channel, d.remaining);
+            Event e;
+            e.kind = Event::Dropped;
+            e.channel = channel;
+            e.id = d.remaining;
+            m_read.push_back(std::move(e));
         }
     } else if (limit > 0) {
         d.body.reserve(int(d.remaining));
@@ -746,6 +751,7 @@ bool Worker::contentBody(int channel, const amqp_bytes_t &fragment)
 // and the queue's owner hears connected() then.
 bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
 {
+    dropRead();
     const QByteArray text = QByteArray("UNEXPECTED_FRAME - ") + what.toUtf8();
     amqp_connection_close_t close{};
     close.reply_code = AMQP_UNEXPECTED_FRAME;
@@ -776,10 +782,26 @@ void Worker::deliver(int channel, const QByteArray &body)
 void Worker::flush()
 {
     if (!m_batch.messages.isEmpty())
-        m_link->emitEvent(std::move(m_batch));
+        m_read.push_back(std::move(m_batch));
     m_batch = Event();
     m_batch.kind = Event::Messages;
     m_batch.channel = -1;
+}
+
+void Worker::handOn()
+{
+    flush();
+    for (Event &e : m_read)
+        m_link->emitEvent(std::move(e));
+    m_read.clear();
+}
+
+void Worker::dropRead()
+{
+    m_batch = Event();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = -1;
+    m_read.clear();
 }
 
 bool Worker::handleFrame(const amqp_frame_t &frame)

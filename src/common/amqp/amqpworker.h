@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Amqp {
 namespace detail {
@@ -69,9 +70,10 @@ private:
     bool unexpectedFrame(const QString &what, amqp_method_number_t method = 0);
     void deliver(int channel, const QByteArray &body);
     void flush();
+    void handOn();
+    void dropRead();
 
     void post(Event::Kind kind, int channel = 0, const QString &text = QString());
-    void postId(Event::Kind kind, int channel, quint64 id);
 
     std::shared_ptr<Link> m_link;
     Registry m_registry;
@@ -94,6 +96,12 @@ private:
     std::map<int, Delivery> m_deliveries;
     // Deliveries not handed to the GUI thread yet, all of one channel.
     Event m_batch;
+    // What the frames of the current read from the socket gave (batches of
+    // deliveries, dropped bodies), handed on once the read is used up
+    // without a protocol error: a broker that breaks the framing may have
+    // cut a text short at a size it declared wrongly, and what the read
+    // completed before the fault cannot be trusted any more than its rest.
+    std::vector<Event> m_read;
 
     // Publisher confirms (see send()): the publish held back by its last
     // part until the broker answers the ping behind it, those waiting for it
