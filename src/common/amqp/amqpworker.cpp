@@ -399,12 +399,15 @@ void Worker::withdraw(const Command &c)
         }
     }
     const bool held = m_held && m_held->channel == c.channel && m_held->id == c.id;
-    if (m_state != State::Connected || (!held && !m_registry.unsettled(c.channel, c.id)))
-        return; // settled already, or gone with an earlier connection
     // Held, it never gets whole to the broker, which drops an incomplete
-    // message with its connection. Gone out whole, it may still be routed:
-    // an abortive close right after a whole message was measured to let the
-    // broker route it all the same, so only the hold makes a withdraw sure.
+    // message with its connection. Gone out whole (its ping answered just
+    // before the deadline), it is beyond recall: an abortive close right
+    // after a whole message was measured to let the broker route it all the
+    // same, so ending the connection would only lose its confirm, and its
+    // sender would count as unsure a text every desk acts on. Its confirm,
+    // or the loss of the connection, tells how it went.
+    if (m_state != State::Connected || !held)
+        return;
     abortConnection();
     lose(QStringLiteral("publish withdrawn unconfirmed"));
 }
