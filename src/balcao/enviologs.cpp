@@ -93,7 +93,10 @@ void EnvioLogs::aoConectar()
         despachar();
         return;
     }
+    // Null from a broker that allows no channel for it (logged by the client).
     m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
+    if (!m_exchange)
+        return;
     m_exchange->enableConfirms();
     connect(m_exchange, &Amqp::Exchange::declared, this,
             [this] { aoDeclararExchange(m_exchange); });

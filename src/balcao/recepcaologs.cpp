@@ -49,7 +49,10 @@ void RecepcaoLogs::aoConectar()
         emit reconectada();
         return;
     }
+    // Null from a broker that allows no channel for it (logged by the client).
     m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
+    if (!m_exchange)
+        return;
     connect(m_exchange, &Amqp::Exchange::declared, this, &RecepcaoLogs::aoDeclararExchange);
     m_exchange->declare(Amqp::Exchange::FanOut);
 }
@@ -59,6 +62,8 @@ void RecepcaoLogs::aoDeclararExchange()
     if (m_fila || !m_exchange)
         return;
     m_fila = m_cliente->createQueue();
+    if (!m_fila)
+        return;
     connect(m_fila, &Amqp::Queue::declared, this, &RecepcaoLogs::aoDeclararFila);
     connect(m_fila, &Amqp::Queue::bound, this, &RecepcaoLogs::aoLigarFila);
     connect(m_fila, &Amqp::Queue::messageReceived, this, &RecepcaoLogs::aoChegarMensagem);

@@ -100,6 +100,15 @@ void BrokerRoteiro::entregar(const QByteArray &texto)
     });
 }
 
+void BrokerRoteiro::pararDeLer()
+{
+    for (QTcpSocket *s : m_conexoes.keys()) {
+        // A full read buffer makes the socket leave the rest to the kernel.
+        s->setReadBufferSize(1);
+        QObject::disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+    }
+}
+
 int BrokerRoteiro::pingsPendentes() const
 {
     int n = 0;
@@ -206,10 +215,9 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
     const quint16 classe = qFromBigEndian<quint16>(carga.constData());
     const quint16 id = qFromBigEndian<quint16>(carga.constData() + 2);
     switch (classe * 1000 + id) {
-    case 10011: // connection.start-ok: tune, 2047 channels, 128 KiB frames, no heartbeat
-        s->write(
-            quadroMetodo(0, 10, 30,
-                         grande(quint16(2047)) + grande(quint32(131072)) + grande(quint16(0))));
+    case 10011: // connection.start-ok: tune, the channel limit, 128 KiB frames, no heartbeat
+        s->write(quadroMetodo(0, 10, 30,
+                              grande(m_maxCanais) + grande(quint32(131072)) + grande(quint16(0))));
         return;
     case 10040: // connection.open
         s->write(quadroMetodo(0, 10, 41, textoCurto("")));
@@ -227,6 +235,7 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
         return;
     case 20010: // channel.open
         c.canais << canal;
+        m_canaisAbertos << canal;
         s->write(quadroMetodo(canal, 20, 11, textoLongo("")));
         return;
     case 20040: // channel.close

@@ -41,6 +41,14 @@ public:
     QList<QPair<int, QByteArray>> fechamentos() const { return m_fechamentos; }
     // Connections accepted so far.
     int conexoes() const { return m_conexoesAceitas; }
+    // The channel_max its tune gives from the next log-in on (2047 at first).
+    void setMaxCanais(quint16 maximo) { m_maxCanais = maximo; }
+    // Every channel the clients opened, in order, on every connection.
+    QList<quint16> canaisAbertos() const { return m_canaisAbertos; }
+    // The connections open now read nothing more, as a broker that has
+    // stopped reading: what the clients send stays in the socket buffers
+    // until they fill. Connections made later are read as usual.
+    void pararDeLer();
     // Names of the exchanges declared, in order, on every connection.
     QList<QByteArray> exchanges() const { return m_exchanges; }
 
@@ -89,6 +97,8 @@ private:
     QPointer<QTcpSocket> m_ultimoConsumidor;
     int m_consumidores = 0;
     int m_conexoesAceitas = 0;
+    quint16 m_maxCanais = 2047;
+    QList<quint16> m_canaisAbertos;
     QList<QPair<int, QByteArray>> m_fechamentos;
     QList<QByteArray> m_exchanges;
     bool m_segurarPings = false;

@@ -69,11 +69,14 @@ public:
     // Why the last attempt or connection failed; empty when nothing failed.
     QString errorString() const { return m_errorString; }
 
-    // Each on its own channel (channelNumber -1, a number taken, or the one
-    // the client keeps for itself: the next free one). An
+    // Each on its own channel (channelNumber -1, a number taken, the one the
+    // client keeps for itself, or one past the limit: the next free one). An
     // exchange, or a queue with a name, that this client already has is
     // handed out again; createQueue() without a name always makes a new,
-    // server-named queue.
+    // server-named queue. The limit is the broker's channel_max, as the
+    // last connection's tune gave it (65535 before any): with every number
+    // up to it taken, null. A channel made before a connection whose broker
+    // allows fewer fails alone there, logged, without a word to the broker.
     Exchange *createExchange(const QString &name = QString(), int channelNumber = -1);
     Queue *createQueue(const QString &name = QString(), int channelNumber = -1);
 
@@ -105,6 +108,7 @@ private:
     int m_reconnectDelay = 0;
     bool m_connected = false;
     bool m_connecting = false;
+    int m_channelMax = 0xFFFF;
     QString m_errorString;
 
     friend class Channel;

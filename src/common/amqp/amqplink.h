@@ -41,6 +41,9 @@ struct Settings
 // the same number would have the ping land in the middle of its message.
 // The lowest number, so that it lies within any channel limit a broker sets.
 constexpr int kPingChannel = 1;
+// The highest channel number AMQP has room for; a broker may allow fewer
+// (channel_max in its connection.tune).
+constexpr int kMaxChannel = 0xFFFF;
 
 // GUI thread -> worker.
 struct Command
@@ -81,7 +84,8 @@ struct Event
     int channel = 0;
     QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
     QByteArray payload;         // PublishFailed
-    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed; Dropped: the body's size
+    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed; Dropped: the body's size;
+                                // Connected: the highest channel number the broker allows
     QVector<Message> messages;  // Messages
 };
 

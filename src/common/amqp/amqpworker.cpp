@@ -464,12 +464,18 @@ void Worker::attempt()
                  .arg(QString::fromUtf8(m_settings.host)).arg(m_settings.port).arg(describe(r)));
         return;
     }
+    // 0: the broker sets no limit of its own.
+    const int channelMax = amqp_get_channel_max(m_conn);
+    m_channelMax = channelMax > 0 ? qMin(channelMax, kMaxChannel) : kMaxChannel;
     m_state = State::CatchingUp;
     if (!catchUp())
         return;
     m_failures = 0;
     m_state = State::Connected;
-    post(Event::Connected);
+    Event e;
+    e.kind = Event::Connected;
+    e.id = quint64(m_channelMax);
+    m_link->emitEvent(std::move(e));
 }
 
 void Worker::closeConnection()
@@ -632,6 +638,16 @@ Worker::Rpc Worker::ensureOpen(int n)
     ChannelRecord &c = m_registry.channel(n);
     if (c.open)
         return Rpc::Ok;
+    // Past the broker's limit a channel.open would cost the whole
+    // connection; only this channel fails, and nothing goes on the wire.
+    if (n < 1 || n > m_channelMax) {
+        m_registry.channelLost(n);
+        post(Event::Failed, n,
+             QStringLiteral("channel %1 is beyond the broker's limit of %2 channels")
+                 .arg(n)
+                 .arg(m_channelMax));
+        return Rpc::ChannelFailed;
+    }
     amqp_channel_open(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "channel.open");
     if (r != Rpc::Ok)

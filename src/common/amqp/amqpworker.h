@@ -84,6 +84,8 @@ private:
     int m_failures = 0;
     Clock::time_point m_nextAttempt;
     amqp_connection_state_t m_conn = nullptr;
+    // The highest channel number of this connection, as its tune gave it.
+    int m_channelMax = kMaxChannel;
 
     // A delivery being read frame by frame: basic.deliver, its content
     // header (the body's size), then its body frames.
