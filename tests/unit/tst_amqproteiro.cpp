@@ -1,7 +1,9 @@
 // The broker adapter against the tests' scripted broker, where a real one
-// cannot be made to misbehave: the channel numbers stay within the limit
-// the broker's tune gives.
+// cannot be made to misbehave: a broker that stops reading costs the
+// connection, not the client's worker for good, and the channel numbers stay
+// within the limit the broker's tune gives.
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "brokerroteiro.h"
@@ -27,6 +29,36 @@ class TestAmqpRoteiro : public QObject
     Q_OBJECT
 
 private slots:
+    // A broker that stops reading while the client publishes, until the
+    // socket buffers are full: the worker's send gets nowhere, and within
+    // two heartbeat intervals the connection counts as lost, and the client
+    // connects again.
+    void brokerQueNaoLe()
+    {
+        BrokerRoteiro broker;
+        DebugLog log;
+        Amqp::Client cliente;
+        configurar(cliente, broker);
+        cliente.setHeartbeatDelay(1);
+        cliente.setAutoReconnect(true);
+        QSignalSpy quedas(&cliente, &Amqp::Client::disconnected);
+        cliente.connectToHost();
+        QVERIFY(QTest::qWaitFor([&] { return cliente.isConnected(); }, 15000));
+        Amqp::Exchange *logs = cliente.createExchange(QStringLiteral("logs"));
+        logs->declare(Amqp::Exchange::FanOut);
+        QVERIFY(QTest::qWaitFor([&] { return broker.exchanges().size() == 1; }, 15000));
+
+        broker.pararDeLer();
+        // Far more than the buffers of a connection on loopback hold.
+        const QByteArray texto(64 * 1024, 'x');
+        for (int i = 0; i < 600; ++i)
+            QVERIFY(logs->publish(texto));
+        QVERIFY(QTest::qWaitFor([&] { return quedas.size() == 1; }, 60000));
+        QVERIFY(!log.warnings().filter("the broker stopped reading").isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return cliente.isConnected() && broker.conexoes() == 2; },
+                                15000));
+    }
+
     // A broker that allows 4 channels: the ping's (1) and three more. A
     // fourth exchange gets no channel rather than one past the limit (past
     // 65535 a number wrapped onto 0, the connection's, and 1, the ping's);

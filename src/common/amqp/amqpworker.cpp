@@ -107,6 +107,34 @@ void Worker::post(Event::Kind kind, int channel, const QString &text)
     m_link->emitEvent(std::move(e));
 }
 
+Worker::Watch::Watch(Worker &worker, qint64 spanMs)
+    : m_worker(worker)
+    , m_outer(worker.m_watchSpanMs)
+{
+    m_worker.watch(spanMs);
+}
+
+Worker::Watch::~Watch()
+{
+    m_worker.watch(m_outer);
+}
+
+void Worker::Watch::renew()
+{
+    m_worker.watch(m_worker.m_watchSpanMs);
+}
+
+void Worker::watch(qint64 spanMs)
+{
+    m_watchSpanMs = spanMs;
+    m_link->armSend(spanMs > 0 ? steadyMs() + spanMs : 0);
+}
+
+qint64 Worker::rpcSpan() const
+{
+    return m_sendSpanMs + kTimeoutSecs * 1000;
+}
+
 void Worker::run()
 {
     std::deque<Command> commands;
@@ -137,10 +165,12 @@ void Worker::run()
     if (m_conn) {
         const timeval tv{1, 0};
         amqp_set_rpc_timeout(m_conn, &tv);
-        if (m_held)
+        if (m_held) {
             abortConnection();
-        else
+        } else {
+            const Watch watch(*this, rpcSpan());
             amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+        }
         closeConnection();
     }
 }
@@ -185,10 +215,12 @@ void Worker::handle(Command &c)
         if (m_conn) {
             // A broker that has not answered the held publish's ping may not
             // be reading at all: it would not answer the close either.
-            if (m_held)
+            if (m_held) {
                 abortConnection();
-            else
+            } else {
+                const Watch watch(*this, rpcSpan());
                 amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+            }
             closeConnection();
         }
         const bool up = m_state == State::Connected;
@@ -230,6 +262,7 @@ void Worker::handle(Command &c)
             return;
         }
         if (m_registry.forget(c.channel) && m_state == State::Connected) {
+            const Watch watch(*this, rpcSpan());
             amqp_channel_close(m_conn, amqp_channel_t(c.channel), AMQP_REPLY_SUCCESS);
             check(c.channel, "channel.close");
         }
@@ -276,6 +309,7 @@ void Worker::publish(Command &c)
 // One round trip more per confirmed publish.
 void Worker::send(Command &c)
 {
+    const Watch watch(*this, sendSpan());
     if (ensureOpen(c.channel) != Rpc::Ok) {
         publishFailed(c);
         return;
@@ -367,6 +401,7 @@ bool Worker::release()
     }
     Command c = std::move(*m_held);
     m_held.reset();
+    const Watch watch(*this, sendSpan());
     const int status = sendContent(c, true);
     if (status != AMQP_STATUS_OK) {
         publishFailed(c);
@@ -426,6 +461,7 @@ Worker::Rpc Worker::openPing()
 {
     if (m_pingChannel)
         return Rpc::Ok;
+    const Watch watch(*this, rpcSpan());
     amqp_channel_open(m_conn, amqp_channel_t(kPingChannel));
     const Rpc r = check(kPingChannel, "channel.open");
     if (r == Rpc::Ok)
@@ -456,6 +492,9 @@ void Worker::attempt()
     const timeval tv{kTimeoutSecs, 0};
     amqp_set_handshake_timeout(m_conn, &tv);
     amqp_set_rpc_timeout(m_conn, &tv);
+    m_link->takeSendCut();
+    m_sendSpanMs = 1000 * (m_settings.heartbeat > 0 ? 2 * m_settings.heartbeat : kTimeoutSecs);
+    const Watch watch(*this, rpcSpan());
     const amqp_rpc_reply_t r = amqp_login(m_conn, m_settings.virtualHost.constData(), 0, 131072,
                                           m_settings.heartbeat, AMQP_SASL_METHOD_PLAIN,
                                           m_settings.username.constData(), m_settings.password.constData());
@@ -464,6 +503,9 @@ void Worker::attempt()
                  .arg(QString::fromUtf8(m_settings.host)).arg(m_settings.port).arg(describe(r)));
         return;
     }
+    // The heartbeat the broker agreed to (0: none).
+    const int heartbeat = amqp_get_heartbeat(m_conn);
+    m_sendSpanMs = 1000 * (heartbeat > 0 ? 2 * heartbeat : kTimeoutSecs);
     // 0: the broker sets no limit of its own.
     const int channelMax = amqp_get_channel_max(m_conn);
     m_channelMax = channelMax > 0 ? qMin(channelMax, kMaxChannel) : kMaxChannel;
@@ -504,9 +546,14 @@ void Worker::closeConnection()
 // A failed attempt or a lost connection: report it and plan the next attempt.
 void Worker::lose(const QString &reason)
 {
+    QString why = reason;
+    if (m_link->takeSendCut())
+        why = QStringLiteral("the broker stopped reading: a send got nowhere for %1 ms (%2)")
+                  .arg(m_watchSpanMs)
+                  .arg(reason);
     if (m_conn)
         closeConnection();
-    post(Event::Failed, 0, reason);
+    post(Event::Failed, 0, why);
     if (m_state == State::Connected) {
         m_failures = 0;
         post(Event::Disconnected);
@@ -548,6 +595,7 @@ bool Worker::catchUp()
 
 Worker::Rpc Worker::perform(const Task &task, QByteArray *queueName)
 {
+    const Watch watch(*this, rpcSpan());
     const int n = task.channel;
     const ChannelRecord &c = m_registry.channel(n);
     switch (task.kind) {
@@ -648,6 +696,7 @@ Worker::Rpc Worker::ensureOpen(int n)
                  .arg(m_channelMax));
         return Rpc::ChannelFailed;
     }
+    const Watch watch(*this, rpcSpan());
     amqp_channel_open(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "channel.open");
     if (r != Rpc::Ok)
@@ -658,6 +707,7 @@ Worker::Rpc Worker::ensureOpen(int n)
 
 Worker::Rpc Worker::selectConfirms(int n)
 {
+    const Watch watch(*this, rpcSpan());
     amqp_confirm_select(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "confirm.select");
     if (r == Rpc::Ok)
@@ -674,9 +724,13 @@ Worker::Rpc Worker::selectConfirms(int n)
 Worker::Drain Worker::drain()
 {
     // Not quite zero: with a zero timeout librabbitmq skips its check for
-    // missed heartbeats from the broker.
+    // missed heartbeats from the broker, and sends ours from here.
     timeval tv{0, 1};
+    Watch watch(*this, sendSpan());
     for (int i = 0; i < kDrainSlice; ++i) {
+        // A long slice is work, not a stuck send.
+        if (i % 256 == 255)
+            watch.renew();
         amqp_maybe_release_buffers(m_conn);
         amqp_frame_t frame;
         const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
@@ -780,6 +834,7 @@ bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
     // A broker this confused may not answer the close either.
     const timeval tv{1, 0};
     amqp_set_rpc_timeout(m_conn, &tv);
+    const Watch watch(*this, rpcSpan());
     amqp_method_number_t closeOk[] = {AMQP_CONNECTION_CLOSE_OK_METHOD, 0};
     amqp_simple_rpc(m_conn, 0, AMQP_CONNECTION_CLOSE_METHOD, closeOk, &close);
     lose(QStringLiteral(

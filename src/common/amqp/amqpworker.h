@@ -37,6 +37,32 @@ private:
     enum class Rpc { Ok, ChannelFailed, Lost };
     enum class Drain { Idle, More, Lost };
 
+    // While one lives, the worker's calls into librabbitmq must get on
+    // within its span: a send stuck longer has the socket shut down under it
+    // (Link::armSend), and the connection is lost as after any other error.
+    // An inner one takes over for its time; the outer one then counts again
+    // from when it ends.
+    class Watch
+    {
+    public:
+        Watch(Worker &worker, qint64 spanMs);
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+        // Counts the span again from now.
+        void renew();
+
+    private:
+        Worker &m_worker;
+        qint64 m_outer;
+    };
+    void watch(qint64 spanMs);
+    // How long a send may take: two heartbeat intervals, as a broker silent
+    // for that long is lost too; a call that also waits for the broker's
+    // answer (an RPC, the log-in) has the answer's own time limit on top.
+    qint64 sendSpan() const { return m_sendSpanMs; }
+    qint64 rpcSpan() const;
+
     void handle(Command &c);
     void publish(Command &c);
     void send(Command &c);
@@ -86,6 +112,8 @@ private:
     amqp_connection_state_t m_conn = nullptr;
     // The highest channel number of this connection, as its tune gave it.
     int m_channelMax = kMaxChannel;
+    qint64 m_sendSpanMs = 0;
+    qint64 m_watchSpanMs = 0; // of the Watch that counts now; 0: none
 
     // A delivery being read frame by frame: basic.deliver, its content
     // header (the body's size), then its body frames.
