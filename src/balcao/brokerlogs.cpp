@@ -31,6 +31,34 @@ Amqp::Client *novoCliente(const Conexao &conexao)
     return cliente;
 }
 
+bool daLoja(QStringView campo, int idLoja)
+{
+    if (idLoja <= 0)
+        return false;
+    auto branco = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    };
+    int i = 0;
+    int fim = int(campo.size());
+    while (i < fim && branco(campo.at(i)))
+        ++i;
+    while (fim > i && branco(campo.at(fim - 1)))
+        --fim;
+    if (i == fim)
+        return false;
+    qint64 loja = 0;
+    for (; i < fim; ++i) {
+        const char16_t u = campo.at(i).unicode();
+        if (u < '0' || u > '9')
+            return false;
+        loja = loja * 10 + (u - '0');
+        if (loja > idLoja)
+            return false;
+    }
+    return loja == idLoja;
+}
+
 QString textoFecharLoja(int idLoja)
 {
     return QString("closeloja:%1:0:4").arg(idLoja);

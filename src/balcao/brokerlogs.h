@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -37,6 +38,15 @@ QString exchange();        // "logs"
 void configurar(Amqp::Client *cliente, const Conexao &conexao);
 // A client without parent with those settings, not connected yet.
 Amqp::Client *novoCliente(const Conexao &conexao);
+
+// Whether a desk of store `idLoja` acts on a text whose field 1 (split at
+// ":") is `campo`. The field names a store only as a plain decimal number:
+// ASCII digits, with ASCII blanks around them at most; anything else (a sign,
+// another script's digits or spaces, a number past int) names none, rather
+// than reading as 0 or as whatever a looser reader makes of it. A desk not
+// logged in (store 0) acts on no text. The receiver and the windows both read
+// the field here, so a text a desk keeps is one it acts on.
+bool daLoja(QStringView campo, int idLoja);
 
 // "closeloja" for the store: every desk of it closes the store and itself.
 QString textoFecharLoja(int idLoja);

@@ -93,7 +93,10 @@ void EnvioLogs::aoConectar()
         despachar();
         return;
     }
+    // Null from a broker that allows no channel for it (logged by the client).
     m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
+    if (!m_exchange)
+        return;
     m_exchange->enableConfirms();
     connect(m_exchange, &Amqp::Exchange::declared, this,
             [this] { aoDeclararExchange(m_exchange); });
@@ -196,9 +199,10 @@ void EnvioLogs::vencer()
 {
     const qint64 agoraMs = monotonicoMs();
     // The text with the broker past its time is taken back, and the
-    // client says how that went: never sent (falhou) or perhaps sent
-    // (naoConfirmado). Until then the texts behind it wait, so that none
-    // goes out ahead of it.
+    // client says how that went: never sent (falhou), or, when it had gone
+    // out whole already, sent (confirmado) or perhaps sent (naoConfirmado).
+    // Until then the texts behind it wait, so that none goes out ahead of
+    // it.
     if (m_emVoo && !m_retirando && m_exchange && m_fila.head().limiteMs <= agoraMs) {
         m_retirando = true;
         m_exchange->withdraw(m_fila.head().id);

@@ -23,13 +23,15 @@ class Exchange;
 // it: the next one waits until the broker has confirmed the one before. A
 // text the broker has not taken within 30 s of being handed over is dropped
 // and logged once as not sent, at that very moment, the one on its way
-// included: that one is withdrawn (Amqp::Exchange::withdraw, and the same
-// deadline handed to the publish itself), so that a broker that stopped
-// reading (its memory alarm) and reads again later never routes it, and no
-// desk acts on a stale text, nor on the texts behind it out of order. A text
-// the broker may or may not have taken (the connection went before it said
-// so) is logged and never sent again: a desk must never act twice on one
-// text.
+// included while it is still held short of its last byte: that one is
+// withdrawn (Amqp::Exchange::withdraw, and the same deadline handed to the
+// publish itself), so that a broker that stopped reading (its memory alarm)
+// and reads again later never routes it, and no desk acts on a stale text,
+// nor on the texts behind it out of order. One whose last byte went out
+// before its 30 s were up is the broker's: it is routed whatever happens
+// here, so it waits for its confirm and counts as sent then. A text the
+// broker may or may not have taken (the connection went before it said so)
+// is logged and never sent again: a desk must never act twice on one text.
 class EnvioLogs : public QObject
 {
     Q_OBJECT

@@ -328,7 +328,7 @@ bool JanelaComum::tratarRecebidos(const std::function<void(const QStringList &)>
 
 QString JanelaComum::tipoDaLoja(const QStringList &campos) const
 {
-    if (campos.size() >= 2 && campos.at(1).toInt() == id_pizzaria)
+    if (campos.size() >= 2 && BrokerLogs::daLoja(campos.at(1), id_pizzaria))
         return campos.at(0);
     return QString();
 }

@@ -49,7 +49,10 @@ void RecepcaoLogs::aoConectar()
         emit reconectada();
         return;
     }
+    // Null from a broker that allows no channel for it (logged by the client).
     m_exchange = m_cliente->createExchange(BrokerLogs::exchange());
+    if (!m_exchange)
+        return;
     connect(m_exchange, &Amqp::Exchange::declared, this, &RecepcaoLogs::aoDeclararExchange);
     m_exchange->declare(Amqp::Exchange::FanOut);
 }
@@ -59,6 +62,8 @@ void RecepcaoLogs::aoDeclararExchange()
     if (m_fila || !m_exchange)
         return;
     m_fila = m_cliente->createQueue();
+    if (!m_fila)
+        return;
     connect(m_fila, &Amqp::Queue::declared, this, &RecepcaoLogs::aoDeclararFila);
     connect(m_fila, &Amqp::Queue::bound, this, &RecepcaoLogs::aoLigarFila);
     connect(m_fila, &Amqp::Queue::messageReceived, this, &RecepcaoLogs::aoChegarMensagem);
@@ -106,7 +111,12 @@ void RecepcaoLogs::receber(QByteArray corpo)
     int fimLoja = corpo.indexOf(':', fimTipo + 1);
     if (fimLoja < 0)
         fimLoja = corpo.size();
-    const bool daLoja = corpo.mid(fimTipo + 1, fimLoja - fimTipo - 1).toInt() == m_loja();
+    // Read as Latin-1, not UTF-8: the windows decode the text as UTF-8, but
+    // a store number is ASCII, and a byte outside it is no digit or blank
+    // either way.
+    const QString campoLoja = QString::fromLatin1(corpo.constData() + fimTipo + 1,
+                                                  fimLoja - fimTipo - 1);
+    const bool daLoja = BrokerLogs::daLoja(campoLoja, m_loja());
 
     if (fimTipo == 6 && corpo.startsWith("status")) {
         const int fimPedido = corpo.indexOf(':', fimLoja + 1);

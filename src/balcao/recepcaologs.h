@@ -67,8 +67,9 @@ public:
     void aoDescartarMensagem(qint64 tamanho);
 
     // One delivered body: read as UTF-8 up to its first zero byte, kept when
-    // field 1 names this store; a "status" text of four fields or more names
-    // its order (field 2) whatever the store.
+    // field 1 names this store as BrokerLogs::daLoja reads it (never while
+    // the desk is not logged in, store 0); a "status" text of four fields or
+    // more names its order (field 2) whatever the store.
     void receber(QByteArray corpo);
 
     // The texts of this store not yet handled, oldest first.

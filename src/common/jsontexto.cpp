@@ -134,15 +134,25 @@ QVariant lerLista(const QString &json, int &index, bool &success)
         });
 }
 
-QVariant lerNumero(const QString &json, int &index)
+QVariant lerNumero(const QString &json, int &index, bool &success)
 {
     const int inicio = index;
     while (index < json.size() && caracteresNumero.contains(json.at(index)))
         ++index;
     const QString texto = json.mid(inicio, index - inicio);
 
-    if (texto.contains(QLatin1Char('.')))
-        return texto.toDouble();
+    if (texto.contains(QLatin1Char('.'))) {
+        // Qt hands back an infinity for a number too large for a double and
+        // 0 for a non-zero one too small, both as failures: read as values
+        // they would stand for numbers the text never had.
+        bool ok = false;
+        const double valor = texto.toDouble(&ok);
+        if (!ok) {
+            success = false;
+            return QVariant();
+        }
+        return valor;
+    }
 
     bool ok = false;
     if (!texto.startsWith(QLatin1Char('-'))) {
@@ -364,7 +374,7 @@ QVariant jsonReadValue(const QString &json, int &index, bool &success)
     case JsonTokenString:
         return jsonReadString(json, index, success);
     case JsonTokenNumber:
-        return lerNumero(json, index);
+        return lerNumero(json, index, success);
     case JsonTokenTrue:
         return true;
     case JsonTokenFalse:
@@ -480,15 +490,49 @@ QByteArray jsonWriteHash(const QVariantHash &hash, bool &success, int level)
 
 QString jsonQuote(const QString &texto)
 {
-    QString t = texto;
-    t.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    t.replace(QLatin1String("\""), QLatin1String("\\\""));
-    t.replace(QLatin1String("\b"), QLatin1String("\\b"));
-    t.replace(QLatin1String("\f"), QLatin1String("\\f"));
-    t.replace(QLatin1String("\n"), QLatin1String("\\n"));
-    t.replace(QLatin1String("\r"), QLatin1String("\\r"));
-    t.replace(QLatin1String("\t"), QLatin1String("\\t"));
-    return QStringLiteral("\"%1\"").arg(t);
+    QString t;
+    t.reserve(texto.size() + 2);
+    t += QLatin1Char('"');
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        switch (c.unicode()) {
+        case '\\':
+            t += QLatin1String("\\\\");
+            continue;
+        case '"':
+            t += QLatin1String("\\\"");
+            continue;
+        case '\b':
+            t += QLatin1String("\\b");
+            continue;
+        case '\f':
+            t += QLatin1String("\\f");
+            continue;
+        case '\n':
+            t += QLatin1String("\\n");
+            continue;
+        case '\r':
+            t += QLatin1String("\\r");
+            continue;
+        case '\t':
+            t += QLatin1String("\\t");
+            continue;
+        default:
+            break;
+        }
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            t += c;
+            t += texto.at(++i);
+        } else if (c.isSurrogate()) {
+            // A half pair has no UTF-8 form (toUtf8 would make it a '?');
+            // its escape reads back as the same code unit.
+            t += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            t += c;
+        }
+    }
+    t += QLatin1Char('"');
+    return t;
 }
 
 QByteArray jsonJoin(const QList<QByteArray> &partes, const QByteArray &separador)

@@ -21,13 +21,16 @@ void jsonSetDateFormat(const QString &formato);     // empty: Qt::TextDate
 QString jsonDateFormat();
 
 // Parses the first complete value of `json`; anything after it is ignored.
-// A null text gives an invalid QVariant and success. On failure `success` is
-// false and the result is an empty map, list or invalid value.
+// A null text gives an invalid QVariant and success. A number with a point
+// is read as a double, and fails unless it is one: too large (an infinity) or
+// non-zero and too small (0). On failure `success` is false and the result is
+// an empty map, list or invalid value.
 QVariant jsonParse(const QString &json);
 QVariant jsonParse(const QString &json, bool &success);
 
 // Writes `data` as UTF-8 JSON text, indented by `level` steps of four blanks
-// when pretty printing is on. A double is written as the shortest text that
+// when pretty printing is on. Half a surrogate pair in a text is written as
+// its \u escape. A double is written as the shortest text that
 // reads back as the same double. On failure (a value with no JSON text: no
 // text form, NaN, an infinity) `success` is false and the bytes are null.
 QByteArray jsonWrite(const QVariant &data);

@@ -2,7 +2,10 @@
 // "logs", far over its 64 KiB limit: how much its process's peak resident
 // memory (VmHWM) grows while each arrives and is dropped, until the text
 // after it is in. Every desk of every store receives every body, so the goal
-// is that none costs its size: under 5 MB each. Needs the test broker
+// is that none costs its size: under 5 MB each. Then the same receiver as a
+// desk not logged in (store 0) hears 1000 texts of 60 KB whose store field is
+// no number: its resident memory (VmRSS) once they are all in must grow by
+// under 5 MB, as it keeps none of them. Needs the test broker
 // (scripts/services.sh start). Not a test: it prints, and exits 1 when a goal
 // is missed.
 
@@ -23,7 +26,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     silenciarDesk(false);
     const int loja = 700000 + int(QCoreApplication::applicationPid() % 100000);
-    RecepcaoLogs recepcao([loja] { return loja; });
+    int lojaDaDesk = loja;
+    RecepcaoLogs recepcao([&lojaDaDesk] { return lojaDaDesk; });
     recepcao.iniciar(BrokerLogs::Conexao{TestEnv::amqpHost(), TestEnv::amqpVhost(),
                                          QString::number(TestEnv::amqpPort()), TestEnv::amqpUser(),
                                          TestEnv::amqpPassword()});
@@ -76,6 +80,33 @@ int main(int argc, char **argv)
         std::printf("  %3d MiB body   %8lld KB%s\n", mib, crescimento,
                     crescimento < metaKb ? "" : "   (goal missed)");
     }
+
+    // Logged out: the texts name no store, and a "status" text of any store
+    // still names its order, which tells when the last one is in.
+    lojaDaDesk = 0;
+    recepcao.limpar();
+    const qint64 residenteAntes = memoriaKb("VmRSS");
+    const QByteArray corpo = "pedido_novo:abc:" + QByteArray(60 * 1024, 'x');
+    const int pedido = 900000000 + int(QCoreApplication::applicationPid() % 100000);
+    const quint64 marca = BrokerLogs::marcaStatus();
+    bool publicado = true;
+    for (int i = 0; i < 1000 && publicado; ++i)
+        publicado = ConexaoLogs::publicar(publicador, corpo);
+    if (!publicado
+        || !ConexaoLogs::publicar(publicador, "status:abc:" + QByteArray::number(pedido) + ":1")) {
+        std::fprintf(stderr, "bench_corpogrande: publishing failed\n");
+        return 1;
+    }
+    if (!QTest::qWaitFor([&] { return BrokerLogs::statusDesde(pedido, marca); }, 120000)) {
+        std::fprintf(stderr, "bench_corpogrande: the texts of no store never came\n");
+        return 1;
+    }
+    const qint64 residente = memoriaKb("VmRSS") - residenteAntes;
+    metaCumprida = metaCumprida && residente < metaKb && recepcao.vazia();
+    std::printf("resident memory growth of a desk not logged in after 1000 texts of 60 KB of no "
+                "store (goal: under %lld KB)\n  %lld KB, %d texts kept%s\n",
+                metaKb, residente, recepcao.tamanho(),
+                residente < metaKb && recepcao.vazia() ? "" : "   (goal missed)");
     ConexaoLogs::fechar(publicador);
     return metaCumprida ? 0 : 1;
 }

@@ -515,15 +515,15 @@ void TestMainWindowBroker::envioComBrokerFora()
     QVERIFY(naoEnviadas.first().contains(vencido));
 }
 
-// A text the broker routed but whose confirmation never came back (the
-// connection went first, or its 30 s passed and it was withdrawn) is
-// reported once and never sent again: the other desks may already have
-// acted on it.
+// A text the broker routed but whose confirmation never came back before
+// the connection went is reported once and never sent again: the other
+// desks may already have acted on it. Its 30 s passing first changes
+// nothing: a text that went out whole is not withdrawn, and waits.
 void TestMainWindowBroker::envioSemConfirmacao_data()
 {
     QTest::addColumn<bool>("conexaoCai");
     QTest::newRow("a conexão cai") << true;
-    QTest::newRow("os 30 s passam") << false;
+    QTest::newRow("os 30 s passam, depois a conexão cai") << false;
 }
 
 void TestMainWindowBroker::envioSemConfirmacao()
@@ -539,10 +539,12 @@ void TestMainWindowBroker::envioSemConfirmacao()
     const QString texto = QString("status:%1:21:1").arg(loja);
     s.enviarMsg(texto);
     QVERIFY(espiao->esperarTexto(texto));
-    if (conexaoCai)
-        rele.derrubar();
-    else
+    if (!conexaoCai) {
         avancarRelogio(31 * 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.envio().pendentes(), 1);
+    }
+    rele.derrubar();
     QVERIFY(QTest::qWaitFor([&] { return s.envio().pendentes() == 0; }, 15000));
     rele.setSegurarConfirmacoes(false);
     QVERIFY(rele.religar());

@@ -209,15 +209,17 @@ private slots:
     // A broker that breaks the framing of a delivery (a body longer or
     // shorter than its header says, a body or a header where no delivery
     // is): the receiver closes the connection with AMQP's 505, logs it,
-    // hands on no part of the text, and comes back as after any lost
-    // connection, so the list is read again.
+    // hands on no part of the text, not even the part that ended where the
+    // header said, and comes back as after any lost connection, so the list
+    // is read again.
     void entregaMalformada_data()
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("caso");
         for (const char *nome : {"desk", "desk-db", "desk-r210324"}) {
-            for (const char *caso : {"corpo mais longo", "corpo mais curto", "corpo sem entrega",
-                                     "cabeçalho noutro canal"})
+            for (const char *caso :
+                 {"corpo mais longo", "corpo mais longo, partido no tamanho", "corpo mais curto",
+                  "corpo sem entrega", "cabeçalho noutro canal"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(nome, QString::fromUtf8(caso))))
                     << nome << QString::fromUtf8(caso);
         }
@@ -245,6 +247,12 @@ private slots:
             if (caso == "corpo mais longo")
                 return B::entrega(canal, 1) + B::cabecalho(canal, aberta.size() - 5)
                        + B::corpo(canal, aberta);
+            // Its first frame ends where the header says: a whole text that
+            // opens the store, before the stray rest breaks the framing.
+            if (caso == "corpo mais longo, partido no tamanho")
+                return B::entrega(canal, 1) + B::cabecalho(canal, aberta.size() - 5)
+                       + B::corpo(canal, aberta.left(aberta.size() - 5))
+                       + B::corpo(canal, aberta.right(5));
             if (caso == "corpo mais curto")
                 return B::entrega(canal, 1) + B::cabecalho(canal, aberta.size() + 5)
                        + B::corpo(canal, aberta) + B::entrega(canal, 2)

@@ -100,9 +100,46 @@ void BrokerRoteiro::entregar(const QByteArray &texto)
     });
 }
 
+void BrokerRoteiro::pararDeLer()
+{
+    for (QTcpSocket *s : m_conexoes.keys()) {
+        // A full read buffer makes the socket leave the rest to the kernel.
+        s->setReadBufferSize(1);
+        QObject::disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+    }
+}
+
+int BrokerRoteiro::pingsPendentes() const
+{
+    int n = 0;
+    for (const Conexao &c : m_conexoes)
+        n += c.pings.size();
+    return n;
+}
+
+void BrokerRoteiro::responderPings()
+{
+    for (auto it = m_conexoes.begin(); it != m_conexoes.end(); ++it) {
+        for (quint16 canal : it->pings)
+            it.key()->write(quadroMetodo(canal, 60, 11));
+        it->pings.clear();
+    }
+}
+
+void BrokerRoteiro::confirmar()
+{
+    for (auto it = m_conexoes.begin(); it != m_conexoes.end(); ++it) {
+        // basic.ack: the delivery tag, and "multiple" off.
+        for (const auto &c : qAsConst(it->aConfirmar))
+            it.key()->write(quadroMetodo(c.first, 60, 80, grande(c.second) + char(0)));
+        it->aConfirmar.clear();
+    }
+}
+
 void BrokerRoteiro::novaConexao()
 {
     while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
+        ++m_conexoesAceitas;
         m_conexoes.insert(s, Conexao());
         connect(s, &QTcpSocket::readyRead, this, [this, s] { ler(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -137,11 +174,38 @@ void BrokerRoteiro::ler(QTcpSocket *s)
         c.entrada.remove(0, tamanho + 8);
         if (tipo == kMetodo)
             responder(s, c, canal, carga);
+        else if (tipo == kCabecalho || tipo == kCorpo)
+            conteudo(c, tipo, canal, carga);
         else if (tipo == kBatimento)
             s->write(quadro(kBatimento, 0, QByteArray()));
         if (!m_conexoes.contains(s))
             return;
     }
+}
+
+void BrokerRoteiro::conteudo(Conexao &c, char tipo, quint16 canal, const QByteArray &carga)
+{
+    const auto it = c.publicando.find(canal);
+    if (it == c.publicando.end())
+        return;
+    Publicacao &p = it.value();
+    if (tipo == kCabecalho) {
+        // Class, weight, then the body's size.
+        if (carga.size() < 12)
+            return;
+        p.temCabecalho = true;
+        p.falta = qFromBigEndian<quint64>(carga.constData() + 4);
+    } else if (p.temCabecalho) {
+        p.corpo += carga;
+        p.falta -= qMin<quint64>(p.falta, quint64(carga.size()));
+    }
+    if (!p.temCabecalho || p.falta > 0)
+        return;
+    m_publicadas << p.corpo;
+    c.publicando.erase(it);
+    const auto confirmado = c.confirmados.find(canal);
+    if (confirmado != c.confirmados.end())
+        c.aConfirmar << qMakePair(canal, ++confirmado.value());
 }
 
 void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QByteArray &carga)
@@ -151,10 +215,9 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
     const quint16 classe = qFromBigEndian<quint16>(carga.constData());
     const quint16 id = qFromBigEndian<quint16>(carga.constData() + 2);
     switch (classe * 1000 + id) {
-    case 10011: // connection.start-ok: tune, 2047 channels, 128 KiB frames, no heartbeat
-        s->write(
-            quadroMetodo(0, 10, 30,
-                         grande(quint16(2047)) + grande(quint32(131072)) + grande(quint16(0))));
+    case 10011: // connection.start-ok: tune, the channel limit, 128 KiB frames, no heartbeat
+        s->write(quadroMetodo(0, 10, 30,
+                              grande(m_maxCanais) + grande(quint32(131072)) + grande(quint16(0))));
         return;
     case 10040: // connection.open
         s->write(quadroMetodo(0, 10, 41, textoCurto("")));
@@ -172,12 +235,15 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
         return;
     case 20010: // channel.open
         c.canais << canal;
+        m_canaisAbertos << canal;
         s->write(quadroMetodo(canal, 20, 11, textoLongo("")));
         return;
     case 20040: // channel.close
         s->write(quadroMetodo(canal, 20, 41));
         return;
-    case 40010: // exchange.declare
+    case 40010: // exchange.declare: reserved, the name, ...
+        if (carga.size() > 6)
+            m_exchanges << carga.mid(7, quint8(carga.at(6)));
         s->write(quadroMetodo(canal, 40, 11));
         return;
     case 50010: // queue.declare: a server-named queue, empty, without consumers
@@ -190,7 +256,13 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
         s->write(quadroMetodo(canal, 50, 21));
         return;
     case 60010: // basic.qos
-        s->write(quadroMetodo(canal, 60, 11));
+        if (m_segurarPings)
+            c.pings << canal;
+        else
+            s->write(quadroMetodo(canal, 60, 11));
+        return;
+    case 60040: // basic.publish: its content header and body frames follow
+        c.publicando[canal] = Publicacao();
         return;
     case 60020: // basic.consume
         s->write(quadroMetodo(canal, 60, 21, textoCurto("ctag")));
@@ -199,6 +271,7 @@ void BrokerRoteiro::responder(QTcpSocket *s, Conexao &c, quint16 canal, const QB
         ++m_consumidores;
         return;
     case 85010: // confirm.select
+        c.confirmados[canal] = 0;
         s->write(quadroMetodo(canal, 85, 11));
         return;
     default:

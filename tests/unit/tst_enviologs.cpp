@@ -1,12 +1,16 @@
 // The publisher's 30 s limit for a text that cannot go out, with no broker to
 // reach: a wall clock set forward or back (by hand, by a time sync) neither
 // drops a text early nor keeps it for longer, and the time the computer
-// spends asleep counts.
+// spends asleep counts. And, with a scripted broker, a text that went out
+// whole just before its limit: it is the broker's, and counts as sent.
 
 #include <QtTest>
 
 #include "balcao/brokerlogs.h"
 #include "balcao/enviologs.h"
+#include "brokerroteiro.h"
+#include "common/amqp/amqpclient.h"
+#include "common/amqp/amqpexchange.h"
 #include "common/relogio.h"
 #include "debuglog.h"
 
@@ -96,6 +100,46 @@ private slots:
         avancarRelogio(30000);
         QCoreApplication::processEvents();
         QCOMPARE(envio.pendentes(), 0);
+    }
+
+    // The broker answers the ping behind a text 1 ms before its 30 s are
+    // up, and its last byte goes out: at the limit it is not withdrawn (the
+    // connection stays, as no withdraw can stop the broker routing it now),
+    // and once the broker confirms it, it is reported sent.
+    void inteiroAntesDoLimite()
+    {
+        fixarRelogio(QDateTime(QDate(2024, 5, 15), QTime(20, 10, 0)));
+        DebugLog log;
+        BrokerRoteiro broker;
+        broker.setSegurarPings(true);
+        EnvioLogs envio;
+        envio.configurar(
+            BrokerLogs::Conexao{"127.0.0.1", "/", QString::number(broker.porta()), "desk", "desk"});
+        const QByteArray texto = "statussite:7:1:1:25";
+        bool saiu = false;
+        envio.enviar(QString::fromUtf8(texto), [&] { saiu = true; });
+        QVERIFY(QTest::qWaitFor([&] { return broker.pingsPendentes() == 1; }, 15000));
+        QVERIFY(broker.publicadas().isEmpty());
+
+        avancarRelogio(EnvioLogs::segundosLimite * 1000 - 1);
+        broker.responderPings();
+        QVERIFY(QTest::qWaitFor([&] { return broker.publicadas() == QList<QByteArray>{texto}; },
+                                15000));
+        avancarRelogio(1);
+        // The next text handed over looks at the limits at once.
+        envio.enviar("statussite:7:0:1:25");
+        // Asked after the withdraw: once the broker has it, the worker has
+        // dealt with the withdraw.
+        envio.cliente()->createExchange("marca")->declare();
+        QVERIFY(QTest::qWaitFor([&] { return broker.exchanges().contains("marca"); }, 15000));
+        broker.confirmar();
+        QVERIFY(QTest::qWaitFor([&] { return saiu; }, 15000));
+
+        QCOMPARE(broker.conexoes(), 1);
+        QVERIFY(broker.fechamentos().isEmpty());
+        QVERIFY(log.warnings().filter("sem confirmação").isEmpty());
+        QVERIFY(log.warnings().filter("não enviada").isEmpty());
+        QCOMPARE(envio.pendentes(), 1);
     }
 };
 

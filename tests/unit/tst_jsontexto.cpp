@@ -107,6 +107,14 @@ private slots:
         QTest::newRow("negative double with exponent") << "-1.5e2" << QVariant(-150.0) << int(QMetaType::Double);
         QTest::newRow("exponent without point stays text") << "1e5" << QVariant("1e5") << int(QMetaType::QString);
         QTest::newRow("leading zeros") << "007" << QVariant(7u) << int(QMetaType::UInt);
+        QTest::newRow("zero with a large negative exponent")
+            << "0.0e-999" << QVariant(0.0) << int(QMetaType::Double);
+        QTest::newRow("smallest subnormal")
+            << "4.9e-324" << QVariant(std::numeric_limits<double>::denorm_min())
+            << int(QMetaType::Double);
+        QTest::newRow("largest double")
+            << "1.7976931348623157e308" << QVariant(std::numeric_limits<double>::max())
+            << int(QMetaType::Double);
         QTest::newRow("true") << "true" << QVariant(true) << int(QMetaType::Bool);
         QTest::newRow("false") << " false " << QVariant(false) << int(QMetaType::Bool);
         QTest::newRow("string") << "\"Olá\"" << QVariant("Olá") << int(QMetaType::QString);
@@ -187,6 +195,7 @@ private slots:
         QTest::newRow("\\u lower case") << "\"\\u00e9\"" << "é";
         QTest::newRow("\\u upper case") << "\"\\u00C9X\"" << "ÉX";
         QTest::newRow("\\u one code unit each") << "\"\\ud83d\\ude00\"" << QString::fromUtf8("😀");
+        QTest::newRow("\\u lone surrogate") << "\"\\udc00\"" << QString(QChar(0xDC00));
         QTest::newRow("\\u not hex gives 0") << "\"\\u12G4\"" << QString(QChar(0));
         QTest::newRow("accents as they are") << "\"pão à moda\"" << "pão à moda";
     }
@@ -227,6 +236,13 @@ private slots:
         QTest::newRow("200000 open brackets") << QString(200000, QLatin1Char('[')) << listaVazia;
         QTest::newRow("100000 nested objects")
             << QStringLiteral("{\"a\":").repeated(100000) << mapaVazio;
+        // A double has no such value: an infinity or a 0 would stand for it.
+        QTest::newRow("too large for a double") << "1.0e999" << invalido;
+        QTest::newRow("too large, negative") << "-1.0e999" << invalido;
+        QTest::newRow("non-zero, too small for a double") << "1.0e-400" << invalido;
+        QTest::newRow("below the smallest subnormal") << "2.4e-324" << invalido;
+        QTest::newRow("too large inside a list") << "[1.5, 1.0e999]" << listaVazia;
+        QTest::newRow("too small inside an object") << R"({"a": 1.0e-400})" << mapaVazio;
     }
 
     // Up to 512 levels of objects and lists read; one more is refused, and
@@ -301,6 +317,18 @@ private slots:
         QTest::newRow("other control characters as they are") << QVariant(QString(QChar(1))) << false
                                                                << QByteArray("\"\x01\"");
         QTest::newRow("accents as UTF-8") << QVariant("pão") << false << QByteArray("\"p\xc3\xa3o\"");
+        // Half a surrogate pair has no UTF-8; its escape reads back as it was.
+        QTest::newRow("lone low surrogate")
+            << QVariant(QString(QChar(0xDC00))) << false << QByteArray("\"\\udc00\"");
+        QTest::newRow("lone high surrogate at the end")
+            << QVariant(QString("a") + QChar(0xD83D)) << false << QByteArray("\"a\\ud83d\"");
+        QTest::newRow("surrogates in the wrong order")
+            << QVariant(QString(QChar(0xDE00)) + QChar(0xD83D) + "x") << false
+            << QByteArray("\"\\ude00\\ud83dx\"");
+        QTest::newRow("surrogate pair as UTF-8")
+            << QVariant(QString::fromUtf8("😀")) << false << QByteArray("\"\xf0\x9f\x98\x80\"");
+        QTest::newRow("lone surrogate in a key") << QVariant(mapa({{QString(QChar(0xD800)), 1}}))
+                                                 << false << QByteArray("{\"\\ud800\":1}");
         QTest::newRow("byte array") << QVariant(QByteArray("p\xc3\xa3o")) << false
                                     << QByteArray("\"p\xc3\xa3o\"");
         QTest::newRow("url as text") << QVariant(QUrl("http://a/b")) << false << QByteArray("\"http://a/b\"");

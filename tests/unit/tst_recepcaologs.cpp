@@ -1,12 +1,26 @@
 // What the receiver does with a delivered body, before any window sees it:
 // the texts of the desk's store wait in arrival order, every other store's
 // text is dropped at once, and a "status" text of any store names its order
-// for the order dialogs.
+// for the order dialogs. The receiver and the windows read the store field
+// alike, and a desk not logged in keeps nothing.
 
 #include <QtTest>
 
 #include "balcao/brokerlogs.h"
+#include "balcao/janelacomum.h"
 #include "balcao/recepcaologs.h"
+
+namespace {
+
+// The windows' common part, for its reading of a text's store.
+class Janela : public JanelaComum
+{
+public:
+    explicit Janela(int loja) { id_pizzaria = loja; }
+    QString tipo(const QString &texto) const { return tipoDaLoja(texto.split(':')); }
+};
+
+} // namespace
 
 class TestRecepcaoLogs : public QObject
 {
@@ -54,6 +68,66 @@ private slots:
         QCOMPARE(BrokerLogs::marcaStatus() - marca, quint64(pedido ? 1 : 0));
         if (pedido)
             QVERIFY(BrokerLogs::statusDesde(pedido, marca));
+    }
+
+    // Field 1 names a store only as a plain decimal number; the receiver
+    // keeps a text exactly when the windows act on it.
+    void lojaLidaIgual_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("loja");
+        QTest::addColumn<bool>("daLoja");
+
+        const QString emSpace(QChar(0x2003));
+        const QString nbsp(QChar(0xA0));
+        QTest::newRow("número") << "5" << 5 << true;
+        QTest::newRow("outra loja") << "6" << 5 << false;
+        QTest::newRow("zeros à esquerda") << "0005" << 5 << true;
+        QTest::newRow("espaços ASCII em volta") << " 5\t" << 5 << true;
+        QTest::newRow("espaço Unicode antes") << emSpace + "5" << 5 << false;
+        QTest::newRow("espaço Unicode depois") << "5" + emSpace << 5 << false;
+        QTest::newRow("espaço sem quebra") << nbsp + "5" << 5 << false;
+        QTest::newRow("dígito de largura total") << QString(QChar(0xFF15)) << 5 << false;
+        QTest::newRow("sinal de mais") << "+5" << 5 << false;
+        QTest::newRow("negativo") << "-5" << -5 << false;
+        QTest::newRow("espaço no meio") << "5 5" << 55 << false;
+        QTest::newRow("fração") << "5.0" << 5 << false;
+        QTest::newRow("hexadecimal") << "0x5" << 5 << false;
+        QTest::newRow("além de int, resto 5") << "4294967301" << 5 << false;
+        QTest::newRow("maior loja") << "2147483647" << 2147483647 << true;
+        QTest::newRow("além da maior loja") << "2147483648" << 2147483647 << false;
+        // Before its log-in a desk is store 0, which is what a field that
+        // is no number used to read as.
+        QTest::newRow("não logada, texto sem número") << "abc" << 0 << false;
+        QTest::newRow("não logada, campo vazio") << "" << 0 << false;
+        QTest::newRow("não logada, loja 0") << "0" << 0 << false;
+        QTest::newRow("não logada, além de int") << "4294967296" << 0 << false;
+    }
+
+    void lojaLidaIgual()
+    {
+        QFETCH(QString, campo);
+        QFETCH(int, loja);
+        QFETCH(bool, daLoja);
+
+        const QString texto = "x:" + campo + ":11";
+        RecepcaoLogs r([loja] { return loja; });
+        r.receber(texto.toUtf8());
+        QCOMPARE(r.tamanho(), daLoja ? 1 : 0);
+        const Janela janela(loja);
+        QCOMPARE(janela.tipo(texto), daLoja ? QString("x") : QString());
+    }
+
+    // A desk whose log-in failed (store 0) hears every store's large texts
+    // and keeps none of them, however many come.
+    void naoLogadaNaoGuarda()
+    {
+        RecepcaoLogs r([] { return 0; });
+        const QByteArray resto = ":" + QByteArray(60 * 1024, 'x');
+        const QByteArray lojas[] = {"abc", "0", "", " ", "-0"};
+        for (int i = 0; i < 1000; ++i)
+            r.receber("pedido_novo:" + lojas[i % 5] + resto);
+        QCOMPARE(r.tamanho(), 0);
     }
 
     // The store is the desk's at the moment a text arrives; the texts kept

@@ -19,7 +19,8 @@ Avisos::Avisos(const ConfigServico &cfg, QObject *parent)
     connect(m_cliente, &Amqp::Client::connected, this, [this] {
         if (!m_logs) {
             m_logs = m_cliente->createExchange(QStringLiteral("logs"));
-            m_logs->declare(Amqp::Exchange::FanOut);
+            if (m_logs)
+                m_logs->declare(Amqp::Exchange::FanOut);
         }
         saida() << "broker: conectado" << Qt::endl;
     });

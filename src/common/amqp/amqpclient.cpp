@@ -70,12 +70,13 @@ int Client::freeChannel(int wanted) const
         const auto it = m_channels.constFind(n);
         return it != m_channels.constEnd() && !it.value().isNull();
     };
-    if (wanted > 0 && wanted <= 0xFFFF && !used(wanted))
+    if (wanted > 0 && wanted <= m_channelMax && !used(wanted))
         return wanted;
-    int n = 1;
-    while (used(n))
-        ++n;
-    return n;
+    for (int n = 1; n <= m_channelMax; ++n) {
+        if (!used(n))
+            return n;
+    }
+    return 0;
 }
 
 Exchange *Client::createExchange(const QString &name, int channelNumber)
@@ -86,6 +87,11 @@ Exchange *Client::createExchange(const QString &name, int channelNumber)
             return e;
     }
     const int n = freeChannel(channelNumber);
+    if (n == 0) {
+        qCWarning(lcAmqp).noquote()
+            << QStringLiteral("no channel left for exchange \"%1\"").arg(name);
+        return nullptr;
+    }
     auto *e = new Exchange(this, n, name);
     m_channels.insert(n, e);
     return e;
@@ -101,6 +107,10 @@ Queue *Client::createQueue(const QString &name, int channelNumber)
         }
     }
     const int n = freeChannel(channelNumber);
+    if (n == 0) {
+        qCWarning(lcAmqp).noquote() << QStringLiteral("no channel left for queue \"%1\"").arg(name);
+        return nullptr;
+    }
     auto *q = new Queue(this, n, name);
     m_channels.insert(n, q);
     return q;
@@ -117,6 +127,7 @@ void Client::handleEvent(const detail::Event &event)
     case Event::Connected:
         m_connecting = false;
         m_connected = true;
+        m_channelMax = int(event.id);
         m_errorString.clear();
         emit connected();
         return;

@@ -22,8 +22,9 @@ namespace detail { class Link; struct Event; }
 // Client, its exchanges or its queues comes after the deletion. A broker that
 // breaks the framing of a delivery (a body longer or shorter than its header
 // says, content where no delivery is) gets the connection closed with 505
-// UNEXPECTED_FRAME, and no part of that delivery reaches a queue object; the
-// connection is then lost like any other.
+// UNEXPECTED_FRAME, and no delivery completed by the same read from the
+// socket reaches a queue object (a body too long, cut at its declared size,
+// would read as another text); the connection is then lost like any other.
 class Client : public QObject
 {
     Q_OBJECT
@@ -68,11 +69,14 @@ public:
     // Why the last attempt or connection failed; empty when nothing failed.
     QString errorString() const { return m_errorString; }
 
-    // Each on its own channel (channelNumber -1, a number taken, or the one
-    // the client keeps for itself: the next free one). An
+    // Each on its own channel (channelNumber -1, a number taken, the one the
+    // client keeps for itself, or one past the limit: the next free one). An
     // exchange, or a queue with a name, that this client already has is
     // handed out again; createQueue() without a name always makes a new,
-    // server-named queue.
+    // server-named queue. The limit is the broker's channel_max, as the
+    // last connection's tune gave it (65535 before any): with every number
+    // up to it taken, null. A channel made before a connection whose broker
+    // allows fewer fails alone there, logged, without a word to the broker.
     Exchange *createExchange(const QString &name = QString(), int channelNumber = -1);
     Queue *createQueue(const QString &name = QString(), int channelNumber = -1);
 
@@ -104,6 +108,7 @@ private:
     int m_reconnectDelay = 0;
     bool m_connected = false;
     bool m_connecting = false;
+    int m_channelMax = 0xFFFF;
     QString m_errorString;
 
     friend class Channel;

@@ -48,15 +48,15 @@ public:
     // publish withdrawn as by withdraw() instead of its last byte.
     bool publish(const QByteArray &payload, const QString &routingKey = QString(), quint64 id = 0,
                  qint64 deadlineMs = 0);
-    // With confirms on: gives up the publish `id`, not confirmed yet. The
-    // connection is ended at once, abortively, and made again (with
-    // auto-reconnect). One still held back never reaches the broker whole,
-    // and is told by publishFailed(): no one receives it, ever, even from a
-    // broker that had stopped reading and reads again later. One that had
-    // gone out whole is told by unconfirmed(): it may have been routed, even
-    // after this call, since an abortive close right after a whole message
-    // was measured to let the broker route it still. A publish already
-    // settled is left alone.
+    // With confirms on: gives up the publish `id`, if it is still held back
+    // by its last byte. The connection is then ended at once, abortively,
+    // and made again (with auto-reconnect); the publish never reaches the
+    // broker whole, and is told by publishFailed(): no one receives it, ever,
+    // even from a broker that had stopped reading and reads again later. One
+    // that has gone out whole cannot be taken back (an abortive close right
+    // after a whole message was measured to let the broker route it still):
+    // it is left to be told by confirmed() or unconfirmed() as any other. A
+    // publish already settled is left alone.
     void withdraw(quint64 id);
     bool publish(const QString &message, const QString &routingKey = QString());  // UTF-8
     bool publish(const char *message, const QString &routingKey = QString());     // UTF-8

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Amqp {
@@ -47,6 +49,70 @@ void stopAllWorkers()
     for (const auto &l : links)
         l->detach();
     waitForWorkers(2000);
+}
+
+// One thread for the whole process watches the deadlines of the sends under
+// way (Link::armSend): a worker stuck in a send cannot watch its own. It
+// lives while any worker does, so that a process without a Client keeps no
+// thread of the broker's.
+struct SendWatch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<Link *, qint64>> armed;
+    qint64 nextLook = std::numeric_limits<qint64>::max();
+    int workers = 0;
+    bool running = false;
+};
+
+// Never destroyed, like workers().
+SendWatch &sendWatch()
+{
+    static SendWatch *w = new SendWatch;
+    return *w;
+}
+
+void watchSends()
+{
+    constexpr qint64 never = std::numeric_limits<qint64>::max();
+    SendWatch &w = sendWatch();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    for (;;) {
+        if (w.workers == 0) {
+            w.running = false;
+            return;
+        }
+        const qint64 now = steadyMs();
+        qint64 next = never;
+        for (auto &a : w.armed) {
+            // A link is armed only by its worker, which holds it alive and
+            // cannot disarm it meanwhile: the mutex is held here.
+            if (a.second <= now) {
+                a.first->cutSend();
+                a.second = never;
+            } else {
+                next = std::min(next, a.second);
+            }
+        }
+        w.nextLook = next;
+        if (next == never)
+            w.changed.wait(lock);
+        else
+            w.changed.wait_for(lock, std::chrono::milliseconds(next - now));
+    }
+}
+
+// A worker starts (+1) or ends (-1).
+void countWorker(int change)
+{
+    SendWatch &w = sendWatch();
+    std::lock_guard<std::mutex> g(w.mutex);
+    w.workers += change;
+    if (w.workers > 0 && !w.running) {
+        w.running = true;
+        std::thread(watchSends).detach();
+    }
+    if (w.workers == 0)
+        w.changed.notify_one();
 }
 
 // Clients still alive at exit (never deleted) get their connections closed
@@ -92,8 +158,10 @@ void Link::startWorker(const std::shared_ptr<Link> &self)
         hooked = true;
         qAddPostRoutine(stopAllWorkers);
     }
+    countWorker(+1);
     std::thread([self] {
         Worker(self).run();
+        countWorker(-1);
         std::lock_guard<std::mutex> g(workers().mutex);
         --workers().live;
         workers().idle.notify_all();
@@ -150,6 +218,49 @@ void Link::setPolling(bool polling)
 {
     std::lock_guard<std::mutex> g(m_mutex);
     m_polling = polling;
+}
+
+void Link::armSend(qint64 deadlineMs)
+{
+    SendWatch &w = sendWatch();
+    std::lock_guard<std::mutex> g(w.mutex);
+    auto it = std::find_if(w.armed.begin(), w.armed.end(),
+                           [this](const std::pair<Link *, qint64> &a) { return a.first == this; });
+    if (deadlineMs == 0) {
+        if (it != w.armed.end())
+            w.armed.erase(it);
+        return;
+    }
+    if (it != w.armed.end())
+        it->second = deadlineMs;
+    else
+        w.armed.emplace_back(this, deadlineMs);
+    if (deadlineMs < w.nextLook) {
+        w.nextLook = deadlineMs;
+        w.changed.notify_one();
+    }
+}
+
+bool Link::takeSendCut()
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return std::exchange(m_sendCut, false);
+}
+
+void Link::cutSend()
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_socket < 0)
+        return;
+    m_sendCut = true;
+    cutShort(m_socket);
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void waitForWorkers(int msecs)

@@ -41,6 +41,9 @@ struct Settings
 // the same number would have the ping land in the middle of its message.
 // The lowest number, so that it lies within any channel limit a broker sets.
 constexpr int kPingChannel = 1;
+// The highest channel number AMQP has room for; a broker may allow fewer
+// (channel_max in its connection.tune).
+constexpr int kMaxChannel = 0xFFFF;
 
 // GUI thread -> worker.
 struct Command
@@ -81,7 +84,8 @@ struct Event
     int channel = 0;
     QString text;               // Failed: the reason; QueueDeclared, QueueRenamed: the queue name
     QByteArray payload;         // PublishFailed
-    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed; Dropped: the body's size
+    quint64 id = 0;             // PublishFailed, Confirmed, Unconfirmed; Dropped: the body's size;
+                                // Connected: the highest channel number the broker allows
     QVector<Message> messages;  // Messages
 };
 
@@ -111,6 +115,15 @@ public:
     void setPolling(bool polling);
     int wakeFd() const { return m_wakeUp.fd(); }
     void clearWake() { m_wakeUp.clear(); }
+    // librabbitmq's sends wait as long as the socket takes nothing, and a
+    // broker that stops reading lets its buffers fill: a send still under
+    // way at `deadlineMs` (steadyMs()) gets the socket shut down under it,
+    // which ends it with an error, and takeSendCut() tells so once. 0 lifts
+    // the deadline.
+    void armSend(qint64 deadlineMs);
+    bool takeSendCut();
+    // The process's send watch, past a deadline.
+    void cutSend();
 
 private:
     std::mutex m_mutex;
@@ -119,12 +132,17 @@ private:
     bool m_stop = false;
     bool m_polling = false;
     int m_socket = -1;
+    bool m_sendCut = false;
     WakeUp m_wakeUp;
     bool m_started = false;  // GUI thread only
 };
 
 // Waits (bounded) for every worker still winding down; run at exit.
 void waitForWorkers(int msecs);
+
+// Milliseconds on a clock that only goes forward (not the desk's own, which
+// tests pin): what the send deadlines are reckoned on.
+qint64 steadyMs();
 
 } // namespace detail
 } // namespace Amqp

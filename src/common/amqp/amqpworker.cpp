@@ -72,6 +72,14 @@ QString describe(const amqp_rpc_reply_t &r)
     return QString();
 }
 
+// librabbitmq's word for bytes that are no AMQP: the broker broke the
+// framing, as unexpectedFrame() finds it does in frames that decode.
+bool malformed(int status)
+{
+    return status == AMQP_STATUS_BAD_AMQP_DATA || status == AMQP_STATUS_UNKNOWN_CLASS
+           || status == AMQP_STATUS_UNKNOWN_METHOD || status == AMQP_STATUS_UNEXPECTED_STATE;
+}
+
 const char *exchangeTypeName(int type)
 {
     switch (type) {
@@ -99,13 +107,32 @@ void Worker::post(Event::Kind kind, int channel, const QString &text)
     m_link->emitEvent(std::move(e));
 }
 
-void Worker::postId(Event::Kind kind, int channel, quint64 id)
+Worker::Watch::Watch(Worker &worker, qint64 spanMs)
+    : m_worker(worker)
+    , m_outer(worker.m_watchSpanMs)
 {
-    Event e;
-    e.kind = kind;
-    e.channel = channel;
-    e.id = id;
-    m_link->emitEvent(std::move(e));
+    m_worker.watch(spanMs);
+}
+
+Worker::Watch::~Watch()
+{
+    m_worker.watch(m_outer);
+}
+
+void Worker::Watch::renew()
+{
+    m_worker.watch(m_worker.m_watchSpanMs);
+}
+
+void Worker::watch(qint64 spanMs)
+{
+    m_watchSpanMs = spanMs;
+    m_link->armSend(spanMs > 0 ? steadyMs() + spanMs : 0);
+}
+
+qint64 Worker::rpcSpan() const
+{
+    return m_sendSpanMs + kTimeoutSecs * 1000;
 }
 
 void Worker::run()
@@ -138,10 +165,12 @@ void Worker::run()
     if (m_conn) {
         const timeval tv{1, 0};
         amqp_set_rpc_timeout(m_conn, &tv);
-        if (m_held)
+        if (m_held) {
             abortConnection();
-        else
+        } else {
+            const Watch watch(*this, rpcSpan());
             amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+        }
         closeConnection();
     }
 }
@@ -186,10 +215,12 @@ void Worker::handle(Command &c)
         if (m_conn) {
             // A broker that has not answered the held publish's ping may not
             // be reading at all: it would not answer the close either.
-            if (m_held)
+            if (m_held) {
                 abortConnection();
-            else
+            } else {
+                const Watch watch(*this, rpcSpan());
                 amqp_connection_close(m_conn, AMQP_REPLY_SUCCESS);
+            }
             closeConnection();
         }
         const bool up = m_state == State::Connected;
@@ -231,6 +262,7 @@ void Worker::handle(Command &c)
             return;
         }
         if (m_registry.forget(c.channel) && m_state == State::Connected) {
+            const Watch watch(*this, rpcSpan());
             amqp_channel_close(m_conn, amqp_channel_t(c.channel), AMQP_REPLY_SUCCESS);
             check(c.channel, "channel.close");
         }
@@ -277,6 +309,7 @@ void Worker::publish(Command &c)
 // One round trip more per confirmed publish.
 void Worker::send(Command &c)
 {
+    const Watch watch(*this, sendSpan());
     if (ensureOpen(c.channel) != Rpc::Ok) {
         publishFailed(c);
         return;
@@ -368,6 +401,7 @@ bool Worker::release()
     }
     Command c = std::move(*m_held);
     m_held.reset();
+    const Watch watch(*this, sendSpan());
     const int status = sendContent(c, true);
     if (status != AMQP_STATUS_OK) {
         publishFailed(c);
@@ -400,12 +434,15 @@ void Worker::withdraw(const Command &c)
         }
     }
     const bool held = m_held && m_held->channel == c.channel && m_held->id == c.id;
-    if (m_state != State::Connected || (!held && !m_registry.unsettled(c.channel, c.id)))
-        return; // settled already, or gone with an earlier connection
     // Held, it never gets whole to the broker, which drops an incomplete
-    // message with its connection. Gone out whole, it may still be routed:
-    // an abortive close right after a whole message was measured to let the
-    // broker route it all the same, so only the hold makes a withdraw sure.
+    // message with its connection. Gone out whole (its ping answered just
+    // before the deadline), it is beyond recall: an abortive close right
+    // after a whole message was measured to let the broker route it all the
+    // same, so ending the connection would only lose its confirm, and its
+    // sender would count as unsure a text every desk acts on. Its confirm,
+    // or the loss of the connection, tells how it went.
+    if (m_state != State::Connected || !held)
+        return;
     abortConnection();
     lose(QStringLiteral("publish withdrawn unconfirmed"));
 }
@@ -424,6 +461,7 @@ Worker::Rpc Worker::openPing()
 {
     if (m_pingChannel)
         return Rpc::Ok;
+    const Watch watch(*this, rpcSpan());
     amqp_channel_open(m_conn, amqp_channel_t(kPingChannel));
     const Rpc r = check(kPingChannel, "channel.open");
     if (r == Rpc::Ok)
@@ -454,6 +492,9 @@ void Worker::attempt()
     const timeval tv{kTimeoutSecs, 0};
     amqp_set_handshake_timeout(m_conn, &tv);
     amqp_set_rpc_timeout(m_conn, &tv);
+    m_link->takeSendCut();
+    m_sendSpanMs = 1000 * (m_settings.heartbeat > 0 ? 2 * m_settings.heartbeat : kTimeoutSecs);
+    const Watch watch(*this, rpcSpan());
     const amqp_rpc_reply_t r = amqp_login(m_conn, m_settings.virtualHost.constData(), 0, 131072,
                                           m_settings.heartbeat, AMQP_SASL_METHOD_PLAIN,
                                           m_settings.username.constData(), m_settings.password.constData());
@@ -462,12 +503,21 @@ void Worker::attempt()
                  .arg(QString::fromUtf8(m_settings.host)).arg(m_settings.port).arg(describe(r)));
         return;
     }
+    // The heartbeat the broker agreed to (0: none).
+    const int heartbeat = amqp_get_heartbeat(m_conn);
+    m_sendSpanMs = 1000 * (heartbeat > 0 ? 2 * heartbeat : kTimeoutSecs);
+    // 0: the broker sets no limit of its own.
+    const int channelMax = amqp_get_channel_max(m_conn);
+    m_channelMax = channelMax > 0 ? qMin(channelMax, kMaxChannel) : kMaxChannel;
     m_state = State::CatchingUp;
     if (!catchUp())
         return;
     m_failures = 0;
     m_state = State::Connected;
-    post(Event::Connected);
+    Event e;
+    e.kind = Event::Connected;
+    e.id = quint64(m_channelMax);
+    m_link->emitEvent(std::move(e));
 }
 
 void Worker::closeConnection()
@@ -486,18 +536,24 @@ void Worker::closeConnection()
         publishFailed(c);
     m_behind.clear();
     // A delivery cut short is not one: the broker gives a consumer without
-    // acknowledgements nothing of it again.
+    // acknowledgements nothing of it again. What the last read completed
+    // came whole, unless a protocol error dropped it already.
     m_deliveries.clear();
-    flush();
+    handOn();
     m_registry.connectionLost();
 }
 
 // A failed attempt or a lost connection: report it and plan the next attempt.
 void Worker::lose(const QString &reason)
 {
+    QString why = reason;
+    if (m_link->takeSendCut())
+        why = QStringLiteral("the broker stopped reading: a send got nowhere for %1 ms (%2)")
+                  .arg(m_watchSpanMs)
+                  .arg(reason);
     if (m_conn)
         closeConnection();
-    post(Event::Failed, 0, reason);
+    post(Event::Failed, 0, why);
     if (m_state == State::Connected) {
         m_failures = 0;
         post(Event::Disconnected);
@@ -539,6 +595,7 @@ bool Worker::catchUp()
 
 Worker::Rpc Worker::perform(const Task &task, QByteArray *queueName)
 {
+    const Watch watch(*this, rpcSpan());
     const int n = task.channel;
     const ChannelRecord &c = m_registry.channel(n);
     switch (task.kind) {
@@ -629,6 +686,17 @@ Worker::Rpc Worker::ensureOpen(int n)
     ChannelRecord &c = m_registry.channel(n);
     if (c.open)
         return Rpc::Ok;
+    // Past the broker's limit a channel.open would cost the whole
+    // connection; only this channel fails, and nothing goes on the wire.
+    if (n < 1 || n > m_channelMax) {
+        m_registry.channelLost(n);
+        post(Event::Failed, n,
+             QStringLiteral("channel %1 is beyond the broker's limit of %2 channels")
+                 .arg(n)
+                 .arg(m_channelMax));
+        return Rpc::ChannelFailed;
+    }
+    const Watch watch(*this, rpcSpan());
     amqp_channel_open(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "channel.open");
     if (r != Rpc::Ok)
@@ -639,6 +707,7 @@ Worker::Rpc Worker::ensureOpen(int n)
 
 Worker::Rpc Worker::selectConfirms(int n)
 {
+    const Watch watch(*this, rpcSpan());
     amqp_confirm_select(m_conn, amqp_channel_t(n));
     const Rpc r = check(n, "confirm.select");
     if (r == Rpc::Ok)
@@ -655,27 +724,32 @@ Worker::Rpc Worker::selectConfirms(int n)
 Worker::Drain Worker::drain()
 {
     // Not quite zero: with a zero timeout librabbitmq skips its check for
-    // missed heartbeats from the broker.
+    // missed heartbeats from the broker, and sends ours from here.
     timeval tv{0, 1};
+    Watch watch(*this, sendSpan());
     for (int i = 0; i < kDrainSlice; ++i) {
+        // A long slice is work, not a stuck send.
+        if (i % 256 == 255)
+            watch.renew();
         amqp_maybe_release_buffers(m_conn);
         amqp_frame_t frame;
         const int status = amqp_simple_wait_frame_noblock(m_conn, &frame, &tv);
         if (status == AMQP_STATUS_TIMEOUT) {
-            flush();
+            handOn();
             return Drain::Idle;
         }
         if (status != AMQP_STATUS_OK) {
-            flush();
+            if (malformed(status))
+                dropRead();
             lose(QString::fromUtf8(amqp_error_string2(status)));
             return Drain::Lost;
         }
-        if (!handleFrame(frame)) {
-            flush();
+        if (!handleFrame(frame))
             return Drain::Lost;
-        }
+        // The read is used up: the next frame needs bytes not read yet.
+        if (!amqp_data_in_buffer(m_conn) && !amqp_frames_enqueued(m_conn))
+            handOn();
     }
-    flush();
     return Drain::More;
 }
 
@@ -700,9 +774,13 @@ bool Worker::contentHeader(int channel, const amqp_frame_t &frame)
     if ((limit > 0 && d.remaining > quint64(limit)) || d.remaining >= quint64(INT_MAX)) {
         d.dropped = true;
         if (m_registry.find(channel)) {
-            // Only its size is told.
+            // Only its size is told, after what came before it.
             flush();
-            postId(Event::Dropped, channel, d.remaining);
+            Event e;
+            e.kind = Event::Dropped;
+            e.channel = channel;
+            e.id = d.remaining;
+            m_read.push_back(std::move(e));
         }
     } else if (limit > 0) {
         d.body.reserve(int(d.remaining));
@@ -746,6 +824,7 @@ bool Worker::contentBody(int channel, const amqp_bytes_t &fragment)
 // and the queue's owner hears connected() then.
 bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
 {
+    dropRead();
     const QByteArray text = QByteArray("UNEXPECTED_FRAME - ") + what.toUtf8();
     amqp_connection_close_t close{};
     close.reply_code = AMQP_UNEXPECTED_FRAME;
@@ -755,6 +834,7 @@ bool Worker::unexpectedFrame(const QString &what, amqp_method_number_t method)
     // A broker this confused may not answer the close either.
     const timeval tv{1, 0};
     amqp_set_rpc_timeout(m_conn, &tv);
+    const Watch watch(*this, rpcSpan());
     amqp_method_number_t closeOk[] = {AMQP_CONNECTION_CLOSE_OK_METHOD, 0};
     amqp_simple_rpc(m_conn, 0, AMQP_CONNECTION_CLOSE_METHOD, closeOk, &close);
     lose(QStringLiteral(
@@ -776,10 +856,26 @@ void Worker::deliver(int channel, const QByteArray &body)
 void Worker::flush()
 {
     if (!m_batch.messages.isEmpty())
-        m_link->emitEvent(std::move(m_batch));
+        m_read.push_back(std::move(m_batch));
     m_batch = Event();
     m_batch.kind = Event::Messages;
     m_batch.channel = -1;
+}
+
+void Worker::handOn()
+{
+    flush();
+    for (Event &e : m_read)
+        m_link->emitEvent(std::move(e));
+    m_read.clear();
+}
+
+void Worker::dropRead()
+{
+    m_batch = Event();
+    m_batch.kind = Event::Messages;
+    m_batch.channel = -1;
+    m_read.clear();
 }
 
 bool Worker::handleFrame(const amqp_frame_t &frame)

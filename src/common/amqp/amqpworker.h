@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Amqp {
 namespace detail {
@@ -35,6 +36,32 @@ private:
     };
     enum class Rpc { Ok, ChannelFailed, Lost };
     enum class Drain { Idle, More, Lost };
+
+    // While one lives, the worker's calls into librabbitmq must get on
+    // within its span: a send stuck longer has the socket shut down under it
+    // (Link::armSend), and the connection is lost as after any other error.
+    // An inner one takes over for its time; the outer one then counts again
+    // from when it ends.
+    class Watch
+    {
+    public:
+        Watch(Worker &worker, qint64 spanMs);
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+        // Counts the span again from now.
+        void renew();
+
+    private:
+        Worker &m_worker;
+        qint64 m_outer;
+    };
+    void watch(qint64 spanMs);
+    // How long a send may take: two heartbeat intervals, as a broker silent
+    // for that long is lost too; a call that also waits for the broker's
+    // answer (an RPC, the log-in) has the answer's own time limit on top.
+    qint64 sendSpan() const { return m_sendSpanMs; }
+    qint64 rpcSpan() const;
 
     void handle(Command &c);
     void publish(Command &c);
@@ -69,9 +96,10 @@ private:
     bool unexpectedFrame(const QString &what, amqp_method_number_t method = 0);
     void deliver(int channel, const QByteArray &body);
     void flush();
+    void handOn();
+    void dropRead();
 
     void post(Event::Kind kind, int channel = 0, const QString &text = QString());
-    void postId(Event::Kind kind, int channel, quint64 id);
 
     std::shared_ptr<Link> m_link;
     Registry m_registry;
@@ -82,6 +110,10 @@ private:
     int m_failures = 0;
     Clock::time_point m_nextAttempt;
     amqp_connection_state_t m_conn = nullptr;
+    // The highest channel number of this connection, as its tune gave it.
+    int m_channelMax = kMaxChannel;
+    qint64 m_sendSpanMs = 0;
+    qint64 m_watchSpanMs = 0; // of the Watch that counts now; 0: none
 
     // A delivery being read frame by frame: basic.deliver, its content
     // header (the body's size), then its body frames.
@@ -94,6 +126,12 @@ private:
     std::map<int, Delivery> m_deliveries;
     // Deliveries not handed to the GUI thread yet, all of one channel.
     Event m_batch;
+    // What the frames of the current read from the socket gave (batches of
+    // deliveries, dropped bodies), handed on once the read is used up
+    // without a protocol error: a broker that breaks the framing may have
+    // cut a text short at a size it declared wrongly, and what the read
+    // completed before the fault cannot be trusted any more than its rest.
+    std::vector<Event> m_read;
 
     // Publisher confirms (see send()): the publish held back by its last
     // part until the broker answers the ping behind it, those waiting for it
