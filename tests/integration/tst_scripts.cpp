@@ -221,6 +221,21 @@ bool gravar(const QString &arquivo, const QByteArray &texto)
     return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The links under the folder `raiz`, relative to it and sorted.
+QStringList links(const QString &raiz)
+{
+    QStringList achados;
+    QDirIterator it(raiz, QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        if (QFileInfo(caminho).isSymLink())
+            achados << QDir(raiz).relativeFilePath(caminho);
+    }
+    achados.sort();
+    return achados;
+}
+
 } // namespace
 
 class TstScripts : public QObject
@@ -391,6 +406,147 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), antes);
         }
+    }
+
+    // The policy keeps the new services from starting now, but their
+    // postinst scripts enable them for the next boot: set-up disables the
+    // services of every package the install brought (rabbitmq-server, the
+    // dependency erlang-base with epmd, mariadb-server), however apt-get ends,
+    // and leaves those of a package installed before (cups-daemon, enabled)
+    // as they were, and the timers (logrotate's) that serve no one. The
+    // machine is a folder: stand-ins for dpkg-query, apt-get (installing and
+    // enabling as postinst scripts do), systemctl and update-rc.d keep its
+    // packages and links there.
+    void setupDesativaOQueInstala_data()
+    {
+        QTest::addColumn<int>("saidaApt"); // -1: set-up is interrupted (SIGTERM) meanwhile
+        QTest::newRow("apt-get succeeds") << 0;
+        QTest::newRow("apt-get fails half-way") << 100;
+        QTest::newRow("set-up interrupted") << -1;
+    }
+    void setupDesativaOQueInstala()
+    {
+        QFETCH(int, saidaApt);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString raiz = dir.filePath(QStringLiteral("raiz"));
+        // The installed packages, dpkg/<package>.list, and those apt-get
+        // brings, arquivo/<package>.list: their files as dpkg-query -L says.
+        const QString dpkg = dir.filePath(QStringLiteral("dpkg"));
+        const QString arquivo = dir.filePath(QStringLiteral("arquivo"));
+        const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
+        for (const QString &d : {bin, dpkg, arquivo})
+            QVERIFY(QDir().mkpath(d));
+        const auto lista = [](const QByteArrayList &units, const QByteArray &script) {
+            QByteArray l = "/.\n/lib\n/lib/systemd\n/lib/systemd/system\n";
+            for (const QByteArray &u : units)
+                l += "/lib/systemd/system/" + u + '\n';
+            if (!script.isEmpty())
+                l += "/etc\n/etc/init.d\n/etc/init.d/" + script + '\n';
+            return l;
+        };
+        QVERIFY(gravar(dpkg + QStringLiteral("/cups-daemon.list"),
+                       lista({"cups.service", "cups.socket", "cups.path"}, "cups")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/rabbitmq-server.list"),
+                       lista({"rabbitmq-server.service"}, "rabbitmq-server")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/erlang-base.list"),
+                       lista({"epmd.service", "epmd.socket"}, QByteArray())));
+        QVERIFY(gravar(arquivo + QStringLiteral("/mariadb-server.list"),
+                       lista({"mariadb.service", "mariadb@.service"}, "mariadb")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/logrotate.list"),
+                       lista({"logrotate.service", "logrotate.timer"}, QByteArray())));
+
+        const auto comandos = [&](QByteArray texto) {
+            return "#!/bin/sh\nR='" + raiz.toUtf8() + "' D='" + dpkg.toUtf8() + "' A='"
+                   + arquivo.toUtf8() + "'\necho \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
+                   + "'\n" + texto;
+        };
+        // habilitar <file list>: the links a postinst script makes.
+        QVERIFY(gravar(dir.filePath(QStringLiteral("habilitar")), comandos(R"(
+for u in $(sed -n 's,^/lib/systemd/system/\([^/@]*\)$,\1,p' "$1"); do
+  case $u in *.socket) w=sockets ;; *.timer) w=timers ;; *) w=multi-user ;; esac
+  mkdir -p "$R/etc/systemd/system/$w.target.wants"
+  ln -s "/lib/systemd/system/$u" "$R/etc/systemd/system/$w.target.wants/$u"
+done
+for s in $(sed -n 's,^/etc/init.d/,,p' "$1"); do
+  mkdir -p "$R/etc/rc2.d" "$R/etc/rc0.d"
+  ln -s "../init.d/$s" "$R/etc/rc2.d/S01$s"
+  ln -s "../init.d/$s" "$R/etc/rc0.d/K01$s"
+done
+)")));
+        QCOMPARE(QProcess::execute(dir.filePath(QStringLiteral("habilitar")),
+                                   {dpkg + QStringLiteral("/cups-daemon.list")}),
+                 0);
+        const QStringList antes = links(raiz);
+        QCOMPARE(antes.size(), 5);
+
+        // apt-get installs what it is asked for and two dependencies,
+        // enabling their services, then ends as the row says.
+        const QByteArray fim = saidaApt < 0 ? QByteArray("kill -TERM $PPID\n")
+                                            : "exit " + QByteArray::number(saidaApt) + '\n';
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"), comandos(R"(
+[ "$1" = install ] || exit 0
+for p in "$@" erlang-base logrotate; do
+  case $p in -* | install) continue ;; esac
+  [ -e "$D/$p.list" ] && continue
+  cp "$A/$p.list" "$D/" 2>/dev/null || : >"$D/$p.list"
+  ")" + dir.filePath(QStringLiteral("habilitar")).toUtf8() + R"(" "$D/$p.list"
+done
+)" + fim)));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"), comandos(R"(
+if [ "$1" = -L ]; then
+  shift
+  for p; do cat "$D/$p.list" || exit 1; done
+elif [ $# -ge 3 ]; then
+  [ -e "$D/$3.list" ] && printf 'install ok installed'
+else
+  for f in "$D"/*.list; do b=${f##*/}; echo "installed ${b%.list}"; done
+fi
+exit 0
+)")));
+        QVERIFY(gravar(bin + QStringLiteral("/systemctl"), comandos(R"(
+for u; do
+  case $u in
+    -*) ;;
+    disable) v=1 ;;
+    *) [ -n "$v" ] && find "$R/etc/systemd" -name "$u" -type l -delete ;;
+  esac
+done
+exit 0
+)")));
+        QVERIFY(gravar(bin + QStringLiteral("/update-rc.d"), comandos(R"(
+[ "$2" = disable ] || exit 1
+for l in "$R"/etc/rc[2345S].d/S??"$1"; do
+  [ -L "$l" ] && mv "$l" "${l%/*}/K${l##*/S}"
+done
+exit 0
+)")));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), dir.filePath(QStringLiteral("policy-rc.d")));
+        const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+        QVERIFY2(s.ok == (saidaApt == 0), qPrintable(s.texto));
+
+        // Only cups-daemon's links and the timer start anything: the new
+        // services' start links are gone or turned into stop links, and no
+        // call named cups.
+        QStringList esperado = antes;
+        esperado << QStringLiteral("etc/systemd/system/timers.target.wants/logrotate.timer")
+                 << QStringLiteral("etc/rc0.d/K01mariadb")
+                 << QStringLiteral("etc/rc0.d/K01rabbitmq-server")
+                 << QStringLiteral("etc/rc2.d/K01mariadb")
+                 << QStringLiteral("etc/rc2.d/K01rabbitmq-server");
+        esperado.sort();
+        QCOMPARE(links(raiz), esperado);
+        QFile f(chamadas);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString registro = QString::fromUtf8(f.readAll());
+        QVERIFY2(registro.contains(QLatin1String("apt-get install")), qPrintable(registro));
+        static const QRegularExpression tocaCups(QStringLiteral("^(systemctl|update-rc.d) .*cups"),
+                                                 QRegularExpression::MultilineOption);
+        QVERIFY2(!tocaCups.match(registro).hasMatch(), qPrintable(registro));
     }
 
     // A broker node started in a fresh run folder from some folder of the
@@ -569,11 +725,17 @@ private slots:
 
     // No line of a script stops, restarts, disables or kills a service or a
     // process by its name: the scripts stop only what their pid files name.
+    // Set-up alone disables, and only the services it reads from the file
+    // lists of the packages it has just installed (setupDesativaOQueInstala).
     void nenhumScriptParaOQueNaoIniciou()
     {
-        static const QRegularExpression parar(QStringLiteral(
-            "\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|systemctl\\s+(stop|restart|disable|mask|kill)|"
-            "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        static const QRegularExpression parar(
+            QStringLiteral("\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|"
+                           "systemctl(\\s+-\\S+)*\\s+(stop|restart|disable|mask|kill)|"
+                           "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        static const QRegularExpression desativarInstalados(
+            QStringLiteral("^\\s*(\\w+=\\S+\\s+)?(update-rc\\.d\\s+\"\\$\\w+\"\\s+disable|"
+                           "systemctl(\\s+-\\S+)*\\s+disable\\s+\"\\$\\{\\w+\\[@\\]\\}\")\\s"));
         const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
         const QStringList arquivos = scripts.entryList({QStringLiteral("*.sh")}, QDir::Files);
         QVERIFY(arquivos.contains(QStringLiteral("setup.sh")));
@@ -585,6 +747,9 @@ private slots:
                 const QString linha = QString::fromUtf8(f.readLine());
                 ++numero;
                 if (linha.trimmed().startsWith(QLatin1Char('#')))
+                    continue;
+                if (nome == QLatin1String("setup.sh")
+                    && desativarInstalados.match(linha).hasMatch())
                     continue;
                 QVERIFY2(
                     !parar.match(linha).hasMatch(),
