@@ -45,6 +45,7 @@ private slots:
         QTest::addColumn<QString>("programa");
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("relativa"); // the folder named from the working directory
 
         const QString usuario = QStringLiteral("gerência.conceição");
         const QString senha = QStringLiteral("Preço-café-€42");
@@ -52,8 +53,10 @@ private slots:
         const QString usuarioSintaxe = QStringLiteral("@caixa,1");
         const QString senhaSintaxe = QStringLiteral(" forno;2024 \"a\\b\" ");
         for (const char *programa : {"desk", "r210324"}) {
-            QTest::addRow("%s, ç é €", programa) << programa << usuario << senha;
-            QTest::addRow("%s, ini syntax", programa) << programa << usuarioSintaxe << senhaSintaxe;
+            QTest::addRow("%s, ç é €", programa) << programa << usuario << senha << false;
+            QTest::addRow("%s, ini syntax", programa)
+                << programa << usuarioSintaxe << senhaSintaxe << false;
+            QTest::addRow("%s, relative folder", programa) << programa << usuario << senha << true;
         }
     }
 
@@ -62,6 +65,7 @@ private slots:
         QFETCH(QString, programa);
         QFETCH(QString, usuario);
         QFETCH(QString, senha);
+        QFETCH(bool, relativa);
 
         FakeRest rest;
         QVERIFY(rest.isListening());
@@ -89,12 +93,13 @@ private slots:
         const QString pasta = dir.filePath(programa);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir.path());
         p.start(TestEnv::binaryDir() + QStringLiteral("/desk-servico"),
-                {QStringLiteral("--config"), servicoIni, QStringLiteral("--gravar-config"), pasta,
-                 QStringLiteral("--programa"), programa, QStringLiteral("--desk-ini"),
-                 TestEnv::sourceDir() + QStringLiteral("/desk.ini"), QStringLiteral("--usuario"),
-                 QStringLiteral("bellanapoli"), QStringLiteral("--senha"),
-                 QStringLiteral("pizza123")});
+                {QStringLiteral("--config"), servicoIni, QStringLiteral("--gravar-config"),
+                 relativa ? programa : pasta, QStringLiteral("--programa"), programa,
+                 QStringLiteral("--desk-ini"), TestEnv::sourceDir() + QStringLiteral("/desk.ini"),
+                 QStringLiteral("--usuario"), QStringLiteral("bellanapoli"),
+                 QStringLiteral("--senha"), QStringLiteral("pizza123")});
         QVERIFY(p.waitForFinished(30000));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
                  p.readAll().constData());

@@ -189,7 +189,9 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
         // probe works without the Internet.
         {QStringLiteral("internet/probeUrl"), base + QLatin1Char('/')},
     };
-    const QString deskIni = QDir(pasta).filePath(QStringLiteral("desk.ini"));
+    // Read again below, once the folder is the working directory: named
+    // relative to it, a relative folder would be looked for inside itself.
+    const QString deskIni = QDir(pasta).absoluteFilePath(QStringLiteral("desk.ini"));
     QString erro;
     if (!gravarDeskIni(p.value(QStringLiteral("desk-ini")), deskIni, ini, &erro)) {
         erros() << erro << Qt::endl;
