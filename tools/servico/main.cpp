@@ -8,9 +8,9 @@
 //
 // All modes read the same ini (see configservico.h).
 
+#include "common/arquivoini.h"
 #include "common/configarquivo.h"
 #include "common/deskini.h"
-#include "common/jsontexto.h"
 #include "servico/avisos.h"
 #include "servico/bancoservico.h"
 #include "servico/configservico.h"
@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 
 namespace {
@@ -75,21 +74,10 @@ int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
     return 0;
 }
 
-// A value as the programs' QSettings reads it back: as it is when the ini
-// syntax gives none of its characters a meaning, else quoted. Unquoted, a ","
-// makes a list of it (read as an empty text), a ";" ends it, blanks at its
-// ends are dropped, a "\" or a quote is taken as syntax and a leading "@" as
-// a type prefix: a REST password such as "forno;2024" would lock the desk
-// out. The ini's quoted form takes the escapes of a JSON string.
-QString valorIni(const QString &valor)
-{
-    static const QRegularExpression especial(QStringLiteral(R"([,;"\\\x00-\x1f]|^[@\s]|\s$)"));
-    return valor.contains(especial) ? jsonQuote(valor) : valor;
-}
-
 // Copies the desk.ini template, setting the keys that point the desk at this
 // stand-in; every other line (comments, cipher key) stays as it was. The file
-// is UTF-8, as the programs read it.
+// is UTF-8 and each value is written as the programs read it back
+// (ArquivoIni::escrever).
 bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QString, QString> &valores,
                    QString *erro)
 {
@@ -118,14 +106,15 @@ bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QSt
             continue;
         const QString chave = secao + QLatin1Char('/') + t.left(igual).trimmed();
         if (valores.contains(chave)) {
-            linhas[i] = t.left(igual).trimmed() + QLatin1Char('=') + valorIni(valores.value(chave));
+            linhas[i] = t.left(igual).trimmed() + QLatin1Char('=')
+                        + ArquivoIni::escrever(valores.value(chave));
             faltam.remove(chave);
         }
     }
     for (auto it = faltam.constBegin(); it != faltam.constEnd(); ++it) {
         const QString s = it.key().section(QLatin1Char('/'), 0, 0);
         const QString linha = it.key().section(QLatin1Char('/'), 1) + QLatin1Char('=')
-                              + valorIni(it.value());
+                              + ArquivoIni::escrever(it.value());
         if (fimSecao.contains(s)) {
             const int onde = fimSecao.value(s);
             linhas.insert(onde, linha);
