@@ -97,13 +97,14 @@ QString pastaCupsDoSistema()
 }
 
 // A broker node of this test's own: its run folder under pastaDoTeste() and
-// its three ports (AMQP, epmd, distribution) from the system, written down
-// beside the folder before it starts.
+// its ports (AMQP, epmd, distribution, the first of its rabbitmqctl's) from
+// the system, written down beside the folder before it starts.
 struct NoTeste {
     QString pasta;
     int amqp = 0;
     int epmd = 0;
     int dist = 0;
+    int ctl = 0;
 
     static QString anotacao(const QString &pasta) { return pasta + QStringLiteral(".portas"); }
 
@@ -113,17 +114,18 @@ struct NoTeste {
     {
         NoTeste no;
         no.pasta = pastaDoTeste() + QLatin1Char('/') + nome;
-        const QList<int> portas = portasLivres(3);
-        if (portas.size() != 3 || !pararAnotado(anotacao(no.pasta))
+        const QList<int> portas = portasLivres(4);
+        if (portas.size() != 4 || !pararAnotado(anotacao(no.pasta))
             || !QDir(no.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
             return {};
         no.amqp = portas.at(0);
         no.epmd = portas.at(1);
         no.dist = portas.at(2);
+        no.ctl = portas.at(3);
         QFile f(anotacao(no.pasta));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || f.write(QByteArray::number(no.amqp) + ' ' + QByteArray::number(no.epmd) + ' '
-                       + QByteArray::number(no.dist) + '\n')
+                       + QByteArray::number(no.dist) + ' ' + QByteArray::number(no.ctl) + '\n')
                    <= 0)
             return {};
         return no;
@@ -137,16 +139,20 @@ struct NoTeste {
         if (!f.open(QIODevice::ReadOnly))
             return no;
         const QList<QByteArray> portas = f.readAll().trimmed().split(' ');
-        if (portas.size() != 3)
+        if (portas.size() != 3 && portas.size() != 4)
             return no;
         no.pasta = arquivo.chopped(anotacao(QString()).size());
         no.amqp = portas.at(0).toInt();
         no.epmd = portas.at(1).toInt();
         no.dist = portas.at(2).toInt();
+        // Written before the CLI had ports of its own: any free one serves
+        // the CLI that stops the node.
+        const QList<int> livre = portas.size() == 4 ? QList<int>{} : portasLivres(1);
+        no.ctl = livre.isEmpty() ? portas.at(3).toInt() : livre.first();
         return no;
     }
 
-    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0; }
+    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0 && ctl > 0; }
 
     // Stops the node written down in `arquivo`, if any, and forgets it.
     static bool pararAnotado(const QString &arquivo)
@@ -173,6 +179,7 @@ struct NoTeste {
         e.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(amqp));
         e.insert(QStringLiteral("DESK_AMQP_EPMD_PORT"), QString::number(epmd));
         e.insert(QStringLiteral("DESK_AMQP_DIST_PORT"), QString::number(dist));
+        e.insert(QStringLiteral("DESK_AMQP_CTL_PORT"), QString::number(ctl));
         return e;
     }
 
@@ -210,6 +217,41 @@ bool vivo(qint64 pid)
         return false;
     const QByteArray stat = f.readAll();
     return stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The session a process belongs to (0 when it is gone).
+qint64 sessao(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // After the name: state, parent, group, session.
+    const QList<QByteArray> campos = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 3 ? campos.at(3).toLongLong() : 0;
+}
+
+// The TCP ports that the processes of the session `s` listen on.
+QList<int> portasDaSessao(qint64 s)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltnp")});
+    if (!ss.waitForFinished(10000))
+        return {};
+    static const QRegularExpression linha(QStringLiteral(R"(^\S+\s+\d+\s+\d+\s+\S*:(\d+)\s.*$)"),
+                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression processo(QStringLiteral(R"(pid=(\d+))"));
+    QList<int> portas;
+    auto it = linha.globalMatch(QString::fromUtf8(ss.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        auto pids = processo.globalMatch(m.captured(0));
+        while (pids.hasNext()) {
+            if (sessao(pids.next().captured(1).toLongLong()) == s)
+                portas << m.captured(1).toInt();
+        }
+    }
+    return portas;
 }
 
 bool gravar(const QString &arquivo, const QByteArray &texto)
@@ -603,6 +645,43 @@ exit 0
         QCOMPARE(escuta(no.epmd), epmdDeOutro);
 
         QCOMPARE(despejos({usuario.path(), no.pasta}), QStringList());
+    }
+
+    // rabbitmqctl listens, while it runs against a node, on a port of that
+    // node's own range (DESK_AMQP_CTL_PORT and the ten after it), not on
+    // RabbitMQ's 35672-35682, which the CLIs of every checkout would share.
+    void brokerCliNasPortasDoNo()
+    {
+        const NoTeste no = NoTeste::novo(QStringLiteral("cli"));
+        QVERIFY(no.valido());
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, pastaDoTeste(), no.env());
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, pastaDoTeste(), no.env()); });
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+
+        // A CLI that waits for an answer that never comes, in a session of
+        // its own that the test ends.
+        ProcessoDeSessao cli;
+        cli.setProcessEnvironment(no.env());
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.start(QStringLiteral("bash"), {rabbitmq, QStringLiteral("ctl"), QStringLiteral("eval"),
+                                           QStringLiteral("receive nunca -> ok end.")});
+        QVERIFY(cli.waitForStarted(10000));
+        auto pararCli = qScopeGuard([&] {
+            ::kill(-pid_t(cli.processId()), SIGKILL);
+            cli.waitForFinished(10000);
+        });
+        QList<int> portas;
+        QTRY_VERIFY_WITH_TIMEOUT(!(portas = portasDaSessao(cli.processId())).isEmpty()
+                                     || cli.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(!portas.isEmpty(), cli.readAll().constData());
+        for (int p : qAsConst(portas))
+            QVERIFY2(
+                p >= no.ctl && p <= no.ctl + 10,
+                qPrintable(
+                    QStringLiteral("porta %1 fora de %2-%3").arg(p).arg(no.ctl).arg(no.ctl + 10)));
     }
 
     // A node started from a terminal's job or a CI job, whose process group
