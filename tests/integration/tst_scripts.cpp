@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -13,6 +14,10 @@
 
 #include <unistd.h>
 
+#include "common/apiloja.h"
+#include "common/configarquivo.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 #include "testenv.h"
 
 // What the scripts leave behind on the machine they run on: they stop only
@@ -189,6 +194,75 @@ struct NoTeste {
     bool parado() const { return !escuta(amqp) && !escuta(epmd) && !escuta(dist); }
 };
 
+// A local stack of this test's own (scripts/stack-start.sh): its run folder
+// under pastaDoTeste() and the ports of its servers and its stand-in from the
+// system, written down beside the folder before it starts, so that the next
+// run stops what a killed run left running.
+struct PilhaTeste {
+    QString pasta = pastaDoTeste() + QStringLiteral("/pilha");
+    QList<int> portas; // AMQP, epmd, distribution, rabbitmqctl, MariaDB, CUPS, stand-in
+
+    static QString anotacao() { return pastaDoTeste() + QStringLiteral("/pilha.servidores"); }
+
+    // A fresh stack: no folder yet, new ports, written down. The stack
+    // written down before is stopped first.
+    static PilhaTeste nova()
+    {
+        PilhaTeste p;
+        if (!pararAnotada() || !QDir(p.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
+            return {};
+        const QList<int> portas = portasLivres(7);
+        QStringList texto;
+        for (int porta : portas)
+            texto << QString::number(porta);
+        QFile f(anotacao());
+        if (portas.size() != 7 || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(texto.join(QLatin1Char(' ')).toUtf8() + '\n') <= 0)
+            return {};
+        p.portas = portas;
+        return p;
+    }
+
+    // Stops the stack written down by an earlier run, if any, and forgets it.
+    static bool pararAnotada()
+    {
+        QFile f(anotacao());
+        if (!f.exists())
+            return true;
+        PilhaTeste p;
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &porta : f.readAll().trimmed().split(' '))
+                p.portas << porta.toInt();
+        }
+        if (p.valida()) {
+            const Saida s = rodar(script(QStringLiteral("stack-stop.sh")), {}, pastaDoTeste(),
+                                  p.env());
+            if (!s.ok) {
+                qWarning().noquote() << "pilha" << p.pasta << "não parou:" << s.texto;
+                return false;
+            }
+        }
+        return f.remove();
+    }
+
+    bool valida() const { return portas.size() == 7 && !portas.contains(0); }
+
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        const char *nomes[] = {"DESK_AMQP_PORT",     "DESK_AMQP_EPMD_PORT", "DESK_AMQP_DIST_PORT",
+                               "DESK_AMQP_CTL_PORT", "DESK_DB_PORT",        "DESK_CUPS_PORT",
+                               "DESK_SERVICO_PORT"};
+        for (int i = 0; i < portas.size() && i < 7; ++i)
+            e.insert(QLatin1String(nomes[i]), QString::number(portas.at(i)));
+        e.insert(QStringLiteral("DESK_RUN_DIR"), pasta);
+        e.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("pilha"));
+        e.insert(QStringLiteral("BUILD_DIR"), TestEnv::binaryDir());
+        e.remove(QStringLiteral("CUPS_SERVER"));
+        return e;
+    }
+};
+
 // A process in a session, and so a process group, of its own, as the shell
 // of a terminal or a CI job runs a command: its pid names the group.
 class ProcessoDeSessao : public QProcess
@@ -293,6 +367,7 @@ private slots:
         for (const QString &arquivo :
              base.entryList({NoTeste::anotacao(QStringLiteral("*"))}, QDir::Files))
             QVERIFY(NoTeste::pararAnotado(base.filePath(arquivo)));
+        QVERIFY(PilhaTeste::pararAnotada());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
         if (QDir(pastaCupsDoSistema()).exists())
@@ -758,6 +833,62 @@ exit 0
         QVERIFY2(fim.ok, qPrintable(fim.texto));
         parar.dismiss();
         QVERIFY2(no.parado(), qPrintable(fim.texto));
+    }
+
+    // A desk.ini edited by hand, with blanks around "=" (which the programs
+    // read) and a password beyond ASCII: stack-start.sh hands its REST
+    // credentials to the stand-in as the programs read them, and the desk of
+    // the stack logs in with them. The stack runs from a copy of scripts/
+    // beside that desk.ini, on servers of its own.
+    void pilhaComDeskIniEditado()
+    {
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        QVERIFY(QDir().mkpath(raiz.filePath(QStringLiteral("scripts"))));
+        const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
+        for (const QString &nome : scripts.entryList({QStringLiteral("*.sh")}, QDir::Files))
+            QVERIFY(QFile::copy(scripts.filePath(nome),
+                                raiz.filePath(QStringLiteral("scripts/") + nome)));
+        for (const char *pasta : {"images", "sound"})
+            QVERIFY(QFile::link(TestEnv::sourceDir() + '/' + pasta,
+                                raiz.filePath(QLatin1String(pasta))));
+        QFile modelo(TestEnv::sourceDir() + QStringLiteral("/desk.ini"));
+        QVERIFY(modelo.open(QIODevice::ReadOnly));
+        QByteArray deskIni = modelo.readAll();
+        static const QRegularExpression credenciais(QStringLiteral("^user=.*\n^password=.*$"),
+                                                    QRegularExpression::MultilineOption);
+        const QString editado =
+            QString::fromUtf8(deskIni).replace(credenciais,
+                                               QStringLiteral("user = admin\npassword = Senha€é"));
+        QVERIFY(editado != QString::fromUtf8(deskIni));
+        QVERIFY(gravar(raiz.filePath(QStringLiteral("desk.ini")), editado.toUtf8()));
+
+        const PilhaTeste pilha = PilhaTeste::nova();
+        QVERIFY(pilha.valida());
+        auto parar = qScopeGuard([] { PilhaTeste::pararAnotada(); });
+        const Saida s = rodar(raiz.filePath(QStringLiteral("scripts/stack-start.sh")), {},
+                              raiz.path(), pilha.env());
+        QVERIFY2(s.ok, qPrintable(s.texto));
+
+        const QString pastaDesk = pilha.pasta + QStringLiteral("/stack/desk");
+        const QString anterior = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(pastaDesk));
+        auto voltar = qScopeGuard([&] {
+            QDir::setCurrent(anterior);
+            servidorHost.clear();
+            chaveApi.clear();
+        });
+        QCOMPARE(DeskIni::texto(QStringLiteral("rest/user")), QStringLiteral("admin"));
+        QCOMPARE(DeskIni::texto(QStringLiteral("rest/password")), QStringLiteral("Senha€é"));
+        ValoresConfig v;
+        QVERIFY(lerArquivoConfig(LayoutConfig::Desk, v));
+        servidorHost = v.value(CampoConfig::Host);
+        chaveApi = v.value(CampoConfig::ChaveApi);
+        const QString md5 = QString::fromLatin1(
+            QCryptographicHash::hash(v.value(CampoConfig::Senha).toUtf8(), QCryptographicHash::Md5)
+                .toHex());
+        const QJsonDocument loja = lerIdApi(v.value(CampoConfig::Usuario), md5);
+        QCOMPARE(loja.object().value(QStringLiteral("id_pizzaria")).toInt(), 7);
     }
 
     // A pid file left from an earlier run may name a process that took its

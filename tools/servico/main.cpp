@@ -5,8 +5,10 @@
 //   desk-servico --novo-pedido <loja>                   a customer places an order
 //   desk-servico --gravar-config <pasta> --usuario <u> --senha <s> [--programa desk|db|r210324]
 //                                                       desk.ini + config.conf for a program
+//   desk-servico --valor-desk-ini <secao/chave> [--desk-ini desk.ini]
+//                                                       a value of desk.ini, as an ini writes it
 //
-// All modes read the same ini (see configservico.h).
+// All modes but the last read the same ini (see configservico.h).
 
 #include "common/arquivoini.h"
 #include "common/configarquivo.h"
@@ -136,6 +138,20 @@ bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QSt
     return true;
 }
 
+// A value of a desk.ini as the programs read it, written as an ini takes it
+// back (ArquivoIni): scripts hand it on to servico.ini without reading the
+// ini syntax themselves.
+int valorDeskIni(const QString &arquivo, const QString &chave)
+{
+    const QMap<QString, QVariant> valores = ArquivoIni::ler(arquivo);
+    if (!valores.contains(chave)) {
+        erros() << arquivo << QStringLiteral(": falta ") << chave << Qt::endl;
+        return 1;
+    }
+    saida() << ArquivoIni::escrever(valores.value(chave).toString()) << Qt::endl;
+    return 0;
+}
+
 // The programs of the tree, by the name the scripts give them, and the
 // layout of config.conf each reads.
 const QMap<QString, LayoutConfig> programas{
@@ -255,8 +271,17 @@ int main(int argc, char *argv[])
          QStringLiteral("impressoras"), QStringLiteral("Recibo1:")},
         {QStringLiteral("chave-api"), QStringLiteral("Chave da API no config.conf (padrão: a do ini)."),
          QStringLiteral("chave")},
+        {QStringLiteral("valor-desk-ini"),
+         QStringLiteral("Escreve o valor da chave (secao/chave) do --desk-ini como um ini o grava."),
+         QStringLiteral("chave")},
     });
     p.process(app);
+
+    // Needs no servico.ini: it is how the stack's servico.ini gets the
+    // desk's credentials.
+    if (p.isSet(QStringLiteral("valor-desk-ini")))
+        return valorDeskIni(p.value(QStringLiteral("desk-ini")),
+                            p.value(QStringLiteral("valor-desk-ini")));
 
     ConfigServico cfg;
     QStringList problemas;
