@@ -10,9 +10,11 @@
 # and keeps its data under $DESK_RUN_DIR/rabbitmq-<name>.
 #
 # Each node has ports of its own beside its AMQP port <port>: its Erlang
-# distribution on DESK_AMQP_DIST_PORT (default <port> + 20000) and its own
+# distribution on DESK_AMQP_DIST_PORT (default <port> + 20000), its own
 # epmd (the Erlang port mapper) on DESK_AMQP_EPMD_PORT (default <port> +
-# 11000), which this script starts with the node and stops with it. epmd runs
+# 11000), which this script starts with the node and stops with it, and the
+# range of eleven ports from DESK_AMQP_CTL_PORT (default <port> + 30000) on
+# which each rabbitmqctl run against it listens for the node's answers. epmd runs
 # in a session of its own, as the node does: closing the terminal that started
 # them, or cancelling the job, ends neither. The system's broker (5672) and
 # epmd (4369) are never used, and nothing this script did not start is ever
@@ -43,6 +45,10 @@ export RABBITMQ_NODENAME="$NODE"
 export RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
 export RABBITMQ_NODE_PORT="$PORT"
 export RABBITMQ_DIST_PORT="${DESK_AMQP_DIST_PORT:-$((PORT + 20000))}"
+# Left to RabbitMQ, every CLI listens on 35672-35682, whichever node it asks:
+# the CLIs of every checkout on the machine would share those eleven ports.
+export RABBITMQ_CTL_DIST_PORT_MIN="${DESK_AMQP_CTL_PORT:-$((PORT + 30000))}"
+export RABBITMQ_CTL_DIST_PORT_MAX="$((RABBITMQ_CTL_DIST_PORT_MIN + 10))"
 export RABBITMQ_MNESIA_BASE="$DATA/mnesia"
 export RABBITMQ_LOG_BASE="$DATA/log"
 export RABBITMQ_PID_FILE="$DATA/node.pid"
@@ -70,6 +76,11 @@ export ERL_CRASH_DUMP="$RABBITMQ_LOG_BASE/erl_crash.dump"
 mkdir -p "$HOME" "$RABBITMQ_LOG_BASE" "$RABBITMQ_PLUGINS_EXPAND_DIR"
 
 log() { echo "rabbitmq[$NAME]: $*"; }
+
+if ((RABBITMQ_CTL_DIST_PORT_MAX > 65535)); then
+  log "no ports $RABBITMQ_CTL_DIST_PORT_MIN-$RABBITMQ_CTL_DIST_PORT_MAX for rabbitmqctl; choose them with DESK_AMQP_CTL_PORT"
+  exit 1
+fi
 
 # The CLI's own crashes are of no use to anyone: no dump at all.
 ctl() { ERL_CRASH_DUMP=/dev/null ERL_CRASH_DUMP_SECONDS=0 "$BIN/rabbitmqctl" -n "$NODE" "$@"; }

@@ -12,6 +12,12 @@
 # invoke-rc.d and systemd's deb-systemd-invoke both ask it. A policy-rc.d that
 # was there before is left in place and decides alone; the services that were
 # there before keep running as they were.
+#
+# The policy only keeps them from starting now: the postinst scripts still
+# enable them, and the next boot would start them. So the services (systemd
+# units and SysV init scripts) of every package the install brought, the
+# dependencies such as erlang-base's epmd included, are disabled right after
+# it; those of the packages that were installed before keep their state.
 set -euo pipefail
 
 # The policy file that invoke-rc.d and deb-systemd-invoke consult; the tests
@@ -31,22 +37,85 @@ remove_policy() {
   if policy_ours; then rm -f "$POLICY_RC_D"; fi
 }
 
+# The packages installed now, one a line, as dpkg names them.
+installed_packages() {
+  dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' 2>/dev/null |
+    awk '$1 == "installed" { print $2 }' | LC_ALL=C sort -u
+}
+
+# disable_services <package...>: disables, for the next boots, the services
+# that these packages carry: their systemd services and the sockets and paths
+# that start them, and their SysV init scripts in the multi-user runlevels.
+# update-rc.d toggles the runlevel links of a script (and, where systemd is,
+# its unit of the same name); systemctl removes the links of the units, their
+# Also= and Alias= included, with or without a running systemd. Timers and
+# the boot-time scripts of runlevel S (log rotation, sysctl settings) keep
+# the machine in order and serve no one, and are left as installed. Only the
+# packages' own services are named, never a service by a name of ours.
+disable_services() {
+  local f name units=() scripts=()
+  while IFS= read -r f; do
+    name="${f##*/}"
+    case "${f%/*}" in
+      /lib/systemd/system | /usr/lib/systemd/system)
+        case "$name" in *.service | *.socket | *.path) units+=("$name") ;; esac
+        ;;
+      /etc/init.d) scripts+=("$name") ;;
+    esac
+  done < <(dpkg-query -L "$@" 2>/dev/null || true)
+  for name in "${scripts[@]}"; do
+    # A script without links in these runlevels is no service to disable.
+    update-rc.d "$name" disable 2 3 4 5 >/dev/null 2>&1 &&
+      echo "setup: disabled the init script $name"
+  done
+  if ((${#units[@]})) && command -v systemctl >/dev/null 2>&1; then
+    echo "setup: disabling ${units[*]}"
+    # The init scripts were disabled above; systemctl's own hand-over to
+    # update-rc.d would only do it again.
+    SYSTEMCTL_SKIP_SYSV=1 systemctl --quiet disable "${units[@]}" ||
+      echo "setup: some of ${units[*]} may still start at boot" >&2
+  fi
+}
+
+# What was installed before apt-get ran, and whether its services are still
+# to be disabled.
+BEFORE_INSTALL=
+PENDING_DISABLE=
+
+# after_install: disables the services of the packages that were not
+# installed before, once, whether apt-get ended well, failed half-way or was
+# interrupted, and removes our policy.
+after_install() {
+  local new
+  if [[ -n "$PENDING_DISABLE" ]]; then
+    PENDING_DISABLE=
+    new="$(LC_ALL=C comm -13 <(printf '%s\n' "$BEFORE_INSTALL") <(installed_packages))"
+    # shellcheck disable=SC2086 # package names hold no blanks
+    if [[ -n "$new" ]]; then disable_services $new; fi
+  fi
+  remove_policy
+}
+
 # install_without_starting <package...>: apt-get install under our policy,
 # which is removed however apt-get ends, an interruption included. It is
 # created only where there is none (set -C: the create fails on a file that
-# appeared meanwhile).
+# appeared meanwhile). The services of what it installed are then disabled.
 install_without_starting() {
+  local status=0
+  BEFORE_INSTALL="$(installed_packages)"
+  PENDING_DISABLE=1
+  trap after_install EXIT
+  trap 'exit 130' INT TERM HUP
   if [[ -e "$POLICY_RC_D" || -L "$POLICY_RC_D" ]]; then
     echo "setup: $POLICY_RC_D is already there and decides which services start"
   elif (set -C; printf '%s' "$POLICY_TEXT" >"$POLICY_RC_D"); then
-    trap remove_policy EXIT
-    trap 'exit 130' INT TERM HUP
     chmod 755 "$POLICY_RC_D"
   else
     echo "setup: $POLICY_RC_D not written; the new packages may start their services" >&2
   fi
-  apt-get install -y --no-install-recommends "$@"
-  remove_policy
+  apt-get install -y --no-install-recommends "$@" || status=$?
+  after_install
+  return "$status"
 }
 
 PACKAGES=(

@@ -31,10 +31,12 @@ fi
 bash "$ROOT/scripts/services.sh" start mariadb rabbitmq cups
 
 # The stand-in takes the REST credentials the desk sends from the shipped
-# desk.ini, so both sides agree.
-ini_get() { sed -n "/^\[$1\]/,/^\[/{s/^$2=//p}" "$ROOT/desk.ini" | head -1; }
-REST_USER="$(ini_get rest user)"
-REST_PASS="$(ini_get rest password)"
+# desk.ini, so both sides agree. The stand-in itself reads them there, as the
+# desk reads the file (blanks around "=", quotes, escapes), and gives each in
+# the form servico.ini reads back as the same text.
+ini_valor() { "$SERVICO" --desk-ini "$ROOT/desk.ini" --valor-desk-ini "$1"; }
+REST_USER="$(ini_valor rest/user)"
+REST_PASS="$(ini_valor rest/password)"
 
 mkdir -p "$STACK"
 bash "$ROOT/scripts/stack-stop.sh" servico

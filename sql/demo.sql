@@ -50,6 +50,8 @@ INSERT INTO tamanho (id_tamanho, id_pizzaria, nome) VALUES
   (74, 7, 'Lata 350ml'), (75, 7, 'Garrafa 2L'), (76, 7, 'Único'),
   (81, 8, 'Grande');
 
+-- A receipt shows the size of pizza parts alone, so each drink carries its
+-- size in its name: "Coca-Cola" in both sizes printed the same line.
 INSERT INTO item_cardapio (id_itemcardapio, id_pizzaria, nome_item, descricao_item, id_tipocardapio, caixa) VALUES
   (701, 7, 'Margherita', 'Molho de tomate, mussarela, tomate e manjericão', 71, 0),
   (702, 7, 'Calabresa', 'Calabresa fatiada, cebola e azeitonas', 71, 0),
@@ -58,8 +60,10 @@ INSERT INTO item_cardapio (id_itemcardapio, id_pizzaria, nome_item, descricao_it
   (705, 7, 'Frango com Catupiry', 'Frango desfiado e Catupiry', 71, 0),
   (706, 7, 'Chocolate', 'Chocolate ao leite e granulado', 72, 0),
   (707, 7, 'Romeu e Julieta', 'Mussarela e goiabada', 72, 0),
-  (708, 7, 'Coca-Cola', 'Refrigerante de cola', 73, 0),
-  (709, 7, 'Guaraná Antarctica', 'Refrigerante de guaraná', 73, 0),
+  (708, 7, 'Coca-Cola Lata 350ml', 'Refrigerante de cola', 73, 0),
+  (712, 7, 'Coca-Cola Garrafa 2L', 'Refrigerante de cola', 73, 0),
+  (709, 7, 'Guaraná Antarctica Lata 350ml', 'Refrigerante de guaraná', 73, 0),
+  (713, 7, 'Guaraná Antarctica Garrafa 2L', 'Refrigerante de guaraná', 73, 0),
   (710, 7, 'Pudim', 'Pudim de leite condensado', 74, 0),
   (711, 7, 'Petit Gâteau', 'Com sorvete de creme', 74, 0),
   (801, 8, 'Mussarela', 'Molho de tomate e mussarela', 81, 0);
@@ -73,8 +77,8 @@ INSERT INTO precoitem (id_precoitem, id_itemcardapio, id_tamanho, preco, descont
   (7051, 705, 71, 34.00, 0, 'FRC-B'), (7052, 705, 72, 46.00, 0, 'FRC-M'), (7053, 705, 73, 60.00, 0, 'FRC-G'),
   (7061, 706, 71, 31.00, 0, 'CHO-B'), (7063, 706, 73, 54.00, 0, 'CHO-G'),
   (7071, 707, 71, 31.00, 0, 'ROJ-B'), (7073, 707, 73, 54.00, 0, 'ROJ-G'),
-  (7084, 708, 74, 6.50, 0, 'COC-L'), (7085, 708, 75, 14.00, 0, 'COC-2'),
-  (7094, 709, 74, 6.00, 0, 'GUA-L'), (7095, 709, 75, 12.50, 0, 'GUA-2'),
+  (7084, 708, 74, 6.50, 0, 'COC-L'), (7085, 712, 75, 14.00, 0, 'COC-2'),
+  (7094, 709, 74, 6.00, 0, 'GUA-L'), (7095, 713, 75, 12.50, 0, 'GUA-2'),
   (7106, 710, 76, 12.00, 0, 'PUD'),
   (7116, 711, 76, 19.90, 0, 'PGT'),
   (8011, 801, 81, 45.00, 0, 'MUS-G');

@@ -3,7 +3,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QSet>
-#include <QSettings>
+
+#include "common/arquivoini.h"
 
 namespace {
 QString caminhoIni = QStringLiteral("desk.ini");
@@ -31,18 +32,18 @@ QVariant valor(const QString &chave, const QVariant &padrao)
         avisados.insert(QString());
         return padrao;
     }
-    QSettings ini(caminhoIni, QSettings::IniFormat);
-    // desk-servico --gravar-config and any editor write it in UTF-8; without
-    // a codec QSettings takes each byte for a character, and a REST password
-    // holding "€" goes out as three other characters.
-    ini.setIniCodec("UTF-8");
-    if (!ini.contains(chave)) {
+    // Read as UTF-8, as desk-servico --gravar-config and any editor write it,
+    // and every value as text: a REST password such as "@String(x)" goes out
+    // as written (see ArquivoIni).
+    const QMap<QString, QVariant> valores = ArquivoIni::ler(caminhoIni);
+    const auto valor = valores.constFind(chave);
+    if (valor == valores.constEnd()) {
         if (!avisados.contains(chave))
             qWarning() << "desk.ini: chave" << chave << "ausente em" << caminhoIni;
         avisados.insert(chave);
         return padrao;
     }
-    return ini.value(chave);
+    return *valor;
 }
 
 QString texto(const QString &chave, const QString &padrao)

@@ -5,8 +5,9 @@
 
 // Deployment values that must not be built into the program (credentials,
 // keys, development addresses) come from desk.ini beside config.conf, in the
-// working directory, a QSettings ini file in UTF-8. A missing file or key is
-// logged once per key and reads as the given fallback.
+// working directory, an ini file in UTF-8 whose values are all text
+// (ArquivoIni). A missing file or key is logged once per key and reads as the
+// given fallback.
 namespace DeskIni {
 
 QVariant valor(const QString &chave, const QVariant &padrao = QVariant());

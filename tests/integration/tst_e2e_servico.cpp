@@ -280,8 +280,8 @@ private slots:
     void linhasDoPedido()
     {
         const QJsonArray l = readOrder(7, 1004, chaveApi).array();
-        QCOMPARE(campo(l, "nome_item"),
-                 (QStringList{"Frango com Catupiry", "Chocolate", "Coca-Cola", "Pudim"}));
+        QCOMPARE(campo(l, "nome_item"), (QStringList{"Frango com Catupiry", "Chocolate",
+                                                     "Coca-Cola Lata 350ml", "Pudim"}));
         QCOMPARE(campo(l, "tipo"), (QStringList{"0", "0", "1", "1"}));
         QCOMPARE(campo(l, "max_item"), (QStringList{"2", "2", "1", "1"}));
         QCOMPARE(campo(l, "qty"), (QStringList{"1", "1", "2", "1"}));
@@ -293,6 +293,26 @@ private slots:
         QCOMPARE(l.at(0)["time"].toString(), l.at(1)["time"].toString());
         QCOMPARE(l.at(0)["time"].toString().toLongLong() + 1, l.at(2)["time"].toString().toLongLong());
         QVERIFY(readOrder(8, 1004, chaveApi).isNull());
+    }
+
+    // A receipt shows the size of pizza parts alone, and the lines of the
+    // sections a pizza is not split in (max_sel 1: drinks, desserts) are no
+    // pizza parts: each item of those sections in the demo menu is sold in
+    // one size, so that its name alone tells it apart on the receipt.
+    void itensDoReciboSemTamanhoTemUmSo()
+    {
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec(QStringLiteral(
+            "select i.nome_item from item_cardapio i "
+            "inner join precoitem p on p.id_itemcardapio=i.id_itemcardapio "
+            "inner join cardapio c on c.id_precoitem=p.id_precoitem "
+            "inner join menu m on m.id_menu=c.id_menu where m.max_sel<=1 "
+            "group by i.id_itemcardapio, i.nome_item having count(distinct p.id_tamanho)>1 "
+            "order by i.nome_item")));
+        QStringList emVariosTamanhos;
+        while (q.next())
+            emVariosTamanhos << q.value(0).toString();
+        QCOMPARE(emVariosTamanhos, QStringList());
     }
 
     // A status change is written (with the note) and, a moment later, told
@@ -355,7 +375,7 @@ private slots:
             << s2 + "71//" + QUrl::toPercentEncoding("Média") + "/1/Frango" << QStringList{"FRC-M"};
         QTest::newRow("happy hour") << "/api/itens/leritensmenubyhh/71/71/73/Cal" << QStringList{"CAL-G"};
         QTest::newRow("seção inteira, sem status")
-            << "/api/itens/leritensmenu/72/0/0" << QStringList{"COC-L", "COC-2", "GUA-L", "GUA-2"};
+            << "/api/itens/leritensmenu/72/0/0" << QStringList{"COC-2", "COC-L", "GUA-2", "GUA-L"};
     }
 
     void itens()

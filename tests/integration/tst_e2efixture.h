@@ -76,6 +76,17 @@ public:
         return preparar(erro) && iniciar(erro);
     }
 
+    // Stops the stand-in, writes the ini again and starts it on the same data.
+    bool reiniciar(QString *erro)
+    {
+        parar();
+        if (!escreverIni(ini(), senha, 200)) {
+            *erro = QStringLiteral("servico.ini não gravado");
+            return false;
+        }
+        return iniciar(erro);
+    }
+
     // Points this process's REST client at the stand-in as the local stack
     // points a program's: the desk.ini --gravar-config writes (its
     // development base is the stand-in), the host "localhost" and the key.
@@ -290,6 +301,9 @@ public:
     QString usuario = QStringLiteral("admin");
     QString senha = QStringLiteral("Senha-De-Teste-42");
     int prazoHttp = 0;   // s a connection has for each request; 0: the stand-in's own
+    // The [acesso] lines of the user and the password as they are written in
+    // servico.ini, in place of usuario and senha.
+    QByteArray acessoEscrito;
 
 private:
     bool escreverIni(const QString &arquivo, const QString &senhaRest, int atrasoAvisoMs)
@@ -302,9 +316,15 @@ private:
         s << "[http]\nendereco=127.0.0.1\nporta=" << m_porta << "\nbase=/prj\n";
         if (prazoHttp > 0)
             s << "prazo=" << prazoHttp << "\n";
-        s << "[acesso]\nusuario=" << usuario << "\nsenha=" << senhaRest << "\nchaveApi=" << chaveApi << "\n"
-          << "[banco]\nhost=" << TestEnv::dbHost() << "\nporta=" << TestEnv::dbPort() << "\nnome=" << nomeBanco
-          << "\nusuario=" << TestEnv::dbUser() << "\nsenha=" << TestEnv::dbPassword() << "\n"
+        s << "[acesso]\n";
+        if (acessoEscrito.isEmpty())
+            s << "usuario=" << usuario << "\nsenha=" << senhaRest << "\n";
+        else
+            s << QString::fromUtf8(acessoEscrito);
+        s << "chaveApi=" << chaveApi << "\n"
+          << "[banco]\nhost=" << TestEnv::dbHost() << "\nporta=" << TestEnv::dbPort()
+          << "\nnome=" << nomeBanco << "\nusuario=" << TestEnv::dbUser()
+          << "\nsenha=" << TestEnv::dbPassword() << "\n"
           << "[broker]\nhost=" << TestEnv::amqpHost() << "\nporta=" << m_portaBroker
           << "\nvhost=" << TestEnv::amqpVhost() << "\nusuario=" << TestEnv::amqpUser()
           << "\nsenha=" << TestEnv::amqpPassword() << "\n"

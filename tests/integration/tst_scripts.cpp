@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -13,6 +14,10 @@
 
 #include <unistd.h>
 
+#include "common/apiloja.h"
+#include "common/configarquivo.h"
+#include "common/deskini.h"
+#include "common/globals.h"
 #include "testenv.h"
 
 // What the scripts leave behind on the machine they run on: they stop only
@@ -97,13 +102,14 @@ QString pastaCupsDoSistema()
 }
 
 // A broker node of this test's own: its run folder under pastaDoTeste() and
-// its three ports (AMQP, epmd, distribution) from the system, written down
-// beside the folder before it starts.
+// its ports (AMQP, epmd, distribution, the first of its rabbitmqctl's) from
+// the system, written down beside the folder before it starts.
 struct NoTeste {
     QString pasta;
     int amqp = 0;
     int epmd = 0;
     int dist = 0;
+    int ctl = 0;
 
     static QString anotacao(const QString &pasta) { return pasta + QStringLiteral(".portas"); }
 
@@ -113,17 +119,18 @@ struct NoTeste {
     {
         NoTeste no;
         no.pasta = pastaDoTeste() + QLatin1Char('/') + nome;
-        const QList<int> portas = portasLivres(3);
-        if (portas.size() != 3 || !pararAnotado(anotacao(no.pasta))
+        const QList<int> portas = portasLivres(4);
+        if (portas.size() != 4 || !pararAnotado(anotacao(no.pasta))
             || !QDir(no.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
             return {};
         no.amqp = portas.at(0);
         no.epmd = portas.at(1);
         no.dist = portas.at(2);
+        no.ctl = portas.at(3);
         QFile f(anotacao(no.pasta));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || f.write(QByteArray::number(no.amqp) + ' ' + QByteArray::number(no.epmd) + ' '
-                       + QByteArray::number(no.dist) + '\n')
+                       + QByteArray::number(no.dist) + ' ' + QByteArray::number(no.ctl) + '\n')
                    <= 0)
             return {};
         return no;
@@ -137,16 +144,20 @@ struct NoTeste {
         if (!f.open(QIODevice::ReadOnly))
             return no;
         const QList<QByteArray> portas = f.readAll().trimmed().split(' ');
-        if (portas.size() != 3)
+        if (portas.size() != 3 && portas.size() != 4)
             return no;
         no.pasta = arquivo.chopped(anotacao(QString()).size());
         no.amqp = portas.at(0).toInt();
         no.epmd = portas.at(1).toInt();
         no.dist = portas.at(2).toInt();
+        // Written before the CLI had ports of its own: any free one serves
+        // the CLI that stops the node.
+        const QList<int> livre = portas.size() == 4 ? QList<int>{} : portasLivres(1);
+        no.ctl = livre.isEmpty() ? portas.at(3).toInt() : livre.first();
         return no;
     }
 
-    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0; }
+    bool valido() const { return amqp > 0 && epmd > 0 && dist > 0 && ctl > 0; }
 
     // Stops the node written down in `arquivo`, if any, and forgets it.
     static bool pararAnotado(const QString &arquivo)
@@ -173,6 +184,7 @@ struct NoTeste {
         e.insert(QStringLiteral("DESK_AMQP_PORT"), QString::number(amqp));
         e.insert(QStringLiteral("DESK_AMQP_EPMD_PORT"), QString::number(epmd));
         e.insert(QStringLiteral("DESK_AMQP_DIST_PORT"), QString::number(dist));
+        e.insert(QStringLiteral("DESK_AMQP_CTL_PORT"), QString::number(ctl));
         return e;
     }
 
@@ -180,6 +192,75 @@ struct NoTeste {
 
     // None of its ports is listened on any longer.
     bool parado() const { return !escuta(amqp) && !escuta(epmd) && !escuta(dist); }
+};
+
+// A local stack of this test's own (scripts/stack-start.sh): its run folder
+// under pastaDoTeste() and the ports of its servers and its stand-in from the
+// system, written down beside the folder before it starts, so that the next
+// run stops what a killed run left running.
+struct PilhaTeste {
+    QString pasta = pastaDoTeste() + QStringLiteral("/pilha");
+    QList<int> portas; // AMQP, epmd, distribution, rabbitmqctl, MariaDB, CUPS, stand-in
+
+    static QString anotacao() { return pastaDoTeste() + QStringLiteral("/pilha.servidores"); }
+
+    // A fresh stack: no folder yet, new ports, written down. The stack
+    // written down before is stopped first.
+    static PilhaTeste nova()
+    {
+        PilhaTeste p;
+        if (!pararAnotada() || !QDir(p.pasta).removeRecursively() || !QDir().mkpath(pastaDoTeste()))
+            return {};
+        const QList<int> portas = portasLivres(7);
+        QStringList texto;
+        for (int porta : portas)
+            texto << QString::number(porta);
+        QFile f(anotacao());
+        if (portas.size() != 7 || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(texto.join(QLatin1Char(' ')).toUtf8() + '\n') <= 0)
+            return {};
+        p.portas = portas;
+        return p;
+    }
+
+    // Stops the stack written down by an earlier run, if any, and forgets it.
+    static bool pararAnotada()
+    {
+        QFile f(anotacao());
+        if (!f.exists())
+            return true;
+        PilhaTeste p;
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &porta : f.readAll().trimmed().split(' '))
+                p.portas << porta.toInt();
+        }
+        if (p.valida()) {
+            const Saida s = rodar(script(QStringLiteral("stack-stop.sh")), {}, pastaDoTeste(),
+                                  p.env());
+            if (!s.ok) {
+                qWarning().noquote() << "pilha" << p.pasta << "não parou:" << s.texto;
+                return false;
+            }
+        }
+        return f.remove();
+    }
+
+    bool valida() const { return portas.size() == 7 && !portas.contains(0); }
+
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        const char *nomes[] = {"DESK_AMQP_PORT",     "DESK_AMQP_EPMD_PORT", "DESK_AMQP_DIST_PORT",
+                               "DESK_AMQP_CTL_PORT", "DESK_DB_PORT",        "DESK_CUPS_PORT",
+                               "DESK_SERVICO_PORT"};
+        for (int i = 0; i < portas.size() && i < 7; ++i)
+            e.insert(QLatin1String(nomes[i]), QString::number(portas.at(i)));
+        e.insert(QStringLiteral("DESK_RUN_DIR"), pasta);
+        e.insert(QStringLiteral("DESK_RABBITMQ_NAME"), QStringLiteral("pilha"));
+        e.insert(QStringLiteral("BUILD_DIR"), TestEnv::binaryDir());
+        e.remove(QStringLiteral("CUPS_SERVER"));
+        return e;
+    }
 };
 
 // A process in a session, and so a process group, of its own, as the shell
@@ -212,6 +293,41 @@ bool vivo(qint64 pid)
     return stat.mid(stat.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// The session a process belongs to (0 when it is gone).
+qint64 sessao(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // After the name: state, parent, group, session.
+    const QList<QByteArray> campos = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 3 ? campos.at(3).toLongLong() : 0;
+}
+
+// The TCP ports that the processes of the session `s` listen on.
+QList<int> portasDaSessao(qint64 s)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltnp")});
+    if (!ss.waitForFinished(10000))
+        return {};
+    static const QRegularExpression linha(QStringLiteral(R"(^\S+\s+\d+\s+\d+\s+\S*:(\d+)\s.*$)"),
+                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression processo(QStringLiteral(R"(pid=(\d+))"));
+    QList<int> portas;
+    auto it = linha.globalMatch(QString::fromUtf8(ss.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        auto pids = processo.globalMatch(m.captured(0));
+        while (pids.hasNext()) {
+            if (sessao(pids.next().captured(1).toLongLong()) == s)
+                portas << m.captured(1).toInt();
+        }
+    }
+    return portas;
+}
+
 bool gravar(const QString &arquivo, const QByteArray &texto)
 {
     QFile f(arquivo);
@@ -219,6 +335,21 @@ bool gravar(const QString &arquivo, const QByteArray &texto)
         return false;
     f.close();
     return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The links under the folder `raiz`, relative to it and sorted.
+QStringList links(const QString &raiz)
+{
+    QStringList achados;
+    QDirIterator it(raiz, QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        if (QFileInfo(caminho).isSymLink())
+            achados << QDir(raiz).relativeFilePath(caminho);
+    }
+    achados.sort();
+    return achados;
 }
 
 } // namespace
@@ -236,6 +367,7 @@ private slots:
         for (const QString &arquivo :
              base.entryList({NoTeste::anotacao(QStringLiteral("*"))}, QDir::Files))
             QVERIFY(NoTeste::pararAnotado(base.filePath(arquivo)));
+        QVERIFY(PilhaTeste::pararAnotada());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DESK_RUN_DIR"), pastaCupsDoSistema());
         if (QDir(pastaCupsDoSistema()).exists())
@@ -393,6 +525,147 @@ private slots:
         }
     }
 
+    // The policy keeps the new services from starting now, but their
+    // postinst scripts enable them for the next boot: set-up disables the
+    // services of every package the install brought (rabbitmq-server, the
+    // dependency erlang-base with epmd, mariadb-server), however apt-get ends,
+    // and leaves those of a package installed before (cups-daemon, enabled)
+    // as they were, and the timers (logrotate's) that serve no one. The
+    // machine is a folder: stand-ins for dpkg-query, apt-get (installing and
+    // enabling as postinst scripts do), systemctl and update-rc.d keep its
+    // packages and links there.
+    void setupDesativaOQueInstala_data()
+    {
+        QTest::addColumn<int>("saidaApt"); // -1: set-up is interrupted (SIGTERM) meanwhile
+        QTest::newRow("apt-get succeeds") << 0;
+        QTest::newRow("apt-get fails half-way") << 100;
+        QTest::newRow("set-up interrupted") << -1;
+    }
+    void setupDesativaOQueInstala()
+    {
+        QFETCH(int, saidaApt);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        const QString raiz = dir.filePath(QStringLiteral("raiz"));
+        // The installed packages, dpkg/<package>.list, and those apt-get
+        // brings, arquivo/<package>.list: their files as dpkg-query -L says.
+        const QString dpkg = dir.filePath(QStringLiteral("dpkg"));
+        const QString arquivo = dir.filePath(QStringLiteral("arquivo"));
+        const QString chamadas = dir.filePath(QStringLiteral("chamadas.log"));
+        for (const QString &d : {bin, dpkg, arquivo})
+            QVERIFY(QDir().mkpath(d));
+        const auto lista = [](const QByteArrayList &units, const QByteArray &script) {
+            QByteArray l = "/.\n/lib\n/lib/systemd\n/lib/systemd/system\n";
+            for (const QByteArray &u : units)
+                l += "/lib/systemd/system/" + u + '\n';
+            if (!script.isEmpty())
+                l += "/etc\n/etc/init.d\n/etc/init.d/" + script + '\n';
+            return l;
+        };
+        QVERIFY(gravar(dpkg + QStringLiteral("/cups-daemon.list"),
+                       lista({"cups.service", "cups.socket", "cups.path"}, "cups")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/rabbitmq-server.list"),
+                       lista({"rabbitmq-server.service"}, "rabbitmq-server")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/erlang-base.list"),
+                       lista({"epmd.service", "epmd.socket"}, QByteArray())));
+        QVERIFY(gravar(arquivo + QStringLiteral("/mariadb-server.list"),
+                       lista({"mariadb.service", "mariadb@.service"}, "mariadb")));
+        QVERIFY(gravar(arquivo + QStringLiteral("/logrotate.list"),
+                       lista({"logrotate.service", "logrotate.timer"}, QByteArray())));
+
+        const auto comandos = [&](QByteArray texto) {
+            return "#!/bin/sh\nR='" + raiz.toUtf8() + "' D='" + dpkg.toUtf8() + "' A='"
+                   + arquivo.toUtf8() + "'\necho \"$(basename \"$0\") $*\" >>'" + chamadas.toUtf8()
+                   + "'\n" + texto;
+        };
+        // habilitar <file list>: the links a postinst script makes.
+        QVERIFY(gravar(dir.filePath(QStringLiteral("habilitar")), comandos(R"(
+for u in $(sed -n 's,^/lib/systemd/system/\([^/@]*\)$,\1,p' "$1"); do
+  case $u in *.socket) w=sockets ;; *.timer) w=timers ;; *) w=multi-user ;; esac
+  mkdir -p "$R/etc/systemd/system/$w.target.wants"
+  ln -s "/lib/systemd/system/$u" "$R/etc/systemd/system/$w.target.wants/$u"
+done
+for s in $(sed -n 's,^/etc/init.d/,,p' "$1"); do
+  mkdir -p "$R/etc/rc2.d" "$R/etc/rc0.d"
+  ln -s "../init.d/$s" "$R/etc/rc2.d/S01$s"
+  ln -s "../init.d/$s" "$R/etc/rc0.d/K01$s"
+done
+)")));
+        QCOMPARE(QProcess::execute(dir.filePath(QStringLiteral("habilitar")),
+                                   {dpkg + QStringLiteral("/cups-daemon.list")}),
+                 0);
+        const QStringList antes = links(raiz);
+        QCOMPARE(antes.size(), 5);
+
+        // apt-get installs what it is asked for and two dependencies,
+        // enabling their services, then ends as the row says.
+        const QByteArray fim = saidaApt < 0 ? QByteArray("kill -TERM $PPID\n")
+                                            : "exit " + QByteArray::number(saidaApt) + '\n';
+        QVERIFY(gravar(bin + QStringLiteral("/apt-get"), comandos(R"(
+[ "$1" = install ] || exit 0
+for p in "$@" erlang-base logrotate; do
+  case $p in -* | install) continue ;; esac
+  [ -e "$D/$p.list" ] && continue
+  cp "$A/$p.list" "$D/" 2>/dev/null || : >"$D/$p.list"
+  ")" + dir.filePath(QStringLiteral("habilitar")).toUtf8() + R"(" "$D/$p.list"
+done
+)" + fim)));
+        QVERIFY(gravar(bin + QStringLiteral("/dpkg-query"), comandos(R"(
+if [ "$1" = -L ]; then
+  shift
+  for p; do cat "$D/$p.list" || exit 1; done
+elif [ $# -ge 3 ]; then
+  [ -e "$D/$3.list" ] && printf 'install ok installed'
+else
+  for f in "$D"/*.list; do b=${f##*/}; echo "installed ${b%.list}"; done
+fi
+exit 0
+)")));
+        QVERIFY(gravar(bin + QStringLiteral("/systemctl"), comandos(R"(
+for u; do
+  case $u in
+    -*) ;;
+    disable) v=1 ;;
+    *) [ -n "$v" ] && find "$R/etc/systemd" -name "$u" -type l -delete ;;
+  esac
+done
+exit 0
+)")));
+        QVERIFY(gravar(bin + QStringLiteral("/update-rc.d"), comandos(R"(
+[ "$2" = disable ] || exit 1
+for l in "$R"/etc/rc[2345S].d/S??"$1"; do
+  [ -L "$l" ] && mv "$l" "${l%/*}/K${l##*/S}"
+done
+exit 0
+)")));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("DESK_POLICY_RC_D"), dir.filePath(QStringLiteral("policy-rc.d")));
+        const Saida s = rodar(script(QStringLiteral("setup.sh")), {}, dir.path(), env);
+        QVERIFY2(s.ok == (saidaApt == 0), qPrintable(s.texto));
+
+        // Only cups-daemon's links and the timer start anything: the new
+        // services' start links are gone or turned into stop links, and no
+        // call named cups.
+        QStringList esperado = antes;
+        esperado << QStringLiteral("etc/systemd/system/timers.target.wants/logrotate.timer")
+                 << QStringLiteral("etc/rc0.d/K01mariadb")
+                 << QStringLiteral("etc/rc0.d/K01rabbitmq-server")
+                 << QStringLiteral("etc/rc2.d/K01mariadb")
+                 << QStringLiteral("etc/rc2.d/K01rabbitmq-server");
+        esperado.sort();
+        QCOMPARE(links(raiz), esperado);
+        QFile f(chamadas);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString registro = QString::fromUtf8(f.readAll());
+        QVERIFY2(registro.contains(QLatin1String("apt-get install")), qPrintable(registro));
+        static const QRegularExpression tocaCups(QStringLiteral("^(systemctl|update-rc.d) .*cups"),
+                                                 QRegularExpression::MultilineOption);
+        QVERIFY2(!tocaCups.match(registro).hasMatch(), qPrintable(registro));
+    }
+
     // A broker node started in a fresh run folder from some folder of the
     // user's: no crash dump there nor in the run folder; the node's epmd is
     // one of its own, stopped with the node when the script started it and
@@ -447,6 +720,43 @@ private slots:
         QCOMPARE(escuta(no.epmd), epmdDeOutro);
 
         QCOMPARE(despejos({usuario.path(), no.pasta}), QStringList());
+    }
+
+    // rabbitmqctl listens, while it runs against a node, on a port of that
+    // node's own range (DESK_AMQP_CTL_PORT and the ten after it), not on
+    // RabbitMQ's 35672-35682, which the CLIs of every checkout would share.
+    void brokerCliNasPortasDoNo()
+    {
+        const NoTeste no = NoTeste::novo(QStringLiteral("cli"));
+        QVERIFY(no.valido());
+        const QString rabbitmq = script(QStringLiteral("service-rabbitmq.sh"));
+        const Saida inicio = rodar(rabbitmq, {QStringLiteral("start")}, pastaDoTeste(), no.env());
+        auto parar = qScopeGuard(
+            [&] { rodar(rabbitmq, {QStringLiteral("stop")}, pastaDoTeste(), no.env()); });
+        QVERIFY2(inicio.ok, qPrintable(inicio.texto));
+
+        // A CLI that waits for an answer that never comes, in a session of
+        // its own that the test ends.
+        ProcessoDeSessao cli;
+        cli.setProcessEnvironment(no.env());
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.start(QStringLiteral("bash"), {rabbitmq, QStringLiteral("ctl"), QStringLiteral("eval"),
+                                           QStringLiteral("receive nunca -> ok end.")});
+        QVERIFY(cli.waitForStarted(10000));
+        auto pararCli = qScopeGuard([&] {
+            ::kill(-pid_t(cli.processId()), SIGKILL);
+            cli.waitForFinished(10000);
+        });
+        QList<int> portas;
+        QTRY_VERIFY_WITH_TIMEOUT(!(portas = portasDaSessao(cli.processId())).isEmpty()
+                                     || cli.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(!portas.isEmpty(), cli.readAll().constData());
+        for (int p : qAsConst(portas))
+            QVERIFY2(
+                p >= no.ctl && p <= no.ctl + 10,
+                qPrintable(
+                    QStringLiteral("porta %1 fora de %2-%3").arg(p).arg(no.ctl).arg(no.ctl + 10)));
     }
 
     // A node started from a terminal's job or a CI job, whose process group
@@ -525,6 +835,62 @@ private slots:
         QVERIFY2(no.parado(), qPrintable(fim.texto));
     }
 
+    // A desk.ini edited by hand, with blanks around "=" (which the programs
+    // read) and a password beyond ASCII: stack-start.sh hands its REST
+    // credentials to the stand-in as the programs read them, and the desk of
+    // the stack logs in with them. The stack runs from a copy of scripts/
+    // beside that desk.ini, on servers of its own.
+    void pilhaComDeskIniEditado()
+    {
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        QVERIFY(QDir().mkpath(raiz.filePath(QStringLiteral("scripts"))));
+        const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
+        for (const QString &nome : scripts.entryList({QStringLiteral("*.sh")}, QDir::Files))
+            QVERIFY(QFile::copy(scripts.filePath(nome),
+                                raiz.filePath(QStringLiteral("scripts/") + nome)));
+        for (const char *pasta : {"images", "sound"})
+            QVERIFY(QFile::link(TestEnv::sourceDir() + '/' + pasta,
+                                raiz.filePath(QLatin1String(pasta))));
+        QFile modelo(TestEnv::sourceDir() + QStringLiteral("/desk.ini"));
+        QVERIFY(modelo.open(QIODevice::ReadOnly));
+        QByteArray deskIni = modelo.readAll();
+        static const QRegularExpression credenciais(QStringLiteral("^user=.*\n^password=.*$"),
+                                                    QRegularExpression::MultilineOption);
+        const QString editado =
+            QString::fromUtf8(deskIni).replace(credenciais,
+                                               QStringLiteral("user = admin\npassword = Senha€é"));
+        QVERIFY(editado != QString::fromUtf8(deskIni));
+        QVERIFY(gravar(raiz.filePath(QStringLiteral("desk.ini")), editado.toUtf8()));
+
+        const PilhaTeste pilha = PilhaTeste::nova();
+        QVERIFY(pilha.valida());
+        auto parar = qScopeGuard([] { PilhaTeste::pararAnotada(); });
+        const Saida s = rodar(raiz.filePath(QStringLiteral("scripts/stack-start.sh")), {},
+                              raiz.path(), pilha.env());
+        QVERIFY2(s.ok, qPrintable(s.texto));
+
+        const QString pastaDesk = pilha.pasta + QStringLiteral("/stack/desk");
+        const QString anterior = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(pastaDesk));
+        auto voltar = qScopeGuard([&] {
+            QDir::setCurrent(anterior);
+            servidorHost.clear();
+            chaveApi.clear();
+        });
+        QCOMPARE(DeskIni::texto(QStringLiteral("rest/user")), QStringLiteral("admin"));
+        QCOMPARE(DeskIni::texto(QStringLiteral("rest/password")), QStringLiteral("Senha€é"));
+        ValoresConfig v;
+        QVERIFY(lerArquivoConfig(LayoutConfig::Desk, v));
+        servidorHost = v.value(CampoConfig::Host);
+        chaveApi = v.value(CampoConfig::ChaveApi);
+        const QString md5 = QString::fromLatin1(
+            QCryptographicHash::hash(v.value(CampoConfig::Senha).toUtf8(), QCryptographicHash::Md5)
+                .toHex());
+        const QJsonDocument loja = lerIdApi(v.value(CampoConfig::Usuario), md5);
+        QCOMPARE(loja.object().value(QStringLiteral("id_pizzaria")).toInt(), 7);
+    }
+
     // A pid file left from an earlier run may name a process that took its
     // id since: stopping the server leaves that process alone.
     void pidFileDeOutroProcesso_data()
@@ -569,11 +935,17 @@ private slots:
 
     // No line of a script stops, restarts, disables or kills a service or a
     // process by its name: the scripts stop only what their pid files name.
+    // Set-up alone disables, and only the services it reads from the file
+    // lists of the packages it has just installed (setupDesativaOQueInstala).
     void nenhumScriptParaOQueNaoIniciou()
     {
-        static const QRegularExpression parar(QStringLiteral(
-            "\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|systemctl\\s+(stop|restart|disable|mask|kill)|"
-            "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        static const QRegularExpression parar(
+            QStringLiteral("\\b(service\\s+\\S+\\s+(stop|restart|force-stop)|"
+                           "systemctl(\\s+-\\S+)*\\s+(stop|restart|disable|mask|kill)|"
+                           "invoke-rc\\.d|update-rc\\.d|pkill|killall|epmd\\s+-kill|pidof)\\b"));
+        static const QRegularExpression desativarInstalados(
+            QStringLiteral("^\\s*(\\w+=\\S+\\s+)?(update-rc\\.d\\s+\"\\$\\w+\"\\s+disable|"
+                           "systemctl(\\s+-\\S+)*\\s+disable\\s+\"\\$\\{\\w+\\[@\\]\\}\")\\s"));
         const QDir scripts(TestEnv::sourceDir() + QStringLiteral("/scripts"));
         const QStringList arquivos = scripts.entryList({QStringLiteral("*.sh")}, QDir::Files);
         QVERIFY(arquivos.contains(QStringLiteral("setup.sh")));
@@ -585,6 +957,9 @@ private slots:
                 const QString linha = QString::fromUtf8(f.readLine());
                 ++numero;
                 if (linha.trimmed().startsWith(QLatin1Char('#')))
+                    continue;
+                if (nome == QLatin1String("setup.sh")
+                    && desativarInstalados.match(linha).hasMatch())
                     continue;
                 QVERIFY2(
                     !parar.match(linha).hasMatch(),

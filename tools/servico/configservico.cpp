@@ -1,7 +1,8 @@
 #include "servico/configservico.h"
 
 #include <QFileInfo>
-#include <QSettings>
+
+#include "common/arquivoini.h"
 
 bool ConfigServico::ler(const QString &arquivo, QStringList *erros)
 {
@@ -9,33 +10,37 @@ bool ConfigServico::ler(const QString &arquivo, QStringList *erros)
         erros->append(QStringLiteral("arquivo de configuração não encontrado: %1").arg(arquivo));
         return false;
     }
-    QSettings s(arquivo, QSettings::IniFormat);
-    s.setIniCodec("UTF-8");
+    // Every value as text, so that a credential such as "@Invalid()" is the
+    // credential and not an empty one (see ArquivoIni).
+    const QMap<QString, QVariant> ini = ArquivoIni::ler(arquivo);
+    const auto valor = [&ini](const char *chave, const QVariant &padrao = QVariant()) {
+        return ini.value(QLatin1String(chave), padrao);
+    };
 
-    enderecoHttp = s.value(QStringLiteral("http/endereco"), enderecoHttp).toString();
-    portaHttp = s.value(QStringLiteral("http/porta"), portaHttp).toInt();
-    base = s.value(QStringLiteral("http/base"), base).toString();
+    enderecoHttp = valor("http/endereco", enderecoHttp).toString();
+    portaHttp = valor("http/porta", portaHttp).toInt();
+    base = valor("http/base", base).toString();
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    prazoHttp = qMax(1, s.value(QStringLiteral("http/prazo"), prazoHttp).toInt());
+    prazoHttp = qMax(1, valor("http/prazo", prazoHttp).toInt());
 
-    usuario = s.value(QStringLiteral("acesso/usuario")).toString();
-    senha = s.value(QStringLiteral("acesso/senha")).toString();
-    chaveApi = s.value(QStringLiteral("acesso/chaveApi")).toString();
+    usuario = valor("acesso/usuario").toString();
+    senha = valor("acesso/senha").toString();
+    chaveApi = valor("acesso/chaveApi").toString();
 
-    hostBanco = s.value(QStringLiteral("banco/host"), hostBanco).toString();
-    portaBanco = s.value(QStringLiteral("banco/porta"), portaBanco).toInt();
-    nomeBanco = s.value(QStringLiteral("banco/nome"), nomeBanco).toString();
-    usuarioBanco = s.value(QStringLiteral("banco/usuario")).toString();
-    senhaBanco = s.value(QStringLiteral("banco/senha")).toString();
+    hostBanco = valor("banco/host", hostBanco).toString();
+    portaBanco = valor("banco/porta", portaBanco).toInt();
+    nomeBanco = valor("banco/nome", nomeBanco).toString();
+    usuarioBanco = valor("banco/usuario").toString();
+    senhaBanco = valor("banco/senha").toString();
 
-    hostBroker = s.value(QStringLiteral("broker/host"), hostBroker).toString();
-    portaBroker = s.value(QStringLiteral("broker/porta"), portaBroker).toInt();
-    vhostBroker = s.value(QStringLiteral("broker/vhost"), vhostBroker).toString();
-    usuarioBroker = s.value(QStringLiteral("broker/usuario")).toString();
-    senhaBroker = s.value(QStringLiteral("broker/senha")).toString();
+    hostBroker = valor("broker/host", hostBroker).toString();
+    portaBroker = valor("broker/porta", portaBroker).toInt();
+    vhostBroker = valor("broker/vhost", vhostBroker).toString();
+    usuarioBroker = valor("broker/usuario").toString();
+    senhaBroker = valor("broker/senha").toString();
 
-    atrasoAviso = s.value(QStringLiteral("web/atrasoAviso"), atrasoAviso).toInt();
+    atrasoAviso = valor("web/atrasoAviso", atrasoAviso).toInt();
 
     const struct { const QString &valor; const char *chave; } obrigatorios[] = {
         {usuario, "acesso/usuario"},       {senha, "acesso/senha"},

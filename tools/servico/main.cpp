@@ -5,12 +5,14 @@
 //   desk-servico --novo-pedido <loja>                   a customer places an order
 //   desk-servico --gravar-config <pasta> --usuario <u> --senha <s> [--programa desk|db|r210324]
 //                                                       desk.ini + config.conf for a program
+//   desk-servico --valor-desk-ini <secao/chave> [--desk-ini desk.ini]
+//                                                       a value of desk.ini, as an ini writes it
 //
-// All modes read the same ini (see configservico.h).
+// All modes but the last read the same ini (see configservico.h).
 
+#include "common/arquivoini.h"
 #include "common/configarquivo.h"
 #include "common/deskini.h"
-#include "common/jsontexto.h"
 #include "servico/avisos.h"
 #include "servico/bancoservico.h"
 #include "servico/configservico.h"
@@ -22,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 
 namespace {
@@ -75,21 +76,10 @@ int novoPedido(const ConfigServico &cfg, const QString &textoLoja)
     return 0;
 }
 
-// A value as the programs' QSettings reads it back: as it is when the ini
-// syntax gives none of its characters a meaning, else quoted. Unquoted, a ","
-// makes a list of it (read as an empty text), a ";" ends it, blanks at its
-// ends are dropped, a "\" or a quote is taken as syntax and a leading "@" as
-// a type prefix: a REST password such as "forno;2024" would lock the desk
-// out. The ini's quoted form takes the escapes of a JSON string.
-QString valorIni(const QString &valor)
-{
-    static const QRegularExpression especial(QStringLiteral(R"([,;"\\\x00-\x1f]|^[@\s]|\s$)"));
-    return valor.contains(especial) ? jsonQuote(valor) : valor;
-}
-
 // Copies the desk.ini template, setting the keys that point the desk at this
 // stand-in; every other line (comments, cipher key) stays as it was. The file
-// is UTF-8, as the programs read it.
+// is UTF-8 and each value is written as the programs read it back
+// (ArquivoIni::escrever).
 bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QString, QString> &valores,
                    QString *erro)
 {
@@ -118,14 +108,15 @@ bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QSt
             continue;
         const QString chave = secao + QLatin1Char('/') + t.left(igual).trimmed();
         if (valores.contains(chave)) {
-            linhas[i] = t.left(igual).trimmed() + QLatin1Char('=') + valorIni(valores.value(chave));
+            linhas[i] = t.left(igual).trimmed() + QLatin1Char('=')
+                        + ArquivoIni::escrever(valores.value(chave));
             faltam.remove(chave);
         }
     }
     for (auto it = faltam.constBegin(); it != faltam.constEnd(); ++it) {
         const QString s = it.key().section(QLatin1Char('/'), 0, 0);
         const QString linha = it.key().section(QLatin1Char('/'), 1) + QLatin1Char('=')
-                              + valorIni(it.value());
+                              + ArquivoIni::escrever(it.value());
         if (fimSecao.contains(s)) {
             const int onde = fimSecao.value(s);
             linhas.insert(onde, linha);
@@ -145,6 +136,20 @@ bool gravarDeskIni(const QString &modelo, const QString &destino, const QMap<QSt
     }
     out.write((linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     return true;
+}
+
+// A value of a desk.ini as the programs read it, written as an ini takes it
+// back (ArquivoIni): scripts hand it on to servico.ini without reading the
+// ini syntax themselves.
+int valorDeskIni(const QString &arquivo, const QString &chave)
+{
+    const QMap<QString, QVariant> valores = ArquivoIni::ler(arquivo);
+    if (!valores.contains(chave)) {
+        erros() << arquivo << QStringLiteral(": falta ") << chave << Qt::endl;
+        return 1;
+    }
+    saida() << ArquivoIni::escrever(valores.value(chave).toString()) << Qt::endl;
+    return 0;
 }
 
 // The programs of the tree, by the name the scripts give them, and the
@@ -189,7 +194,9 @@ int gravarConfig(const ConfigServico &cfg, const QString &pasta, const QCommandL
         // probe works without the Internet.
         {QStringLiteral("internet/probeUrl"), base + QLatin1Char('/')},
     };
-    const QString deskIni = QDir(pasta).filePath(QStringLiteral("desk.ini"));
+    // Read again below, once the folder is the working directory: named
+    // relative to it, a relative folder would be looked for inside itself.
+    const QString deskIni = QDir(pasta).absoluteFilePath(QStringLiteral("desk.ini"));
     QString erro;
     if (!gravarDeskIni(p.value(QStringLiteral("desk-ini")), deskIni, ini, &erro)) {
         erros() << erro << Qt::endl;
@@ -264,8 +271,17 @@ int main(int argc, char *argv[])
          QStringLiteral("impressoras"), QStringLiteral("Recibo1:")},
         {QStringLiteral("chave-api"), QStringLiteral("Chave da API no config.conf (padrão: a do ini)."),
          QStringLiteral("chave")},
+        {QStringLiteral("valor-desk-ini"),
+         QStringLiteral("Escreve o valor da chave (secao/chave) do --desk-ini como um ini o grava."),
+         QStringLiteral("chave")},
     });
     p.process(app);
+
+    // Needs no servico.ini: it is how the stack's servico.ini gets the
+    // desk's credentials.
+    if (p.isSet(QStringLiteral("valor-desk-ini")))
+        return valorDeskIni(p.value(QStringLiteral("desk-ini")),
+                            p.value(QStringLiteral("valor-desk-ini")));
 
     ConfigServico cfg;
     QStringList problemas;
