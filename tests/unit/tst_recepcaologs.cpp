@@ -18,6 +18,10 @@ class Janela : public JanelaComum
 public:
     explicit Janela(int loja) { id_pizzaria = loja; }
     QString tipo(const QString &texto) const { return tipoDaLoja(texto.split(':')); }
+
+private:
+    std::optional<int> lerStatusDoServico() override { return std::nullopt; }
+    void definirModo(int) override {}
 };
 
 } // namespace
