@@ -53,6 +53,13 @@ MainWindow::MainWindow(QWidget *parent)
     // The form is the desk's, whose leaving keeps the store as it is; leaving
     // this edition closes it.
     ui->actionSair->setText("Sair");
+    // Nor does this edition have the desk's store name or pick-up time: their
+    // widgets would show a placeholder, a time of 0 that is not the store's
+    // and a button that does nothing. Its error line starts empty.
+    ui->label_nomeRest->hide();
+    ui->lcdNumber_retirar->hide();
+    ui->pushButton_retirar->hide();
+    ui->label_api->clear();
 
     prepararPecas(this, ui->label_pic);
     modeloStatus = new ModeloSql(this);

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
 
     void construcao();
+    void semPecasSemUso();
     void slotsEmOrdem();
     void sentencas_data();
     void sentencas();
@@ -194,6 +195,40 @@ void TestBancoJanela::construcao()
     QVERIFY(!s.clienteRecepcao()->isConnected());
     // Leaving this edition closes the store, unlike the desk whose form it shares.
     QCOMPARE(s.widget<QAction>("actionSair")->text(), QString("Sair"));
+}
+
+// The form is the desk's, but this edition fills and wires only part of it:
+// once the window is up and has ticked, staff see no placeholder caption, no
+// pick-up time it does not have, and no button that does nothing.
+void TestBancoJanela::semPecasSemUso()
+{
+    auto w = janela();
+    MainWindowSonda s(w.get());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(s.sondarAgora());
+    s.task();
+
+    for (const QLabel *rotulo : w->findChildren<QLabel *>()) {
+        if (!rotulo->isVisible())
+            continue;
+        QVERIFY2(rotulo->text() != QLatin1String("TextLabel") && !rotulo->text().startsWith('['),
+                 qPrintable(rotulo->objectName() + ": " + rotulo->text()));
+    }
+    // Buttons are wired by name (on_<object>_clicked).
+    for (const QPushButton *botao : w->findChildren<QPushButton *>()) {
+        const QString slot = "on_" + botao->objectName() + "_clicked()";
+        if (botao->isVisible())
+            QVERIFY2(w->metaObject()->indexOfSlot(qPrintable(slot)) >= 0, qPrintable(slot));
+    }
+    // The one waiting time shown is the delivery time of the status row.
+    QStringList lcds;
+    for (const QLCDNumber *lcd : w->findChildren<QLCDNumber *>()) {
+        if (lcd->isVisible())
+            lcds << lcd->objectName();
+    }
+    QCOMPARE(lcds, QStringList{"lcdNumber"});
+    QCOMPARE(s.widget<QLCDNumber>("lcdNumber")->intValue(), fx->linhaStatus().value("espera").toInt());
 }
 
 // The 40 slots in their fixed order; only startReceiver is public.
