@@ -474,6 +474,8 @@ void MainWindow::on_radioButton_auto_clicked()
 {
     modo = 0;
     ui->radioButton_auto->setChecked(true);
+    // The status the shifts give goes out on the next tick, not one later.
+    seguirTurnos();
 }
 
 void MainWindow::on_radioButton_manual_clicked()
@@ -555,10 +557,10 @@ std::optional<int> MainWindow::lerStatusDoServico()
 
 void MainWindow::definirModo(int novoModo)
 {
-    if (novoModo == 0)
-        on_radioButton_auto_clicked();
-    else
-        on_radioButton_manual_clicked();
+    // As the radio buttons set it, but a status heard with the mode stands
+    // until the next tick has pushed it: the shifts decide after that.
+    modo = novoModo == 0 ? 0 : 1;
+    (modo == 0 ? ui->radioButton_auto : ui->radioButton_manual)->setChecked(true);
 }
 
 void MainWindow::aoTomarStatusSite(const BrokerLogs::StatusSite &)

@@ -27,24 +27,6 @@ namespace {
 
 const int loja = 7;
 
-// What each program shows: the status button's captions, and the order
-// list's status column (the database edition lists the status code).
-struct Programa {
-    QString nome;
-    QString aberta;
-    QString fechada;
-    int colunaStatus;
-    QString novo;
-    QString aprovado;
-};
-
-Programa programa(const QString &nome)
-{
-    if (nome == QLatin1String("db"))
-        return {nome, "Status: ABERTO", "Status: FECHADO", 4, "0", "1"};
-    return {nome, "ABERTO", "FECHADO", 5, "PEDIDO NOVO", "APROVADO"};
-}
-
 const QStringList nomes{"desk", "db", "r210324"};
 
 bool algumComeca(const QJsonArray &textos, const QString &inicio)
@@ -83,25 +65,9 @@ class TstE2eLoja : public QObject
     // day, or on every day but today.
     bool prepararLoja(int status, bool turnosHoje)
     {
-        QSqlQuery q(servico->banco());
-        if (!q.exec(
-                QString("update status set status=%1, ts_open=0, ts_close=0 where id_pizzaria=%2")
-                    .arg(status)
-                    .arg(loja))
-            || !q.exec("update pedido set status=1 where status=0")
-            || !q.exec(QString("delete from funcionamento where id_pizzaria=%1").arg(loja)))
-            return false;
-        const int hoje = QDate::currentDate().dayOfWeek() % 7; // the table counts Sunday as 0
-        for (int dia = 0; dia < 7; ++dia) {
-            if (dia == hoje && !turnosHoje)
-                continue;
-            if (!q.exec(QString("insert into funcionamento (id_pizzaria, dia_semana, hora_inicio, "
-                                "hora_final) values (%1, %2, '00:00', '23:59')")
-                            .arg(loja)
-                            .arg(dia)))
-                return false;
-        }
-        return true;
+        const ServicoLocal::Turnos diaInteiro{{"00:00", "23:59"}};
+        return servico->prepararLoja(loja, status, diaInteiro,
+                                     turnosHoje ? diaInteiro : ServicoLocal::Turnos());
     }
 
     QVariant linha(const char *coluna)
@@ -110,11 +76,15 @@ class TstE2eLoja : public QObject
             QString("select %1 from status where id_pizzaria=%2").arg(coluna).arg(loja));
     }
 
-    bool iniciar(ProcessoDesk &p, const QString &nome, QString *erro)
+    // A program started with its clock pinned at `relogioMs` (the tests'
+    // noon unless given).
+    bool iniciar(ProcessoDesk &p, const QString &nome, QString *erro, qint64 relogioMs = 0)
     {
         const QString pasta = QString("%1/%2-%3").arg(servico->pasta(), nome).arg(++pastas);
         return servico->prepararPasta(pasta, erro, {}, {}, nome)
-               && p.iniciar(pasta, AgentePrograma::argumentos(nome, pasta, relogio), erro);
+               && p.iniciar(pasta,
+                            AgentePrograma::argumentos(nome, pasta, relogioMs ? relogioMs : relogio),
+                            erro);
     }
 
     static QJsonObject rodar(ProcessoDesk &p, int ms)
@@ -125,7 +95,7 @@ class TstE2eLoja : public QObject
     // The store as a program shows it and acts on it: the status, the
     // button's caption, and the mode both as the member and as the radio
     // button checked.
-    static bool mostra(const QJsonObject &e, const Programa &p, int status, int modo, QString *erro)
+    static bool mostra(const QJsonObject &e, const VistaPrograma &p, int status, int modo, QString *erro)
     {
         const bool ok = e.value("status").toInt() == status
                         && e.value("botaoStatus").toString() == (status ? p.aberta : p.fechada)
@@ -175,7 +145,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(bool, turnos);
-        const Programa prog = programa(nome);
+        const VistaPrograma prog = vistaPrograma(nome);
         QVERIFY(prepararLoja(1, turnos));
         espiao->coletar(300);
         espiao->limpar();
@@ -227,8 +197,8 @@ private slots:
     {
         QFETCH(QString, primeiro);
         QFETCH(QString, segundo);
-        const Programa progA = programa(primeiro);
-        const Programa progB = programa(segundo);
+        const VistaPrograma progA = vistaPrograma(primeiro);
+        const VistaPrograma progB = vistaPrograma(segundo);
         QVERIFY(prepararLoja(1, true));
 
         ProcessoDesk a, b;
@@ -297,7 +267,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(int, lojaDoTexto);
-        const Programa prog = programa(nome);
+        const VistaPrograma prog = vistaPrograma(nome);
         QVERIFY(prepararLoja(1, true));
 
         ProcessoDesk p;
@@ -333,6 +303,182 @@ private slots:
                  daLoja ? prog.aprovado : prog.novo);
         QCOMPARE(e.value("alarme").toBool(), !daLoja);
         p.parar();
+    }
+
+    // The build 210324 in automatic mode follows every shift of the day, not
+    // only its last: started inside the first of two, it keeps the store
+    // open for its first 15 s, closes it at that shift's end and opens it at
+    // the second's start.
+    void doisTurnos210324()
+    {
+        const ServicoLocal::Turnos dois{{"12:00", "14:00"}, {"18:00", "23:00"}};
+        QVERIFY(servico->prepararLoja(loja, 1, dois, dois));
+        QVERIFY(servico->registrarMudancas(loja));
+        const QDate dia = QDate::currentDate();
+        const auto em = [&dia](int h, int m, int s) {
+            return QDateTime(dia, QTime(h, m, s)).toMSecsSinceEpoch();
+        };
+        const int antes = servico->mudancas();
+
+        ProcessoDesk p;
+        QString erro;
+        QVERIFY2(iniciar(p, "r210324", &erro, em(13, 13, 0)), qPrintable(erro));
+        QJsonObject e;
+        for (int segundo = 1; segundo <= 15; ++segundo)
+            e = rodar(p, 1000);
+        QCOMPARE(servico->mudancas(), antes);
+        QCOMPARE(linha("ts_close").toLongLong(), 0);
+        QCOMPARE(e.value("funcionamento").toString(),
+                 QString("Automático (Abertura: 12:00 Fechamento: 14:00)"));
+
+        p.comando(QString("relogio %1").arg(em(14, 0, 5)));
+        rodar(p, 1000);
+        e = rodar(p, 1000);
+        QCOMPARE(linha("status").toInt(), 0);
+        QCOMPARE(e.value("botaoStatus").toString(), QString("FECHADO"));
+
+        p.comando(QString("relogio %1").arg(em(18, 0, 5)));
+        rodar(p, 1000);
+        e = rodar(p, 1000);
+        QCOMPARE(linha("status").toInt(), 1);
+        QCOMPARE(e.value("botaoStatus").toString(), QString("ABERTO"));
+        QCOMPARE(servico->mudancas(), antes + 2);
+        p.parar();
+    }
+
+    // The three programs side by side for one store, through changes that
+    // no text announces to every desk: a hand close, "Automático" clicked at
+    // each program, a restart of each, a shift that ends. Within 6 s of each
+    // step every program shows the status the service holds (its status and
+    // its status button), and the status row changes at most once a step.
+    void roteiroDeMudancas()
+    {
+        // One shift today, from before the start to half past noon.
+        const ServicoLocal::Turnos turno{{"11:00", "12:30"}};
+        QVERIFY(servico->prepararLoja(loja, 1, turno, turno));
+        QVERIFY(servico->registrarMudancas(loja));
+        qint64 agoraMs = relogio;
+
+        QMap<QString, ProcessoDesk *> progs;
+        ProcessoDesk desk, db, r210324;
+        progs.insert("desk", &desk);
+        progs.insert("db", &db);
+        progs.insert("r210324", &r210324);
+        QString erro;
+        for (const QString &nome : nomes)
+            QVERIFY2(iniciar(*progs.value(nome), nome, &erro), qPrintable(erro));
+
+        // Time passes alike for the three, a second a round, in their own
+        // paces.
+        const int volta = 1000;
+        const auto rodarTodos = [&] {
+            for (const QString &nome : nomes)
+                rodar(*progs.value(nome), volta);
+            agoraMs += volta;
+        };
+        const auto ouvindo = [&] {
+            QList<ProcessoDesk *> todos = progs.values();
+            const bool ok =
+                receptoresOuvindo(espiao.get(), todos, loja, QString("rodar %1").arg(volta));
+            agoraMs += volta;
+            return ok;
+        };
+        for (int segundo = 0; segundo < 6; ++segundo)
+            rodarTodos();
+        QVERIFY(ouvindo());
+
+        const auto mostramOServico = [&](const QString &passo) {
+            const int servicoStatus = linha("status").toInt();
+            for (const QString &nome : nomes) {
+                const QJsonObject e = progs.value(nome)->estado();
+                const VistaPrograma vista = vistaPrograma(nome);
+                if (e.value("status").toInt() != servicoStatus
+                    || e.value("botaoStatus").toString()
+                           != (servicoStatus ? vista.aberta : vista.fechada)) {
+                    qWarning("%s: a linha tem %d, %s mostra %s", qPrintable(passo), servicoStatus,
+                             qPrintable(nome),
+                             QJsonDocument(e).toJson(QJsonDocument::Compact).constData());
+                    return false;
+                }
+            }
+            return true;
+        };
+        // A step: its action, then 6 s for every program to show the
+        // service's status, and 5 s more in which nothing may move it back.
+        const auto passo = [&](const QString &nome, int esperado, const std::function<void()> &acao) {
+            const int antes = servico->mudancas();
+            acao();
+            for (int segundo = 0; segundo < 6; ++segundo)
+                rodarTodos();
+            if (linha("status").toInt() != esperado) {
+                qWarning("%s: a linha tem %d", qPrintable(nome), linha("status").toInt());
+                return false;
+            }
+            if (!mostramOServico(nome))
+                return false;
+            for (int segundo = 0; segundo < 5; ++segundo)
+                rodarTodos();
+            const int mudou = servico->mudancas() - antes;
+            if (mudou > 1 || linha("status").toInt() != esperado) {
+                qWarning("%s: a linha mudou %d vezes", qPrintable(nome), mudou);
+                return false;
+            }
+            return true;
+        };
+        const auto clicar = [&](const QString &nome, const char *botao) {
+            progs.value(nome)->comando(QString("clicar %1").arg(botao));
+        };
+        const auto fecharAMao = [&](const QString &nome) {
+            return [&, nome] {
+                if (!progs.value(nome)->estado().value("manual").toBool())
+                    clicar(nome, "radioButton_manual");
+                clicar(nome, "pushButton_status");
+            };
+        };
+        const auto reiniciar = [&](const QString &nome) {
+            return [&, nome] {
+                progs.value(nome)->parar();
+                QString falha;
+                if (!iniciar(*progs.value(nome), nome, &falha, agoraMs))
+                    qWarning("%s não reiniciou: %s", qPrintable(nome), qPrintable(falha));
+            };
+        };
+
+        QVERIFY(mostramOServico("início"));
+        QVERIFY(passo("fechada à mão no desk", 0, fecharAMao("desk")));
+        QVERIFY(passo("Automático no desk-db", 1, [&] { clicar("db", "radioButton_auto"); }));
+        QVERIFY(passo("fechada à mão no desk", 0, fecharAMao("desk")));
+        QVERIFY(passo("Automático no desk-r210324", 1,
+                      [&] { clicar("r210324", "radioButton_auto"); }));
+        QVERIFY(passo("fechada à mão no desk", 0, fecharAMao("desk")));
+        // The desk tells the status the shift gives, not the one it leaves.
+        espiao->coletar(300);
+        espiao->limpar();
+        QVERIFY(passo("Automático no desk", 1, [&] { clicar("desk", "radioButton_auto"); }));
+        espiao->coletar(300);
+        QVERIFY2(espiao->recebidas().contains(QString("statussite:%1:1:0:40").arg(loja)),
+                 qPrintable(espiao->recebidas().join(' ')));
+        QVERIFY2(!espiao->recebidas().contains(QString("statussite:%1:0:0:40").arg(loja)),
+                 qPrintable(espiao->recebidas().join(' ')));
+
+        // A restart chooses automatic mode (the day has a shift), which opens
+        // a store closed by hand; the desks in manual mode see it by reading.
+        for (const QString &nome : {QString("db"), QString("r210324"), QString("desk")}) {
+            const QString quemFecha = nome == QLatin1String("desk") ? "r210324" : "desk";
+            QVERIFY(passo("fechada à mão no " + quemFecha, 0, fecharAMao(quemFecha)));
+            QVERIFY(passo("reinício do " + nome, 1, reiniciar(nome)));
+            QVERIFY(ouvindo());
+        }
+
+        // The desk's restart told its automatic mode to every desk; the shift
+        // ends a second on.
+        for (const QString &nome : nomes)
+            progs.value(nome)->comando(
+                QString("relogio %1").arg(QDateTime(QDate::currentDate(), QTime(12, 29, 59))
+                                              .toMSecsSinceEpoch()));
+        QVERIFY(passo("fim do turno", 0, [] {}));
+        for (ProcessoDesk *p : progs)
+            p->parar();
     }
 };
 

@@ -22,6 +22,25 @@
 #include "common/globals.h"
 #include "testenv.h"
 
+// What each program (desk, db, r210324) shows: the status button's
+// captions, and the order list's status column (the database edition lists
+// the status code).
+struct VistaPrograma {
+    QString nome;
+    QString aberta;
+    QString fechada;
+    int colunaStatus;
+    QString novo;
+    QString aprovado;
+};
+
+inline VistaPrograma vistaPrograma(const QString &nome)
+{
+    if (nome == QLatin1String("db"))
+        return {nome, "Status: ABERTO", "Status: FECHADO", 4, "0", "1"};
+    return {nome, "ABERTO", "FECHADO", 5, "PEDIDO NOVO", "APROVADO"};
+}
+
 class ServicoLocal
 {
 public:
@@ -290,6 +309,51 @@ public:
             return QVariant();
         return q.value(0);
     }
+
+    // The store as a test begins: its status row open or closed with no
+    // open or close ever written, no order new, and its shifts ("hh:mm"
+    // pairs): `turnos` on every day but today, `turnosHoje` today.
+    using Turnos = QList<QPair<QString, QString>>;
+    bool prepararLoja(int loja, int status, const Turnos &turnos, const Turnos &turnosHoje)
+    {
+        QSqlQuery q(banco());
+        if (!q.exec(QStringLiteral("update status set status=%1, ts_open=0, ts_close=0 where "
+                                   "id_pizzaria=%2")
+                        .arg(status)
+                        .arg(loja))
+            || !q.exec(QStringLiteral("update pedido set status=1 where status=0"))
+            || !q.exec(QStringLiteral("delete from funcionamento where id_pizzaria=%1").arg(loja)))
+            return false;
+        const int hoje = QDate::currentDate().dayOfWeek() % 7; // the table counts Sunday as 0
+        for (int dia = 0; dia < 7; ++dia) {
+            for (const auto &turno : dia == hoje ? turnosHoje : turnos) {
+                if (!q.exec(QStringLiteral("insert into funcionamento (id_pizzaria, dia_semana, "
+                                           "hora_inicio, hora_final) values (%1, %2, '%3', '%4')")
+                                .arg(loja)
+                                .arg(dia)
+                                .arg(turno.first, turno.second)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Every change of a store's status in its row, whoever writes it, is
+    // kept in a table of the test's own (a trigger): a change undone within
+    // a moment still counts.
+    bool registrarMudancas(int loja)
+    {
+        QSqlQuery q(banco());
+        return q.exec(QStringLiteral("create table if not exists mudancas_status (n int "
+                                     "auto_increment primary key, de int, para int)"))
+               && q.exec(QStringLiteral("drop trigger if exists mudanca_status"))
+               && q.exec(QStringLiteral("create trigger mudanca_status after update on status for "
+                                        "each row insert into mudancas_status (de, para) select "
+                                        "OLD.status, NEW.status from dual where NEW.status <> "
+                                        "OLD.status and NEW.id_pizzaria = %1")
+                             .arg(loja));
+    }
+    int mudancas() { return valor(QStringLiteral("select count(*) from mudancas_status")).toInt(); }
 
     static QString md5(const QString &texto)
     {

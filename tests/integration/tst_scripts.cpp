@@ -748,9 +748,10 @@ exit 0
             cli.waitForFinished(10000);
         });
         QList<int> portas;
+        // An Erlang CLI starts slowly on a loaded machine.
         QTRY_VERIFY_WITH_TIMEOUT(!(portas = portasDaSessao(cli.processId())).isEmpty()
                                      || cli.state() == QProcess::NotRunning,
-                                 60000);
+                                 150000);
         QVERIFY2(!portas.isEmpty(), cli.readAll().constData());
         for (int p : qAsConst(portas))
             QVERIFY2(

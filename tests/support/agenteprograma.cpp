@@ -54,15 +54,19 @@ QJsonObject estado(Janela &j)
 }
 
 // Time passes at the program's pace; the texts that came meanwhile are
-// taken in before each step, as the event loop would between two ticks.
+// taken in before each step, as the event loop would between two ticks. A
+// last step shorter than the pace makes the time exactly `ms`, so programs of
+// different paces can run side by side.
 void rodarPor(Janela &j, qint64 ms, qint64 &desdeSupervisor)
 {
-    for (qint64 feito = 0; feito < ms; feito += j.passoMs) {
+    for (qint64 feito = 0; feito < ms;) {
+        const qint64 passo = qMin<qint64>(j.passoMs, ms - feito);
+        feito += passo;
         QCoreApplication::processEvents();
-        avancarRelogio(j.passoMs);
+        avancarRelogio(passo);
         if (j.prior)
             j.prior();
-        desdeSupervisor += j.passoMs;
+        desdeSupervisor += passo;
         if (desdeSupervisor >= j.supervisorMs) {
             desdeSupervisor -= j.supervisorMs;
             j.task();

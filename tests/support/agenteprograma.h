@@ -16,6 +16,7 @@
 //   "rodar <ms>"      the pinned clock moves `ms` on at the program's own
 //                     pace: the desk's fast loop every 300 ms and its
 //                     supervisor every 5000 ms, the others' tick every 1000 ms
+//                     (a last, shorter step makes it `ms` exactly)
 //   "relogio <ms>"    the clock pinned to that instant (ms since the epoch)
 //   "clicar <nome>"   a click on the window's button of that object name
 //   "estado"          nothing but the state

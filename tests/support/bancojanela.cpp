@@ -20,7 +20,7 @@ void MainWindowSonda::task()
     // second apart when the timer runs: a server that is up or gone tells in
     // milliseconds, a hung one never does.
     if (w->sondaBanco.emCurso())
-        (void)QTest::qWaitFor([this] { return !w->sondaBanco.emCurso(); }, 2000);
+        (void)QTest::qWaitFor([this] { return !w->sondaBanco.emCurso(); }, 500);
     w->task();
     m_intervalo = w->timer.isActive() ? w->timer.interval() : -1;
     w->timer.stop();

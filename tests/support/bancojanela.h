@@ -43,7 +43,7 @@ public:
 
     // task() with the timer stopped afterwards, so that nothing runs behind
     // the test's back; the interval the slot asked for is kept. A database
-    // probe still out first gets up to 2 s to answer.
+    // probe still out first gets up to 500 ms to answer.
     void task();
     int ultimoIntervalo() const { return m_intervalo; }
 

@@ -118,8 +118,13 @@ QMap<int, QString> ProcessoDesk::lista(const QJsonObject &estado, int colunaStat
 
 QString ProcessoDesk::log() const
 {
+    return logInteiro().right(3000);
+}
+
+QString ProcessoDesk::logInteiro() const
+{
     QFile f(m_pasta + "/desk.log");
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(3000)) : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QJsonObject ProcessoDesk::resposta(int timeoutMs)

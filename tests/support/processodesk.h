@@ -74,8 +74,9 @@ public:
     // (the "linhas" of a state, one array of cell texts per row).
     static QMap<int, QString> lista(const QJsonObject &estado, int colunaStatus);
 
-    // The end of its log.
+    // The end of its log, and all of it.
     QString log() const;
+    QString logInteiro() const;
 
 private:
     QJsonObject resposta(int timeoutMs);

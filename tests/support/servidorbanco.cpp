@@ -40,6 +40,17 @@ bool ServidorBanco::iniciar()
     return script(QStringLiteral("start"));
 }
 
+bool ServidorBanco::parar()
+{
+    descongelar();
+    return script(QStringLiteral("stop"));
+}
+
+bool ServidorBanco::retomar()
+{
+    return script(QStringLiteral("start"));
+}
+
 bool ServidorBanco::congelar()
 {
     return sinal(SIGSTOP);

@@ -26,6 +26,9 @@ public:
 
     bool congelar();
     bool descongelar();
+    // Stops the server, and starts it again on the same port and data.
+    bool parar();
+    bool retomar();
 
 private:
     bool script(const QString &comando);
