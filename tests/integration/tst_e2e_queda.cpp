@@ -5,12 +5,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlQuery>
 
 #include <memory>
 
 #include "agenteprograma.h"
 #include "brokerespiao.h"
+#include "fakerest.h"
 #include "portacontada.h"
 #include "processodesk.h"
 #include "servidorbanco.h"
@@ -46,6 +48,10 @@ class TstE2eQueda : public QObject
 
     ServidorBanco servidor{QStringLiteral("mariadb-queda")};
     std::unique_ptr<ServicoLocal> servico;
+    // The Internet, which stays up whatever server goes: the stack points a
+    // program's probe at the stand-in, whose return would read the list
+    // again on its own.
+    FakeRest internet;
     std::unique_ptr<BrokerEspiao> espiao;
     // The programs start at noon today, well inside the store's all-day shifts.
     const qint64 relogio = QDateTime(QDate::currentDate(), QTime(12, 0, 7)).toMSecsSinceEpoch();
@@ -76,10 +82,22 @@ class TstE2eQueda : public QObject
         return pedido;
     }
 
-    bool iniciar(ProcessoDesk &p, const QString &nome, QString *erro)
+    // A program's working folder, its Internet probe on the test's page.
+    QString prepararPasta(const QString &nome, QString *erro)
     {
         const QString pasta = QString("%1/%2-%3").arg(servico->pasta(), nome).arg(++pastas);
-        return servico->prepararPasta(pasta, erro, {}, {}, nome)
+        if (!servico->prepararPasta(pasta, erro, {}, {}, nome))
+            return QString();
+        QSettings ini(pasta + "/desk.ini", QSettings::IniFormat);
+        ini.setValue("internet/probeUrl", internet.baseUrl() + "/sonda");
+        ini.sync();
+        return pasta;
+    }
+
+    bool iniciar(ProcessoDesk &p, const QString &nome, QString *erro)
+    {
+        const QString pasta = prepararPasta(nome, erro);
+        return !pasta.isEmpty()
                && p.iniciar(pasta, AgentePrograma::argumentos(nome, pasta, relogio), erro);
     }
 
@@ -123,6 +141,7 @@ class TstE2eQueda : public QObject
 private slots:
     void initTestCase()
     {
+        internet.responder("GET", "/sonda", FakeRest::Reply::raw("<html>ok</html>"));
         QVERIFY2(servidor.iniciar(), qPrintable(servidor.erro()));
         // The stand-in, the programs' settings and the test's own look at the
         // database all go to that server.
@@ -173,6 +192,11 @@ private slots:
         QFETCH(int, queda);
         const VistaPrograma prog = vistaPrograma(nome);
         const Queda comoCai = Queda(queda);
+        // An order handled before: the list on screen is not empty.
+        const int anterior = novoPedido();
+        QVERIFY(anterior > 0);
+        QSqlQuery q(servico->banco());
+        QVERIFY(q.exec(QString("update pedido set status=1 where id_pedido=%1").arg(anterior)));
 
         ProcessoDesk p;
         QString erro;
@@ -181,6 +205,8 @@ private slots:
         rodar(p, tique);
         QVERIFY(receptoresOuvindo(espiao.get(), {&p}, loja, QString("rodar %1").arg(tique)));
         const QJsonArray antes = rodar(p, tique).value("linhas").toArray();
+        QCOMPARE(ProcessoDesk::lista(rodar(p, tique), prog.colunaStatus).value(anterior),
+                 prog.aprovado);
 
         // The stand-in's command line places the order on the database and
         // announces it; the database edition reads its own database, so its
@@ -234,8 +260,8 @@ private slots:
         QVERIFY(anterior > 0);
         QString erro;
         // The database edition's folder is written while its database answers.
-        const QString pasta = QString("%1/%2-%3").arg(servico->pasta(), nome).arg(++pastas);
-        QVERIFY2(servico->prepararPasta(pasta, &erro, {}, {}, nome), qPrintable(erro));
+        const QString pasta = prepararPasta(nome, &erro);
+        QVERIFY2(!pasta.isEmpty(), qPrintable(erro));
 
         QVERIFY(derrubar(comoCai));
         // The REST program's log-in tells each try in its log; the database
