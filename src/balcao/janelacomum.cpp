@@ -11,6 +11,7 @@
 #include <QModelIndex>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -331,6 +332,14 @@ QString JanelaComum::tipoDaLoja(const QStringList &campos) const
     if (campos.size() >= 2 && BrokerLogs::daLoja(campos.at(1), id_pizzaria))
         return campos.at(0);
     return QString();
+}
+
+void JanelaComum::escolherModoDoDia(bool temTurnos, QRadioButton *automatico,
+                                    QRadioButton *manual)
+{
+    automatico->setEnabled(temTurnos);
+    (temTurnos ? automatico : manual)->setChecked(true);
+    modo = temTurnos ? 0 : 1;
 }
 
 void JanelaComum::seguirStatusDosTurnos(bool emTurno, const Turnos::Agenda &agenda)

@@ -23,6 +23,7 @@ class QMessageBox;
 class QModelIndex;
 class QObject;
 class QPushButton;
+class QRadioButton;
 class QSystemTrayIcon;
 class QWidget;
 struct ConfigDesk;
@@ -166,6 +167,10 @@ protected:
     // else `outroErro` when there is one; once none is, the label's own style
     // again, and its own text where the error still stood.
     void mostrarErroFechar(QLabel *label, const QString &outroErro = QString()) const;
+
+    // The mode a start chooses: automatic when the day has shifts; manual,
+    // with the automatic button disabled, when it has none.
+    void escolherModoDoDia(bool temTurnos, QRadioButton *automatico, QRadioButton *manual);
 
     // Automatic mode: the store's status as the shifts give it now, open
     // while `emTurno`; closed otherwise, but only once the status is known or

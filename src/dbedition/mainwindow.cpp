@@ -653,16 +653,8 @@ void MainWindow::abrirDia()
 
     atualizarlista();
 
-    // A day without any opening window cannot run automatically.
-    if (modeloDiario->rowCount() == 0) {
-        ui->radioButton_auto->setEnabled(false);
-        ui->radioButton_manual->setChecked(true);
-        modo = 1;
-    } else {
-        ui->radioButton_auto->setEnabled(true);
-        ui->radioButton_auto->setChecked(true);
-        modo = 0;
-    }
+    escolherModoDoDia(modeloDiario->rowCount() != 0, ui->radioButton_auto,
+                      ui->radioButton_manual);
 
     status = 0;
     // The store's status as its row holds it; a read that failed leaves it

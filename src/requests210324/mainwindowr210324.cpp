@@ -595,15 +595,7 @@ void MainWindow::entrar()
     iniciado = true;
     ui->label_conexao->setStyleSheet(Estilo::verde);
     qDebug() << diario;
-    // A day without any shift cannot run automatically.
-    if (!diario.array().isEmpty()) {
-        ui->radioButton_auto->setChecked(true);
-        modo = 0;
-    } else {
-        ui->radioButton_auto->setEnabled(false);
-        ui->radioButton_manual->setChecked(true);
-        modo = 1;
-    }
+    escolherModoDoDia(!diario.array().isEmpty(), ui->radioButton_auto, ui->radioButton_manual);
     // The first push carries the store's status: the shifts' (the day
     // before's list too, for a shift past midnight) in automatic mode, the
     // service's in manual mode.

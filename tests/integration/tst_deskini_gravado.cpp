@@ -25,6 +25,20 @@ QString md5(const QString &texto)
         QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+// The log-in of `programa` (desk or r210324) as it reads its settings in the
+// current folder: the null document when there are none.
+QJsonDocument logar(const QString &programa)
+{
+    const bool r210324 = programa == QLatin1String("r210324");
+    ValoresConfig v;
+    if (!lerArquivoConfig(r210324 ? LayoutConfig::R210324 : LayoutConfig::Desk, v))
+        return QJsonDocument();
+    servidorHost = v.value(CampoConfig::Host);
+    chaveApi = v.value(CampoConfig::ChaveApi);
+    const ::ClienteRest &cliente = r210324 ? R210324::clienteRest() : ClienteRest::padrao();
+    return lerIdApi(v.value(CampoConfig::Usuario), md5(v.value(CampoConfig::Senha)), cliente);
+}
+
 // The lines "senha=..." and "usuario=..." as QSettings writes them.
 QByteArray linhasDoQSettings(const QString &usuario, const QString &senha)
 {
@@ -139,14 +153,7 @@ private slots:
         const QString anterior = QDir::currentPath();
         QVERIFY(QDir::setCurrent(pasta));
         auto voltar = qScopeGuard([&] { QDir::setCurrent(anterior); });
-        const bool r210324 = programa == QLatin1String("r210324");
-        ValoresConfig v;
-        QVERIFY(lerArquivoConfig(r210324 ? LayoutConfig::R210324 : LayoutConfig::Desk, v));
-        servidorHost = v.value(CampoConfig::Host);
-        chaveApi = v.value(CampoConfig::ChaveApi);
-        const ::ClienteRest &cliente = r210324 ? R210324::clienteRest() : ClienteRest::padrao();
-        const QJsonDocument loja = lerIdApi(v.value(CampoConfig::Usuario),
-                                            md5(v.value(CampoConfig::Senha)), cliente);
+        const QJsonDocument loja = logar(programa);
 
         QCOMPARE(rest.count(), 1);
         const FakeRest::Request pedido = rest.last();
@@ -213,14 +220,7 @@ private slots:
         auto voltar = qScopeGuard([&] { QDir::setCurrent(anterior); });
         QCOMPARE(DeskIni::texto(QStringLiteral("rest/user")), usuario);
         QCOMPARE(DeskIni::texto(QStringLiteral("rest/password")), senha);
-        const bool r210324 = programa == QLatin1String("r210324");
-        ValoresConfig v;
-        QVERIFY(lerArquivoConfig(r210324 ? LayoutConfig::R210324 : LayoutConfig::Desk, v));
-        servidorHost = v.value(CampoConfig::Host);
-        chaveApi = v.value(CampoConfig::ChaveApi);
-        const ::ClienteRest &cliente = r210324 ? R210324::clienteRest() : ClienteRest::padrao();
-        const QJsonDocument loja = lerIdApi(v.value(CampoConfig::Usuario),
-                                            md5(v.value(CampoConfig::Senha)), cliente);
+        const QJsonDocument loja = logar(programa);
         QVERIFY2(loja.object().value("id_pizzaria").toInt() == 7,
                  qPrintable(QString::fromUtf8(loja.toJson()) + servico->textoLog().right(2000)));
     }
