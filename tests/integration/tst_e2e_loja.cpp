@@ -428,11 +428,25 @@ private slots:
         const auto clicar = [&](const QString &nome, const char *botao) {
             progs.value(nome)->comando(QString("clicar %1").arg(botao));
         };
+        // A text a program published has reached every program before time
+        // goes on, as it does in a moment when they run side by side.
+        const auto todosOuvem = [&](const QString &inicio) {
+            for (ProcessoDesk *p : progs) {
+                const bool ouviu = p->esperar(
+                    [&](const QJsonObject &e) {
+                        return algumComeca(e.value("recebidos").toArray(), inicio);
+                    },
+                    10000);
+                if (!ouviu)
+                    qWarning("%s não chegou: %s", qPrintable(inicio), qPrintable(p->log()));
+            }
+        };
         const auto fecharAMao = [&](const QString &nome) {
             return [&, nome] {
                 if (!progs.value(nome)->estado().value("manual").toBool())
                     clicar(nome, "radioButton_manual");
                 clicar(nome, "pushButton_status");
+                todosOuvem(QString("statussite:%1:0:").arg(loja));
             };
         };
         const auto reiniciar = [&](const QString &nome) {
@@ -454,7 +468,10 @@ private slots:
         // The desk tells the status the shift gives, not the one it leaves.
         espiao->coletar(300);
         espiao->limpar();
-        QVERIFY(passo("Automático no desk", 1, [&] { clicar("desk", "radioButton_auto"); }));
+        QVERIFY(passo("Automático no desk", 1, [&] {
+            clicar("desk", "radioButton_auto");
+            todosOuvem(QString("statussite:%1:1:0:").arg(loja));
+        }));
         espiao->coletar(300);
         QVERIFY2(espiao->recebidas().contains(QString("statussite:%1:1:0:40").arg(loja)),
                  qPrintable(espiao->recebidas().join(' ')));
