@@ -338,9 +338,10 @@ protected:
     QPointer<QMessageBox> caixaSair; // the box asking whether to leave anyway, while open
 
 private:
-    // ...and the store's status (monotonic times)
+    // The status read's cadence, the pushes begun, and the pause after a
+    // request the service did not answer (monotonic times).
     qint64 proximaLeituraStatusMs = 0;
-    quint64 enviosDeStatus = 0;     // pushes begun
+    quint64 enviosDeStatus = 0;
     qint64 servicoLivreEmMs = 0;
     bool semRespostaServico = false;
 
