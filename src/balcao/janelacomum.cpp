@@ -370,7 +370,7 @@ bool JanelaComum::acompanharStatus()
         return false;
     proximaLeituraStatusMs = monotonicoMs() + msLeituraStatus;
     statusDoServico = lido;
-    if (desejo() == antes && !statusEmEnvio && (modo != 0 || segueLeituraEmAutomatico()))
+    if (desejo() == antes && !statusEmEnvio && modo != 0)
         adotarStatus(*lido);
     return true;
 }
@@ -430,34 +430,13 @@ void JanelaComum::tomarStatusSite(const BrokerLogs::StatusSite &site)
 
 bool JanelaComum::gravarStatus(int statusLoja)
 {
-    const bool gravou = enviarStatusLoja(statusLoja);
-    notarServico();
-    return gravou;
+    return enviarStatusLoja(statusLoja);
 }
 
 bool JanelaComum::servicoLiberado() const
 {
-    return !rest.ocupado() && monotonicoMs() >= servicoLivreEmMs;
-}
-
-void JanelaComum::notarServico()
-{
-    switch (rest.desfecho()) {
-    case ClienteRest::Desfecho::Ocupado:
-        return;
-    case ClienteRest::Desfecho::SemResposta:
-        servicoLivreEmMs = monotonicoMs() + msRepetirServico;
-        semRespostaServico = true;
-        mensagemConexao = QString::fromUtf8(textoSemResposta);
-        return;
-    case ClienteRest::Desfecho::Resposta:
-    case ClienteRest::Desfecho::Recusa:
-        if (semRespostaServico) {
-            semRespostaServico = false;
-            mensagemConexao = legendaServico;
-        }
-        return;
-    }
+    const std::optional<qint64> semResposta = rest.semRespostaEm();
+    return !rest.ocupado() && (!semResposta || monotonicoMs() >= *semResposta + msRepetirServico);
 }
 
 std::optional<BrokerLogs::StatusSite> JanelaComum::statusSiteDaLoja(const QStringList &campos) const
@@ -467,9 +446,9 @@ std::optional<BrokerLogs::StatusSite> JanelaComum::statusSiteDaLoja(const QStrin
     return BrokerLogs::lerStatusSite(campos);
 }
 
-void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario)
+void JanelaComum::mostrarMensagens(QLabel *conexao, QLabel *usuario) const
 {
-    conexao->setText(mensagemConexao);
+    conexao->setText(servicoSemResposta() ? QString::fromUtf8(textoSemResposta) : mensagemConexao);
     usuario->setText(mensagemApi);
 }
 

@@ -185,9 +185,8 @@ protected:
     // reads it every 5 s and shows what it read. In manual mode a status
     // changed elsewhere becomes the desk's own: nothing pushes the old one
     // back over it. In automatic mode the shifts decide, and the read only
-    // shows (unless the program's status follows what it reads,
-    // segueLeituraEmAutomatico). A change of the desk's own that is still to
-    // go out, or that was made while the read waited, stands over the read.
+    // shows. A change of the desk's own that is still to go out, or that was
+    // made while the read waited, stands over the read.
     static constexpr qint64 msLeituraStatus = 5000;
     // The read: msLeituraStatus after the last one answered (a failed one
     // is made again on the next tick), and once the service may be asked.
@@ -223,26 +222,21 @@ protected:
     virtual void definirModo(int novoModo) = 0;
     // What a received "statussite" does in the program beyond the shared step.
     virtual void aoTomarStatusSite(const BrokerLogs::StatusSite &) {}
-    // Whether the status read in automatic mode becomes the program's own.
-    virtual bool segueLeituraEmAutomatico() const { return false; }
 
     // ---- A service that does not answer
     //
     // A read or a write that got no answer (no connection, time limit, the
     // service's own failure) is asked again, but nothing more goes to the
     // service for the next 5 s, and the connection caption says it does not
-    // answer until a request is answered again. `legendaServico` is the
-    // caption shown meanwhile otherwise.
+    // answer until a request is answered again (the window's client keeps
+    // when that was: ClienteRest::semRespostaEm).
     static constexpr char textoSemResposta[] = "Servidor não responde!";
     static constexpr qint64 msRepetirServico = 5000;
     // Whether the service may be asked now: not while a request of the
     // window's client waits (one at a time) or in the 5 s after one went
     // unanswered. The database edition asks its database instead.
     virtual bool servicoLiberado() const;
-    // How the last request of the window's client ended, noted: the caption
-    // and the pause above.
-    void notarServico();
-    bool servicoSemResposta() const { return semRespostaServico; }
+    bool servicoSemResposta() const { return rest.semRespostaEm().has_value(); }
 
     // SetAmqp: a new client with these settings in place of the old one.
     void definirAmqp(const BrokerLogs::Conexao &conexao);
@@ -266,8 +260,9 @@ protected:
     std::optional<BrokerLogs::StatusSite> statusSiteDaLoja(const QStringList &campos) const;
 
     // label_conexao and label_usuario: the connection caption and the log-in
-    // result, both process-wide.
-    static void mostrarMensagens(QLabel *conexao, QLabel *usuario);
+    // result, both process-wide; while the service does not answer, the
+    // caption says so.
+    void mostrarMensagens(QLabel *conexao, QLabel *usuario) const;
     // "ABERTO" on green or "FECHADO" on red.
     static void mostrarStatus(QPushButton *botao, bool aberto);
 
@@ -313,7 +308,6 @@ protected:
     // The status taken from a read since the last push; none when the
     // status is the desk's own.
     std::optional<int> statusAdotado;
-    QString legendaServico;
     QDateTime relogio;
     QMediaPlayer *player = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
@@ -338,12 +332,9 @@ protected:
     QPointer<QMessageBox> caixaSair; // the box asking whether to leave anyway, while open
 
 private:
-    // The status read's cadence, the pushes begun, and the pause after a
-    // request the service did not answer (monotonic times).
+    // The status read's cadence (monotonic time), and the pushes begun.
     qint64 proximaLeituraStatusMs = 0;
     quint64 enviosDeStatus = 0;
-    qint64 servicoLivreEmMs = 0;
-    bool semRespostaServico = false;
 
     // The close that ends the program was taken: the window may go.
     void encerrarComLojaFechada();

@@ -2,6 +2,7 @@
 
 #include "common/deskini.h"
 #include "common/globals.h"
+#include "common/relogio.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -96,13 +97,13 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
     const QStringList segmentos = path.split(QLatin1Char('/'));
     if (std::any_of(segmentos.cbegin(), segmentos.cend(), segmentoDeNavegacao)) {
         qDebug() << "recusado: segmento . ou .. no caminho" << textoParaRegistro(path);
-        m_desfecho = Desfecho::Recusa;
+        terminar(Desfecho::Recusa);
         return resultado;
     }
     const bool comOcupada = umPorVez();
     if (comOcupada) {
         if (apiOcupada) {
-            m_desfecho = Desfecho::Ocupado;
+            terminar(Desfecho::Ocupado);
             return resultado;
         }
         apiOcupada = true;
@@ -152,7 +153,7 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         if (comOcupada)
             apiOcupada = false;
         delete reply;
-        m_desfecho = Desfecho::SemResposta;
+        terminar(Desfecho::SemResposta);
         return resultado;
     }
 
@@ -163,8 +164,8 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         qDebug() << "saiu > error" << textoParaRegistro(path) << nomeErro(erro);
         // A client error (4xx) is the service saying no; its own failure
         // (5xx) and the network's are no answer, to be asked again.
-        m_desfecho = statusHttp >= 400 && statusHttp < 500 ? Desfecho::Recusa
-                                                           : Desfecho::SemResposta;
+        terminar(statusHttp >= 400 && statusHttp < 500 ? Desfecho::Recusa
+                                                       : Desfecho::SemResposta);
     } else {
         if (metodo != Metodo::Get || getRegistraOk())
             qDebug() << "saiu > OK" << textoParaRegistro(path) << nomeErro(erro);
@@ -173,12 +174,21 @@ QJsonDocument ClienteRest::requisitar(Metodo metodo, const QJsonObject &body,
         qDebug() << (metodo == Metodo::Post ? "apiNetworkPost" : "apiNetworkGet") << resultado
                  << textoParaRegistro(reply->errorString());
         qDebug() << "object" << resultado.object();
-        m_desfecho = resultado.isNull() ? Desfecho::SemResposta : Desfecho::Resposta;
+        terminar(resultado.isNull() ? Desfecho::SemResposta : Desfecho::Resposta);
     }
     if (comOcupada)
         apiOcupada = false;
     delete reply;
     return resultado;
+}
+
+void ClienteRest::terminar(Desfecho desfecho) const
+{
+    m_desfecho = desfecho;
+    if (desfecho == Desfecho::SemResposta)
+        m_semRespostaEm = monotonicoMs();
+    else if (desfecho != Desfecho::Ocupado)
+        m_semRespostaEm.reset();
 }
 
 QJsonDocument ClienteRest::get(const QString &path, const QString &apiKey) const

@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QString>
 
+#include <optional>
+
 // A client of the store service's REST API: the synchronous request frame
 // every endpoint function goes through. Each call waits in a nested event loop
 // (timers and broker signals keep running; user input waits for the end)
@@ -52,6 +54,10 @@ public:
         Ocupado,     // nothing was asked: another request was waiting
     };
     Desfecho desfecho() const { return m_desfecho; }
+    // While the service has answered none since: when (monotonicoMs) the
+    // last request of this client that it did not answer ended. A busy
+    // refusal changes nothing.
+    std::optional<qint64> semRespostaEm() const { return m_semRespostaEm; }
 
 protected:
     // Hooks of a client whose frame differs from the standard one.
@@ -67,7 +73,10 @@ private:
     QJsonDocument requisitar(Metodo metodo, const QJsonObject &body, const QString &path,
                              const QString &apiKey) const;
 
+    void terminar(Desfecho desfecho) const;
+
     mutable Desfecho m_desfecho = Desfecho::Resposta;
+    mutable std::optional<qint64> m_semRespostaEm;
 };
 
 // The request frame of the standard client, by method.

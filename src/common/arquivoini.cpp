@@ -20,20 +20,14 @@ bool espaco(char c)
     return branco(c) || c == '\n' || c == '\r';
 }
 
-bool octal(char c)
+// The value of `c` as a digit of `base` (8 or 16); -1 when it is none.
+int digito(char c, int base)
 {
-    return c >= '0' && c <= '7';
-}
-
-int hexadecimal(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int valor = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+    return valor < base ? valor : -1;
 }
 
 // The character that "\<c>" stands for, if c names one.
@@ -193,14 +187,11 @@ QVariant valorDoTexto(const QByteArray &d, int de, int ate)
             const char nomeado = escapeNomeado(e);
             if (nomeado) {
                 texto += QLatin1Char(nomeado);
-            } else if ((e == 'x' && i < ate && hexadecimal(d.at(i)) >= 0) || octal(e)) {
+            } else if ((e == 'x' && i < ate && digito(d.at(i), 16) >= 0) || digito(e, 8) >= 0) {
                 const int base = e == 'x' ? 16 : 8;
                 ushort codigo = e == 'x' ? 0 : ushort(e - '0');
-                while (i < ate && (base == 16 ? hexadecimal(d.at(i)) >= 0 : octal(d.at(i)))) {
-                    codigo = ushort(codigo * base
-                                    + (base == 16 ? hexadecimal(d.at(i)) : d.at(i) - '0'));
-                    ++i;
-                }
+                for (; i < ate && digito(d.at(i), base) >= 0; ++i)
+                    codigo = ushort(codigo * base + digito(d.at(i), base));
                 texto += QChar(codigo);
                 if (i >= ate) {
                     cortar = false;

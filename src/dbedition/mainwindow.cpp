@@ -665,20 +665,15 @@ void MainWindow::abrirDia()
 void MainWindow::avisarErroBanco(bool modal)
 {
     // The server's own words, shown as they are.
-    const QString texto = bancoDados.lastError().text();
-    if (modal) {
-        QMessageBox caixa(QMessageBox::Information, "Erro para conexão de DataBase", texto,
-                          QMessageBox::Ok, this);
-        caixa.setTextFormat(Qt::PlainText);
-        caixa.exec();
-        return;
-    }
-    auto *caixa = new QMessageBox(QMessageBox::Information, "Erro para conexão de DataBase", texto,
-                                  QMessageBox::Ok, this);
+    auto *caixa = new QMessageBox(QMessageBox::Information, "Erro para conexão de DataBase",
+                                  bancoDados.lastError().text(), QMessageBox::Ok, this);
     caixa->setTextFormat(Qt::PlainText);
     caixa->setAttribute(Qt::WA_DeleteOnClose);
     caixaBanco = caixa;
-    caixa->open();
+    if (modal)
+        caixa->exec();
+    else
+        caixa->open();
 }
 
 std::optional<int> MainWindow::lerStatusDoServico()

@@ -121,9 +121,6 @@ private:
     bool gravarStatus(int statusLoja) override;
     void definirModo(int novoModo) override;
     void aoTomarStatusSite(const BrokerLogs::StatusSite &site) override;
-    // The status follows the row in automatic mode too; only a window in
-    // which the store is open sets it again.
-    bool segueLeituraEmAutomatico() const override { return true; }
     // The store's status in the status row as last read (0 without a row).
     int statusDaLinha() const;
 

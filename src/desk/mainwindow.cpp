@@ -235,7 +235,6 @@ void MainWindow::task()
                 atualizarLista = true;
             else
                 consultaDevida = rest.desfecho() == ClienteRest::Desfecho::SemResposta;
-            notarServico();
         }
     }
 
@@ -459,7 +458,6 @@ void MainWindow::on_actionSair_triggered()
 void MainWindow::atualizarlista()
 {
     const QJsonDocument lidos = LerUltimosPedidos(id_pizzaria);
-    notarServico();
     // A read that failed says nothing about the orders: the list on screen
     // and the alarm stay, and the next supervisor tick reads again.
     if (!lidos.isArray()) {
@@ -636,7 +634,6 @@ void MainWindow::botoes(bool liga)
 bool MainWindow::initOrvanta()
 {
     mensagemConexao = enderecoServico;
-    legendaServico = enderecoServico;
     if (startAPI() && diarioSemResposta) {
         // The mode waits for the day's shifts: logged in again on the next
         // try, as at any failed start.
@@ -739,7 +736,6 @@ std::optional<int> MainWindow::lerStatusDoServico()
     // A failed read says nothing about the store: reading it as zeros would
     // show (and tell the other desks) a closed store with no waiting time.
     const QJsonDocument lido = lerStatusLoja2Api(id_pizzaria);
-    notarServico();
     if (!lido.isObject())
         return std::nullopt;
     statusLojaDoc = lido;
@@ -773,7 +769,6 @@ void MainWindow::editarTempo(int *tempo, bool (*enviar)(int, int))
         return;
     botoes(false);
     enviar(id_pizzaria, *minutos);
-    notarServico();
     if (lerStatusAgora())
         publicarStatusSite();
     botoes(true);

@@ -282,7 +282,6 @@ void MainWindow::atualizarlista()
     if (listaDevida)
         return;
     const QJsonDocument lidos = lerPedidos(id_pizzaria);
-    notarServico();
     // A read that failed says nothing about the orders: the list on screen
     // and the alarm stay, and a later tick reads again.
     listaDevida = !lidos.isArray();
@@ -422,7 +421,6 @@ void MainWindow::on_pushButton_espera_clicked()
     if (!minutos)
         return;
     R210324::updateWait(id_pizzaria, *minutos);
-    notarServico();
     lerStatusAgora();
     AtualizaTela();
 }
@@ -548,7 +546,6 @@ std::optional<int> MainWindow::lerStatusDoServico()
     // A failed read says nothing about the store: read as an empty answer it
     // would show the store closed with no waiting time.
     const QJsonDocument lido = lerStatusLojaApi(id_pizzaria, rest);
-    notarServico();
     if (!lido.isObject())
         return std::nullopt;
     statusLojaDoc = lido;
@@ -572,7 +569,6 @@ void MainWindow::aoTomarStatusSite(const BrokerLogs::StatusSite &)
 void MainWindow::entrar()
 {
     mensagemConexao = enderecoServico;
-    legendaServico = enderecoServico;
     qDebug() << "Orvanta API init";
     id_pizzaria = LerIDOrvantaApi(usuario, senha);
     if (id_pizzaria != 0) {
@@ -585,7 +581,6 @@ void MainWindow::entrar()
     // A refused log-in stays refused until staff change the settings; one
     // the service did not answer is tried again.
     entradaPendente = id_pizzaria == 0 && rest.desfecho() == ClienteRest::Desfecho::SemResposta;
-    notarServico();
     if (id_pizzaria == 0) {
         ui->label_conexao->setStyleSheet(Estilo::vermelho);
         return;

@@ -388,9 +388,12 @@ private slots:
             QCOMPARE(fx->pedidos("GET", "/api/merchants/getstatus/7").size(), tique < 5 ? 1 : 2);
         }
         QVERIFY(fx->statusEnviados().isEmpty());
+        auto *conexao = s.widget<QLabel>("label_conexao");
+        QCOMPARE(conexao->text(), QStringLiteral("Servidor não responde!"));
         fx->desk().statusFalha = false;
         avancarRelogio(5000);
         s.task();
+        QCOMPARE(conexao->text(), QStringLiteral("www.orvanta.com.br"));
         QCOMPARE(fx->statusEnviados(), QStringList{"OPEN"});
         QCOMPARE(s.widget<QPushButton>("pushButton_status")->text(), QStringLiteral("ABERTO"));
     }

@@ -185,6 +185,11 @@ private slots:
         QTest::addColumn<QByteArray>("esperado");   // compact JSON; empty for the null document
         QTest::addColumn<QStringList>("linhas");    // debug lines that must appear
         QTest::addColumn<QStringList>("ausentes");  // and those that must not
+        // How the request ended, as the window tells a refusal from no answer.
+        QTest::addColumn<int>("desfecho");
+        const int resposta = int(ClienteRest::Desfecho::Resposta);
+        const int recusa = int(ClienteRest::Desfecho::Recusa);
+        const int semResposta = int(ClienteRest::Desfecho::SemResposta);
 
         const QStringList get{QStringLiteral("apiNetworkGet"), QStringLiteral("object")};
         const QStringList erro{QStringLiteral("saiu > error")};
@@ -192,31 +197,31 @@ private slots:
                                   QStringLiteral("apiNetworkPost")};
         QTest::newRow("GET object") << QByteArray("GET") << 200 << QByteArray("{\"a\": 1}")
                                     << QByteArray("{\"a\":1}") << get
-                                    << QStringList{QStringLiteral("saiu")};
+                                    << QStringList{QStringLiteral("saiu")} << resposta;
         QTest::newRow("GET array") << QByteArray("GET") << 200 << QByteArray("[1, {\"b\": \"x\"}]")
-                                   << QByteArray("[1,{\"b\":\"x\"}]") << get << QStringList();
+                                   << QByteArray("[1,{\"b\":\"x\"}]") << get << QStringList() << resposta;
         QTest::newRow("GET empty body") << QByteArray("GET") << 200 << QByteArray() << QByteArray()
-                                        << get << QStringList();
+                                        << get << QStringList() << semResposta;
         QTest::newRow("GET not JSON") << QByteArray("GET") << 200 << QByteArray("<html>ok</html>")
-                                      << QByteArray() << get << QStringList();
+                                      << QByteArray() << get << QStringList() << semResposta;
         QTest::newRow("GET 404 with JSON") << QByteArray("GET") << 404 << QByteArray("{\"status\": true}")
-                                           << QByteArray() << erro << sucesso;
+                                           << QByteArray() << erro << sucesso << recusa;
         QTest::newRow("GET 500 with JSON") << QByteArray("GET") << 500 << QByteArray("{\"status\": true}")
-                                           << QByteArray() << erro << sucesso;
+                                           << QByteArray() << erro << sucesso << semResposta;
         QTest::newRow("PUT object") << QByteArray("PUT") << 200 << QByteArray("{\"status\": true}")
                                     << QByteArray("{\"status\":true}")
                                     << QStringList{QStringLiteral("saiu > OK"), QStringLiteral("apiNetworkGet"),
                                                    QStringLiteral("object")}
-                                    << QStringList{QStringLiteral("apiNetworkPost")};
+                                    << QStringList{QStringLiteral("apiNetworkPost")} << resposta;
         QTest::newRow("PUT 500") << QByteArray("PUT") << 500 << QByteArray("{\"status\": true}")
-                                 << QByteArray() << erro << sucesso;
+                                 << QByteArray() << erro << sucesso << semResposta;
         QTest::newRow("POST object") << QByteArray("POST") << 200 << QByteArray("{\"status\": true}")
                                      << QByteArray("{\"status\":true}")
                                      << QStringList{QStringLiteral("saiu > OK"), QStringLiteral("apiNetworkPost"),
                                                     QStringLiteral("object")}
-                                     << QStringList{QStringLiteral("apiNetworkGet")};
+                                     << QStringList{QStringLiteral("apiNetworkGet")} << resposta;
         QTest::newRow("POST 404") << QByteArray("POST") << 404 << QByteArray("{\"status\": true}")
-                                  << QByteArray() << erro << sucesso;
+                                  << QByteArray() << erro << sucesso << recusa;
     }
 
     void answerBecomesTheResult()
@@ -227,6 +232,7 @@ private slots:
         QFETCH(QByteArray, esperado);
         QFETCH(QStringList, linhas);
         QFETCH(QStringList, ausentes);
+        QFETCH(int, desfecho);
 
         FakeRest srv;
         srv.responder(metodo, QStringLiteral("/prj/api/x"), status, corpo);
@@ -246,6 +252,10 @@ private slots:
             QVERIFY2(!log.linesStartingWith(l).isEmpty(), qPrintable(l));
         for (const QString &l : ausentes)
             QVERIFY2(log.linesStartingWith(l).isEmpty(), qPrintable(l));
+        const ClienteRest &cliente = ClienteRest::padrao();
+        QCOMPARE(int(cliente.desfecho()), desfecho);
+        QCOMPARE(cliente.semRespostaEm().has_value(),
+                 desfecho == int(ClienteRest::Desfecho::SemResposta));
     }
 
     void busyFrameRefusesAtOnce_data() { firstRequestCarriesCredentialsAndHeaders_data(); }
@@ -261,6 +271,7 @@ private slots:
         DebugLog log;
         QVERIFY(chamar(metodo, QStringLiteral("/api/x"), ok).isNull());
         QVERIFY(apiOcupada);
+        QCOMPARE(ClienteRest::padrao().desfecho(), ClienteRest::Desfecho::Ocupado);
         QVERIFY(log.lines().isEmpty());
         QTest::qWait(50);
         QCOMPARE(srv.count(), 0);
